@@ -1,0 +1,19 @@
+#pragma once
+
+// The platform bundle: references to every facility of the (simulated) Mac,
+// handed to stores and engines at construction. No global access.
+// Each area adds its facility here as it lands; tests fill only what they use.
+
+namespace vantrel {
+
+class MainLoop;
+class UserDefaults;
+class Places;
+
+struct Platform {
+    MainLoop* loop = nullptr;
+    UserDefaults* defaults = nullptr;
+    Places* places = nullptr;
+};
+
+} // namespace vantrel
