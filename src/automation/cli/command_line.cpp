@@ -1,0 +1,110 @@
+#include "automation/cli/command_line.h"
+
+#include "app/catalog/tool_id.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <set>
+
+namespace vantrel::CommandLine {
+
+namespace {
+
+const std::set<QString>& knownSubcommands() {
+    static const std::set<QString> words{"windows", "battery", "energy", "power", "mcp", "notify", "convert", "text",
+                                         "help", "--help", "-h", "editor-selftest", "status", "actions", "run"};
+    return words;
+}
+
+// Dispatch order of the first word.
+const QStringList& dispatchOrder() {
+    static const QStringList order{"windows", "battery", "energy", "power", "notify", "mcp",
+                                   "status", "actions", "run", "convert", "text"};
+    return order;
+}
+
+void writeOut(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void writeErr(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+const char* const kUsage =
+    "vantrel: Vantrel from Terminal, scripts and AI agents.\n"
+    "\n"
+    "  vantrel battery status [--json | --prompt]   Charge, health, temperature and charger\n"
+    "  vantrel battery limit <50-100>               Hold the battery at this level\n"
+    "  vantrel battery top-up | discharge | calibrate\n"
+    "                                               (an administrator allows these in Vantrel \u203a\n"
+    "                                               Battery Care \u203a Settings \u203a Unattended Changes)\n"
+    "  vantrel energy run -- <command>               Energy a command used while it ran\n"
+    "  vantrel power wait --plugged-in | --above <percent> [--timeout <minutes>]\n"
+    "  vantrel power keep-awake [--while-pid <pid>] [--for <minutes>] [--reason <text>]\n"
+    "  vantrel notify \"<text>\"                       A notification from Vantrel\n"
+    "  vantrel windows <command> [argument]          Scrolling Windows (focus right, width 50\u2026)\n"
+    "  vantrel convert --to <format> <files\u2026>        File Converter (see vantrel convert --help)\n"
+    "  vantrel text <image or PDF\u2026>                 The text in it (see vantrel text --help)\n"
+    "  vantrel status [--json]                       Every tool: on or off, and what needs you\n"
+    "  vantrel actions [words] [--json]              What Vantrel can do (timers, windows, sound\u2026)\n"
+    "  vantrel run <id> [name=value\u2026] [--yes]        Do one (needs your permission in Vantrel)\n"
+    "  vantrel mcp                                   MCP server for Claude, Codex and Cursor\n"
+    "  vantrel mcp install --client claude|codex|cursor|all";
+
+} // namespace
+
+std::map<QString, Handler>& handlers() {
+    static std::map<QString, Handler> table;
+    return table;
+}
+
+bool isCommandLineInvocation(const QStringList& arguments) {
+    if (arguments.isEmpty()) return false;
+    if (QFileInfo(arguments.first()).fileName() == QLatin1String("vantrel")) return true;
+    return arguments.size() >= 2 && knownSubcommands().count(arguments.at(1)) > 0;
+}
+
+QString usageText() {
+    QStringList lines = QString::fromUtf8(kUsage).split('\n');
+    if (isUnreleased(ToolID::textFromScreen)) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString& line) { return line.contains(QLatin1String("vantrel text ")); }),
+                    lines.end());
+    }
+    return lines.join('\n');
+}
+
+int printUsage() {
+    writeOut(usageText() + "\n");
+    return 0;
+}
+
+QString callerName() {
+    const QString client = qEnvironmentVariable("VANTREL_CLIENT");
+    if (!client.isEmpty()) return client;
+    if (qEnvironmentVariableIsSet("CLAUDECODE")) return "Claude Code (command line)";
+    if (qEnvironmentVariableIsSet("CODEX_SANDBOX")) return "Codex (command line)";
+    if (qEnvironmentVariableIsSet("CODEX_HOME")) return "Codex (command line)";
+    if (qEnvironmentVariableIsSet("CURSOR_AGENT")) return "Cursor (command line)";
+    return "Terminal or a script";
+}
+
+int runCommandLine(const QStringList& arguments) {
+    if (arguments.isEmpty()) return printUsage();
+    const QString& word = arguments.first();
+    if (!dispatchOrder().contains(word)) return printUsage();
+    if (word == QLatin1String("text") && isUnreleased(ToolID::textFromScreen)) return printUsage();
+    const auto it = handlers().find(word);
+    if (it == handlers().end()) {
+        writeErr("vantrel " + word + " isn't available in this build.\n");
+        return 1;
+    }
+    return it->second(arguments.mid(1));
+}
+
+} // namespace vantrel::CommandLine
