@@ -1,0 +1,110 @@
+// Start-up of the real app: process start to main window shown and the event
+// loop idle, resident memory at that moment, and idle wake-ups afterwards.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <csignal>
+
+namespace {
+
+QString appPath() { return QCoreApplication::applicationDirPath() + "/Vantrel"; }
+
+QProcessEnvironment isolatedEnvironment(const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+    env.insert("XDG_STATE_HOME", home + "/.local/state");
+    env.insert("XDG_RUNTIME_DIR", home + "/run");
+    env.insert("VANTREL_STARTUP_PROBE", "1");
+    if (!env.contains("DISPLAY")) env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+long statusField(qint64 pid, const char* field) {
+    QFile f(QString("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(field)) return line.mid(int(strlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+bool waitForReady(QProcess& p) {
+    QByteArray err;
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        err += p.readAllStandardError();
+        if (err.contains("vantrel: ready")) return true;
+        if (!p.waitForReadyRead(int(deadline.remainingTime()))) return false;
+    }
+    return false;
+}
+
+void BM_StartToIdleMainWindow(benchmark::State& state) {
+    QTemporaryDir home;
+    double rssKb = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(isolatedEnvironment(home.path()));
+        QElapsedTimer t;
+        t.start();
+        p.start(appPath());
+        if (!waitForReady(p)) {
+            state.SkipWithError("the app did not become ready");
+            break;
+        }
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        rssKb += double(statusField(p.processId(), "VmRSS:"));
+        ++runs;
+        ::kill(pid_t(p.processId()), SIGTERM);
+        p.waitForFinished(10000);
+    }
+    if (runs) state.counters["rss_MB"] = rssKb / runs / 1024.0;
+}
+BENCHMARK(BM_StartToIdleMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Voluntary context switches of the idle app over a few seconds: its own
+// wake-ups with no tool on.
+void BM_IdleWakeUpsPerSecond(benchmark::State& state) {
+    QTemporaryDir home;
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(isolatedEnvironment(home.path()));
+        p.start(appPath());
+        if (!waitForReady(p)) {
+            state.SkipWithError("the app did not become ready");
+            break;
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1000) p.waitForFinished(100);
+        const long before = statusField(p.processId(), "voluntary_ctxt_switches:");
+        const double seconds = 5;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < seconds * 1000) p.waitForFinished(250);
+        const long after = statusField(p.processId(), "voluntary_ctxt_switches:");
+        state.counters["wakeups_per_s"] = double(after - before) / seconds;
+        ::kill(pid_t(p.processId()), SIGTERM);
+        p.waitForFinished(10000);
+    }
+}
+BENCHMARK(BM_IdleWakeUpsPerSecond)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
