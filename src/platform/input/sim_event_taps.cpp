@@ -1,0 +1,137 @@
+#include "platform/input/sim_event_taps.h"
+
+#include "platform/input/sim_hot_key_service.h"
+#include "platform/input/tap_run_loop.h"
+
+#include <future>
+
+namespace vantrel {
+
+SimEventTaps::SimEventTaps(SimHotKeyService* hotKeys)
+    : m_hotKeys(hotKeys), m_entries(std::make_shared<const EntryList>()) {}
+
+SimEventTaps::~SimEventTaps() {
+    for (const auto& entry : *snapshot()) entry->valid = false;
+}
+
+std::shared_ptr<const SimEventTaps::EntryList> SimEventTaps::snapshot() const {
+    std::lock_guard lock(m_mutex);
+    return m_entries;
+}
+
+std::shared_ptr<SimEventTaps::Entry> SimEventTaps::find(TapId tap) const {
+    for (const auto& entry : *snapshot())
+        if (entry->id == tap) return entry;
+    return nullptr;
+}
+
+std::optional<TapId> SimEventTaps::createTap(TapSpec spec) {
+    if (!spec.callback) return std::nullopt;
+    const bool allowed = spec.listenOnly ? (m_inputMonitoring || m_accessibility) : m_accessibility.load();
+    if (!allowed) return std::nullopt;
+    auto entry = std::make_shared<Entry>();
+    entry->spec = std::move(spec);
+    std::lock_guard lock(m_mutex);
+    entry->id = m_nextId++;
+    auto list = std::make_shared<EntryList>(*m_entries);
+    if (entry->spec.placement == TapPlacement::Head) list->insert(list->begin(), entry);
+    else list->push_back(entry);
+    m_entries = std::move(list);
+    return entry->id;
+}
+
+void SimEventTaps::setTapEnabled(TapId tap, bool enabled) {
+    if (auto entry = find(tap)) entry->enabled = enabled;
+}
+
+bool SimEventTaps::isTapEnabled(TapId tap) const {
+    auto entry = find(tap);
+    return entry && entry->enabled;
+}
+
+void SimEventTaps::removeTap(TapId tap) {
+    std::lock_guard lock(m_mutex);
+    auto list = std::make_shared<EntryList>();
+    for (const auto& entry : *m_entries) {
+        if (entry->id == tap) entry->valid = false;
+        else list->push_back(entry);
+    }
+    m_entries = std::move(list);
+}
+
+std::size_t SimEventTaps::tapCount() const { return snapshot()->size(); }
+
+void SimEventTaps::setDeliverySink(std::function<void(const PlatformEvent&)> sink) {
+    std::lock_guard lock(m_mutex);
+    m_sink = sink ? std::make_shared<const std::function<void(const PlatformEvent&)>>(std::move(sink)) : nullptr;
+}
+
+std::optional<PlatformEvent> SimEventTaps::call(const std::shared_ptr<Entry>& entry, EventType type,
+                                                const PlatformEvent& event) {
+    TapRunLoop* runLoop = entry->spec.runLoop;
+    if (entry->spec.listenOnly) {
+        if (runLoop && !runLoop->isCurrent()) {
+            runLoop->post([entry, type, event] {
+                if (entry->valid) entry->spec.callback(type, event);
+            });
+        } else {
+            entry->spec.callback(type, event);
+        }
+        return event;
+    }
+    if (runLoop && !runLoop->isCurrent()) {
+        auto answer = std::make_shared<std::promise<std::optional<PlatformEvent>>>();
+        auto future = answer->get_future();
+        const bool queued = runLoop->post([entry, type, event, answer] {
+            answer->set_value(entry->valid ? entry->spec.callback(type, event) : std::optional(event));
+        });
+        if (!queued) return event;
+        try {
+            return future.get();
+        } catch (const std::future_error&) {
+            // The tap's thread ended before answering: the event goes on unchanged.
+            return event;
+        }
+    }
+    return entry->spec.callback(type, event);
+}
+
+std::optional<PlatformEvent> SimEventTaps::inject(const PlatformEvent& input) {
+    PlatformEvent event = input;
+    const EventMask bit = eventMaskBit(event.type);
+    const bool isKey = event.type == EventType::KeyDown || event.type == EventType::KeyUp;
+    const bool hidden = isKey && m_secureInput;
+    const auto entries = snapshot();
+    for (const auto& entry : *entries) {
+        if (!entry->valid || !entry->enabled || !(entry->spec.mask & bit) || hidden) continue;
+        auto result = call(entry, event.type, event);
+        if (!entry->spec.listenOnly) {
+            if (!result) return std::nullopt;
+            event = *result;
+        }
+    }
+    if (m_hotKeys && (event.type == EventType::KeyDown || event.type == EventType::KeyUp) &&
+        m_hotKeys->routeKeyEvent(event))
+        return std::nullopt;
+    ++m_delivered;
+    std::shared_ptr<const std::function<void(const PlatformEvent&)>> sink;
+    {
+        std::lock_guard lock(m_mutex);
+        sink = m_sink;
+    }
+    if (sink) (*sink)(event);
+    return event;
+}
+
+void SimEventTaps::postEvent(const PlatformEvent& event) { inject(event); }
+
+void SimEventTaps::disableTapBySystem(TapId tap, EventType reason) {
+    auto entry = find(tap);
+    if (!entry) return;
+    entry->enabled = false;
+    PlatformEvent notice;
+    notice.type = reason;
+    call(entry, reason, notice);
+}
+
+} // namespace vantrel
