@@ -14,6 +14,9 @@ struct Platform {
     MainLoop* loop = nullptr;
     UserDefaults* defaults = nullptr;
     Places* places = nullptr;
+    class DisplayServer* displays = nullptr;
+    class WindowServer* windowServer = nullptr;
+    class AccessibilityTree* accessibility = nullptr;
     class EventTaps* eventTaps = nullptr;
     class HotKeyService* hotKeys = nullptr;
     class KeyboardLayouts* keyboardLayouts = nullptr;
