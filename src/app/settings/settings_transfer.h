@@ -68,7 +68,8 @@ public:
     // never followed, unreadable entries add nothing, a missing folder gives 0.
     static qint64 measureDataSize(const QString& folder);
     // Measures the data folder off the main thread and hands the result to
-    // `done` through `loop`.
+    // `done` through `loop`. `loop` must outlive the measurement; a view that
+    // may close first should guard `done` (QPointer).
     void dataSize(MainLoop& loop, std::function<void(qint64)> done) const;
     // Where background work runs; a thread pool by default (tests run it inline).
     using BackgroundRunner = std::function<void(std::function<void()>)>;
