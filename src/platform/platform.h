@@ -14,6 +14,10 @@ struct Platform {
     MainLoop* loop = nullptr;
     UserDefaults* defaults = nullptr;
     Places* places = nullptr;
+    class HidRegistry* hidRegistry = nullptr;
+    class BluetoothReport* bluetoothReport = nullptr;
+    class SessionEvents* sessionEvents = nullptr;
+    class UpdateFramework* updateFramework = nullptr;
     class DisplayServer* displays = nullptr;
     class WindowServer* windowServer = nullptr;
     class AccessibilityTree* accessibility = nullptr;

@@ -1,0 +1,168 @@
+#include "kit/services/batteries/device_battery.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+
+namespace vantrel {
+
+namespace {
+
+struct KindInfo {
+    const char* symbol;
+    const char* label;
+};
+
+constexpr std::array<KindInfo, 12> kKinds{{
+    {"computermouse.fill", "Mouse"},
+    {"keyboard.fill", "Keyboard"},
+    {"rectangle.and.hand.point.up.left.fill", "Trackpad"},
+    {"airpods", "Earbuds"},
+    {"headphones", "Headphones"},
+    {"hifispeaker.fill", "Speaker"},
+    {"gamecontroller.fill", "Game controller"},
+    {"applepencil", "Pencil"},
+    {"iphone", "iPhone"},
+    {"ipad", "iPad"},
+    {"applewatch", "Watch"},
+    {"dot.radiowaves.left.and.right", "Device"},
+}};
+
+// Splits into alternating runs of digits and non-digits.
+QStringList naturalChunks(const QString& text) {
+    QStringList chunks;
+    QString current;
+    bool currentDigits = false;
+    for (const QChar c : text) {
+        const bool digit = c.isDigit();
+        if (!current.isEmpty() && digit != currentDigits) {
+            chunks << current;
+            current.clear();
+        }
+        currentDigits = digit;
+        current += c;
+    }
+    if (!current.isEmpty()) chunks << current;
+    return chunks;
+}
+
+int compareDigitRuns(QString a, QString b) {
+    auto strip = [](QString& s) {
+        qsizetype i = 0;
+        while (i + 1 < s.size() && s[i] == u'0') ++i;
+        s = s.mid(i);
+    };
+    strip(a);
+    strip(b);
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+} // namespace
+
+std::optional<int> DeviceBattery::lowestPercent() const {
+    if (percent) return percent;
+    std::optional<int> lowest;
+    for (const Part& part : parts) {
+        if (part.name == QLatin1String("Case")) continue;
+        if (!lowest || part.percent < *lowest) lowest = part.percent;
+    }
+    if (lowest) return lowest;
+    if (!parts.empty()) return parts.front().percent;
+    return std::nullopt;
+}
+
+std::optional<QString> DeviceBattery::percentText() const {
+    if (parts.size() < 2) {
+        if (auto level = lowestPercent()) return QString::number(*level) + u'%';
+        return std::nullopt;
+    }
+    QStringList pieces;
+    for (const Part& part : parts) {
+        const QString label = part.name == QLatin1String("Case") ? part.name : part.name.left(1);
+        pieces << label + u' ' + QString::number(part.percent) + u'%';
+    }
+    return pieces.join(QStringLiteral(" \u00B7 "));
+}
+
+bool DeviceBattery::sortsBefore(const DeviceBattery& other) const {
+    if (kind != other.kind) return rawValue(kind) < rawValue(other.kind);
+    const auto mine = lowestPercent();
+    const auto theirs = other.lowestPercent();
+    if (mine.has_value() != theirs.has_value()) return mine.has_value();
+    if (mine && theirs && *mine != *theirs) return *mine < *theirs;
+    return compareLocalizedStandard(name, other.name) < 0;
+}
+
+std::optional<DeviceBattery::Kind> deviceKindFromRawValue(int raw) {
+    if (raw < 0 || raw > 11) return std::nullopt;
+    return static_cast<DeviceBattery::Kind>(raw);
+}
+
+int rawValue(DeviceBattery::Kind kind) { return static_cast<int>(kind); }
+
+QString kindSymbol(DeviceBattery::Kind kind) {
+    return QString::fromLatin1(kKinds[std::size_t(rawValue(kind))].symbol);
+}
+
+QString kindLabel(DeviceBattery::Kind kind) {
+    return QString::fromLatin1(kKinds[std::size_t(rawValue(kind))].label);
+}
+
+DeviceBattery::Kind guessDeviceKind(const std::optional<QString>& minorType, const QString& name) {
+    using Kind = DeviceBattery::Kind;
+    const QString minor = minorType.value_or(QString()).toLower();
+    const QString lowerName = name.toLower();
+    struct Rule {
+        bool inMinor;
+        const char* word;
+        Kind kind;
+    };
+    // Order matters: the first hit decides.
+    static const Rule rules[] = {
+        {true, "mouse", Kind::mouse},          {false, "mouse", Kind::mouse},
+        {true, "trackpad", Kind::trackpad},    {false, "trackpad", Kind::trackpad},
+        {true, "keyboard", Kind::keyboard},    {false, "keyboard", Kind::keyboard},
+        {false, "airpods", Kind::earbuds},     {false, "buds", Kind::earbuds},
+        {false, "airdopes", Kind::earbuds},    {true, "headset", Kind::headphones},
+        {true, "headphone", Kind::headphones}, {false, "headphone", Kind::headphones},
+        {true, "speaker", Kind::speaker},      {true, "gamepad", Kind::gamepad},
+        {true, "joystick", Kind::gamepad},     {false, "controller", Kind::gamepad},
+        {false, "pencil", Kind::pencil},
+    };
+    for (const Rule& rule : rules) {
+        const QString& text = rule.inMinor ? minor : lowerName;
+        if (text.contains(QLatin1String(rule.word))) return rule.kind;
+    }
+    return Kind::other;
+}
+
+int compareLocalizedStandard(const QString& a, const QString& b) {
+    const QStringList left = naturalChunks(a);
+    const QStringList right = naturalChunks(b);
+    const qsizetype n = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& x = left[i];
+        const QString& y = right[i];
+        const bool xDigits = x.front().isDigit();
+        const bool yDigits = y.front().isDigit();
+        int c = 0;
+        if (xDigits && yDigits) {
+            c = compareDigitRuns(x, y);
+        } else {
+            c = QString::localeAwareCompare(x.toCaseFolded(), y.toCaseFolded());
+            if (c == 0) c = QString::compare(x, y, Qt::CaseInsensitive);
+        }
+        if (c != 0) return c < 0 ? -1 : 1;
+    }
+    if (left.size() != right.size()) return left.size() < right.size() ? -1 : 1;
+    return 0;
+}
+
+void sortForDisplay(std::vector<DeviceBattery>& devices) {
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const DeviceBattery& a, const DeviceBattery& b) { return a.sortsBefore(b); });
+}
+
+} // namespace vantrel
