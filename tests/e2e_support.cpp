@@ -32,6 +32,7 @@ AppRun::AppRun(QStringList arguments, QStringList extraEnvironment) : m_process(
         env.insert(pair.left(eq), pair.mid(eq + 1));
     }
     m_process->setProcessEnvironment(env);
+    m_process->setReadChannel(QProcess::StandardError);
     m_process->start(appPath(), arguments);
     m_process->waitForStarted(10000);
 }

@@ -1,0 +1,82 @@
+#include "app/vantrel_app.h"
+
+#include "app/unix_signals.h"
+#include "automation/cli/command_line.h"
+#include "kit/base/qt_main_loop.h"
+#include "kit/services/files/app_folders.h"
+#include "platform/core/plist_user_defaults.h"
+#include "platform/core/xdg_places.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_mac.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <cstdio>
+#include <unistd.h>
+
+namespace vantrel {
+
+namespace {
+
+QStringList argumentList(int argc, char** argv) {
+    QStringList list;
+    list.reserve(argc);
+    for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName("Vantrel");
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false); // closing the last window never quits
+
+    QtMainLoop loop;
+    QString problem;
+    std::unique_ptr<SimMac> mac = SimMac::load(&problem);
+    if (!problem.isEmpty()) std::fprintf(stderr, "vantrel: %s\n", qPrintable(problem));
+    XdgPlaces places(mac->root());
+    const AppFolders folders(places, AppFolders::releaseBundleIdentifier());
+    PlistUserDefaults defaults(PlistUserDefaults::defaultPath(*folders.bundleID()), &loop);
+
+    Platform platform;
+    platform.loop = &loop;
+    platform.defaults = &defaults;
+    platform.places = &places;
+
+    VantrelApp app(platform, folders);
+    UnixSignals signals([&app](int) { app.quit(); });
+
+    if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PROBE")) {
+        // Reported once the window is up and the loop has nothing left to do.
+        loop.post([&] {
+            std::fprintf(stderr, "vantrel: ready in %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stderr);
+        });
+    }
+    application.exec();
+    return 0;
+}
+
+} // namespace
+
+int VantrelApp::main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const QStringList arguments = argumentList(argc, argv);
+
+    // A former root process was started with this argument: root idles, anyone else leaves.
+    if (arguments.contains(QStringLiteral("--battery-helper"))) {
+        if (::geteuid() == 0) {
+            for (;;) ::pause();
+        }
+        return 0;
+    }
+    if (CommandLine::isCommandLineInvocation(arguments)) {
+        std::exit(CommandLine::runCommandLine(arguments.mid(1)));
+    }
+    return runApp(argc, argv, sinceStart);
+}
+
+} // namespace vantrel
