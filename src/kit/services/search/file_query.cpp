@@ -1,5 +1,7 @@
 #include "kit/services/search/file_query.h"
 
+#include "platform/metadata/text_folding.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -14,16 +16,7 @@ QueryCalendar QueryCalendar::current() {
     return calendar;
 }
 
-QString foldForSearch(const QString& text) {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing) continue;
-        out.append(c);
-    }
-    return out.toCaseFolded().toLower().normalized(QString::NormalizationForm_C);
-}
+QString foldForSearch(const QString& text) { return foldCaseAndDiacritics(text); }
 
 namespace {
 
