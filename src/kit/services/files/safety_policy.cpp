@@ -135,10 +135,14 @@ SafetyPolicy::Options SafetyPolicy::Options::forHome(const QString& home) {
     return options;
 }
 
-SafetyPolicy::Options SafetyPolicy::standardOptions(const Places& places, const QString& ownBundleID) {
+SafetyPolicy::Options SafetyPolicy::standardOptions(const Places& places, const QString& ownBundleID,
+                                                    const CodeSignatures* signatures) {
     const QString home = places.path(Place::home);
     Options options = Options::forHome(home);
     options.ownBundleID = ownBundleID;
+    if (signatures) {
+        options.signingInformation = [signatures](const QString& path) { return signatures->signingInformation(path); };
+    }
     const auto mac = [&](const QString& macPath) { return places.resolveMacPath(macPath); };
 
     // Linux's own system folders, and the stand-ins of the Mac's.

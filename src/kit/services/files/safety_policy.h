@@ -8,6 +8,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
+#include "platform/system/code_signatures.h"
+
 namespace vantrel {
 
 class Places;
@@ -26,11 +28,7 @@ public:
         userPicked,   // a file the user chose explicitly, also inside Documents and Desktop
     };
 
-    // What the code signature of an item says, as far as the policy cares.
-    struct SigningInformation {
-        std::optional<qint64> platformIdentifier; // non-zero: part of the operating system
-        std::optional<QString> teamIdentifier;
-    };
+    using SigningInformation = CodeSignature;
 
     // Where the rules apply on this machine. All folders are absolute; the
     // policy resolves links in them once, at construction.
@@ -57,8 +55,9 @@ public:
     // The rules for this machine: the fixed lists, plus the places that stand
     // in for the Mac's folders here (the XDG folders, the freedesktop Trash,
     // the simulated Mac's /Applications and /Library) and Linux's own system
-    // folders.
-    static Options standardOptions(const Places& places, const QString& ownBundleID);
+    // folders. Signatures come from `signatures` when given.
+    static Options standardOptions(const Places& places, const QString& ownBundleID,
+                                   const CodeSignatures* signatures = nullptr);
 
     explicit SafetyPolicy(Options options);
 

@@ -337,8 +337,11 @@ private:
 TEST(SafetyPolicy, StandardOptionsCoverThisMachinesStandIns) {
     const QString home = testing::makeTempDir("standard-home");
     FakePlaces places(home);
-    SafetyPolicy policy(SafetyPolicy::standardOptions(places, "com.vantrel.Vantrel"));
     const QString sim = places.simulatedRoot();
+    SimCodeSignatures signatures(json::Json::parse(R"({"/Applications/Pages.app": {"teamIdentifier": "9JA89QQLNQ"}})"),
+                                 &places);
+    SafetyPolicy policy(SafetyPolicy::standardOptions(places, "com.vantrel.Vantrel", &signatures));
+    QDir().mkpath(sim + "/Applications/Pages.app/Contents");
     QDir().mkpath(sim + "/Applications/Foo.app/Contents");
     QDir().mkpath(sim + "/Applications/Own.app/Contents");
     {
@@ -366,6 +369,7 @@ TEST(SafetyPolicy, StandardOptionsCoverThisMachinesStandIns) {
         {home + "/Downloads/a.zip", true, true, true},
         {sim + "/Applications/Foo.app", false, true, false},
         {sim + "/Applications/Own.app", false, false, false},
+        {sim + "/Applications/Pages.app", false, false, false}, // signed by Apple's team
         {sim + "/Applications/Foo.app/Contents", false, false, false},
         {sim + "/Library/Preferences/x.plist", false, false, false},
         {sim + "/System/Library/x", false, false, false},
