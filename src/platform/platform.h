@@ -24,6 +24,9 @@ struct Platform {
     class EventTaps* eventTaps = nullptr;
     class HotKeyService* hotKeys = nullptr;
     class KeyboardLayouts* keyboardLayouts = nullptr;
+    class LoginItemService* loginItems = nullptr;
+    class FolderAccess* folderAccess = nullptr;
+    class CodeSignatures* codeSignatures = nullptr;
 };
 
 } // namespace vantrel
