@@ -80,6 +80,19 @@ TEST(FileIdentity, ALinkIsReadItselfNotItsTarget) {
     EXPECT_TRUE(FileIdentity::read(dir + "/dangling"));
 }
 
+TEST(FileIdentity, AnItemSwappedForALinkToItIsNoLongerAMatch) {
+    // A mover checks the item itself: a link put in its place, even one that
+    // points at the very same file, is not the recorded item.
+    const QString dir = testing::makeTempDir("identity");
+    writeFile(dir + "/a.txt", "x");
+    const auto recorded = FileIdentity::read(dir + "/a.txt");
+    ASSERT_TRUE(recorded);
+    ASSERT_TRUE(QFile::rename(dir + "/a.txt", dir + "/elsewhere.txt"));
+    ASSERT_TRUE(QFile::link(dir + "/elsewhere.txt", dir + "/a.txt"));
+    EXPECT_FALSE(recorded->stillMatches(dir + "/a.txt"));
+    EXPECT_TRUE(recorded->stillMatches(dir + "/elsewhere.txt"));
+}
+
 TEST(FileIdentity, EqualityAndHash) {
     const FileIdentity base{7, 1.5, 2.5};
     EXPECT_EQ(base, (FileIdentity{7, 1.5, 2.5}));
