@@ -14,6 +14,10 @@ struct Platform {
     MainLoop* loop = nullptr;
     UserDefaults* defaults = nullptr;
     Places* places = nullptr;
+    class SimMac* simMac = nullptr;
+    class ProcessRunner* processes = nullptr;
+    class RunningApplications* runningApplications = nullptr;
+    class Alerts* alerts = nullptr;
     class HidRegistry* hidRegistry = nullptr;
     class BluetoothReport* bluetoothReport = nullptr;
     class SessionEvents* sessionEvents = nullptr;
