@@ -6,6 +6,10 @@
 #include "kit/services/files/app_folders.h"
 #include "platform/core/plist_user_defaults.h"
 #include "platform/core/xdg_places.h"
+#include "platform/alerts/alerts.h"
+#include "platform/apps/presence_server.h"
+#include "platform/apps/running_applications.h"
+#include "platform/apps/single_instance.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_mac.h"
 
@@ -38,7 +42,20 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
     if (!problem.isEmpty()) std::fprintf(stderr, "vantrel: %s\n", qPrintable(problem));
     XdgPlaces places(mac->root());
     const AppFolders folders(places, AppFolders::releaseBundleIdentifier());
-    PlistUserDefaults defaults(PlistUserDefaults::defaultPath(*folders.bundleID()), &loop);
+    const QString bundleID = *folders.bundleID();
+
+    // Other copies of the app are asked to quit before this one starts.
+    std::unique_ptr<Alerts> alerts = makeAlerts();
+    RunningApplications running(places.path(Place::runtime));
+    SingleInstanceCheck check;
+    check.bundleIdentifier = bundleID;
+    check.applications = &running;
+    check.clock = &loop.clock();
+    check.runLoopFor = [&loop](double seconds) { runMainLoopFor(loop, seconds); };
+    check.alerts = alerts.get();
+    if (!ensureSingleInstance(check)) return 0;
+
+    PlistUserDefaults defaults(PlistUserDefaults::defaultPath(bundleID), &loop);
 
     Platform platform;
     platform.loop = &loop;
@@ -47,6 +64,9 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
 
     VantrelApp app(platform, folders);
     UnixSignals signals([&app](int) { app.quit(); });
+    PresenceServer presence(running.presenceFolder(bundleID), loop);
+    presence.setTerminateHandler([&app] { app.quit(); });
+    if (!presence.listen()) std::fprintf(stderr, "vantrel: other copies won't find this one (presence socket unavailable)\n");
 
     if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PROBE")) {
         // Reported once the window is up and the loop has nothing left to do.
