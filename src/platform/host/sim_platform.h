@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace vantrel {
+
+class Alerts;
+class MainLoop;
+class PlistUserDefaults;
+class PresenceServer;
+class ProcessRunner;
+class RunningApplications;
+class SimMac;
+class XdgPlaces;
+
+// The simulated Mac the app runs on: owns the core facilities and fills the
+// Platform bundle with them. Nothing here reads or scans at construction
+// beyond the scenario itself; the folder tree is seeded once the loop runs.
+class SimPlatform {
+public:
+    // `problem` receives a note when the named scenario could not be read.
+    SimPlatform(MainLoop& loop, QString bundleIdentifier, QString* problem = nullptr);
+    // Writes pending defaults and ends child processes before this copy
+    // stops answering other copies, so a successor never reads half-saved settings.
+    ~SimPlatform();
+    SimPlatform(const SimPlatform&) = delete;
+    SimPlatform& operator=(const SimPlatform&) = delete;
+
+    Platform& platform() { return m_platform; }
+    const QString& bundleIdentifier() const { return m_bundleIdentifier; }
+
+    SimMac& mac() { return *m_mac; }
+    XdgPlaces& places() { return *m_places; }
+    PlistUserDefaults& defaults() { return *m_defaults; }
+    ProcessRunner& processes() { return *m_processes; }
+    RunningApplications& runningApplications() { return *m_running; }
+    Alerts& alerts() { return *m_alerts; }
+    // Replaces the alerts facility (tests, scripted runs).
+    void setAlerts(std::unique_ptr<Alerts> alerts);
+
+    // The single-instance rule with this platform's facilities; `runLoopFor`
+    // defaults to running Qt's event loop through the main loop.
+    bool ensureSingleInstance();
+    // Starts answering other copies; `onTerminate` is how this copy quits politely.
+    PresenceServer* announcePresence(std::function<void()> onTerminate);
+
+private:
+    MainLoop& m_loop;
+    QString m_bundleIdentifier;
+    std::unique_ptr<PresenceServer> m_presence; // destroyed last
+    std::unique_ptr<SimMac> m_mac;
+    std::unique_ptr<XdgPlaces> m_places;
+    std::unique_ptr<RunningApplications> m_running;
+    std::unique_ptr<Alerts> m_alerts;
+    std::unique_ptr<ProcessRunner> m_processes;
+    std::unique_ptr<PlistUserDefaults> m_defaults;
+    Platform m_platform;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vantrel
