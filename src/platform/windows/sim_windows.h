@@ -112,6 +112,10 @@ public:
     void closeWindow(const AXUIElement& window);
     void quitApp(std::int32_t pid);
     void setMouseButtons(unsigned buttons) { m_mouseButtons = buttons; }
+    // The app announces a change of its own accord (apps repeat themselves).
+    void postNotification(const AXUIElement& element, const QString& notification) {
+        notify(element.processId(), element, notification);
+    }
 
     // Inspection.
     std::optional<QRectF> frameOf(const AXUIElement& window) const;
