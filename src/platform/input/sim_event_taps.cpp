@@ -123,6 +123,21 @@ std::optional<PlatformEvent> SimEventTaps::inject(const PlatformEvent& input) {
     return event;
 }
 
+void SimEventTaps::drainTapThreads() {
+    for (const auto& entry : *snapshot()) {
+        TapRunLoop* runLoop = entry->spec.runLoop;
+        if (!runLoop || runLoop->isCurrent()) continue;
+        // Owned by the queued work: a loop stopped meanwhile breaks the promise instead of hanging.
+        auto done = std::make_shared<std::promise<void>>();
+        auto future = done->get_future();
+        if (!runLoop->post([done] { done->set_value(); })) continue;
+        try {
+            future.get();
+        } catch (const std::future_error&) {
+        }
+    }
+}
+
 void SimEventTaps::postEvent(const PlatformEvent& event) { inject(event); }
 
 void SimEventTaps::disableTapBySystem(TapId tap, EventType reason) {

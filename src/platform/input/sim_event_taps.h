@@ -45,6 +45,8 @@ public:
     // Receives every event that reaches the front app (called on the injecting thread).
     void setDeliverySink(std::function<void(const PlatformEvent&)> sink);
     std::uint64_t deliveredCount() const { return m_delivered.load(); }
+    // Waits until every tap thread has handled the events handed to it so far.
+    void drainTapThreads();
     std::size_t tapCount() const;
 
 private:
