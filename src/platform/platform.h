@@ -31,6 +31,7 @@ struct Platform {
     class LoginItemService* loginItems = nullptr;
     class FolderAccess* folderAccess = nullptr;
     class CodeSignatures* codeSignatures = nullptr;
+    class SystemPermissions* permissions = nullptr;
 };
 
 } // namespace vantrel
