@@ -1,10 +1,11 @@
 #include "platform/devices/bluetooth_report.h"
 
 #include "kit/testing/test_environment.h"
+#include "platform/process/process_runner.h"
 
 #include <QFile>
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <signal.h>
 
@@ -12,63 +13,67 @@ using namespace vantrel;
 
 namespace {
 
-// A child that records its pid and then hangs; `ignoreTerm` makes it deaf to
-// a polite termination as well.
-QStringList hangingScript(const QString& pidFile, bool ignoreTerm) {
-    const QString trap = ignoreTerm ? QStringLiteral("trap '' TERM; ") : QString();
-    return {QStringLiteral("-c"),
-            trap + QStringLiteral("printf '{\"partial\":'; echo $$ > \"$0\"; exec sleep 30"), pidFile};
+QString writeScript(const QString& folder, const QByteArray& body) {
+    const QString path = folder + QStringLiteral("/profiler");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
 }
 
-pid_t readPid(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    return pid_t(file.readAll().trimmed().toInt());
+// Alive and not merely a zombie waiting for its reaper.
+bool isRunning(const QByteArray& pid) {
+    QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.size() > close + 2 && line[close + 2] != 'Z';
 }
 
 } // namespace
 
-TEST(ProgramWithWatchdog, ReturnsTheOutputOfAProgramThatFinishes) {
-    const ProgramOutput out =
-        runProgramWithWatchdog(QStringLiteral("/bin/echo"), {QStringLiteral("{\"a\": 1}")}, 10);
-    EXPECT_TRUE(out.launched);
-    EXPECT_FALSE(out.timedOut);
-    EXPECT_EQ(out.standardOutput, QByteArray("{\"a\": 1}\n"));
+TEST(BluetoothReport, TheStandInPrintsTheScenarioSection) {
+    ProcessRunner runner;
+    installBluetoothProfilerStandIn(runner, nlohmann::json::parse(R"({"SPBluetoothDataType": [{"x": 1}]})"));
+    ProfilerBluetoothReport report(runner);
+    EXPECT_EQ(report.read(10), QByteArray(R"({"SPBluetoothDataType":[{"x":1}]})"));
+
+    ProcessRunner empty;
+    installBluetoothProfilerStandIn(empty, nlohmann::json());
+    EXPECT_EQ(ProfilerBluetoothReport(empty).read(10), QByteArray(R"({"SPBluetoothDataType":[]})"));
 }
 
-TEST(ProgramWithWatchdog, ArgumentsAreNeverInterpretedByAShell) {
-    const ProgramOutput out =
-        runProgramWithWatchdog(QStringLiteral("/bin/echo"), {QStringLiteral("$(id); `id`")}, 10);
-    EXPECT_EQ(out.standardOutput, QByteArray("$(id); `id`\n"));
+TEST(BluetoothReport, AMissingProfilerGivesNothing) {
+    ProcessRunner runner;
+    runner.mapProgram(ProfilerBluetoothReport::kProgram, QStringLiteral("/nonexistent/system_profiler"));
+    EXPECT_TRUE(ProfilerBluetoothReport(runner).read(10).isEmpty());
 }
 
-TEST(ProgramWithWatchdog, AMissingProgramIsNotLaunched) {
-    const ProgramOutput out =
-        runProgramWithWatchdog(QStringLiteral("/nonexistent/system_profiler"), {}, 10);
-    EXPECT_FALSE(out.launched);
-    EXPECT_TRUE(out.standardOutput.isEmpty());
+TEST(BluetoothReport, TheProfilerGetsItsArgumentsAndItsOutputIsReturned) {
+    const QString folder = vantrel::testing::makeTempDir(QStringLiteral("profiler"));
+    ProcessRunner runner;
+    runner.mapProgram(ProfilerBluetoothReport::kProgram, writeScript(folder, "printf '%s|' \"$@\"\n"));
+    EXPECT_EQ(ProfilerBluetoothReport(runner).read(10), QByteArray("SPBluetoothDataType|-json|"));
 }
 
-TEST(ProgramWithWatchdog, AHangingRunIsEndedAndLeavesNoProcessBehind) {
-    for (bool ignoreTerm : {false, true}) {
-        SCOPED_TRACE(ignoreTerm ? "ignores SIGTERM" : "obeys SIGTERM");
-        const QString pidFile = vantrel::testing::makeTempDir(QStringLiteral("hang")) + QStringLiteral("/pid");
-        const ProgramOutput out =
-            runProgramWithWatchdog(QStringLiteral("/bin/sh"), hangingScript(pidFile, ignoreTerm), 0.3);
-        EXPECT_TRUE(out.launched);
-        EXPECT_TRUE(out.timedOut);
-        EXPECT_EQ(out.standardOutput, QByteArray("{\"partial\":"));
-        const pid_t pid = readPid(pidFile);
-        ASSERT_GT(pid, 0);
-        // Reaped, not a zombie: the pid no longer exists at all.
-        EXPECT_EQ(::kill(pid, 0), -1);
-        EXPECT_EQ(errno, ESRCH);
-    }
-}
+TEST(BluetoothReport, AHangingRunIsEndedAndLeavesNoProcessBehind) {
+    const QString folder = vantrel::testing::makeTempDir(QStringLiteral("hang"));
+    const QString pidFile = folder + QStringLiteral("/pid");
+    // Deaf to a polite termination, and with a child of its own.
+    const QByteArray body = "trap '' TERM\nprintf '{\"partial\":'\necho $$ > '" + pidFile.toUtf8() +
+                            "'\nsleep 30 &\necho $! >> '" + pidFile.toUtf8() + "'\nwait\n";
+    ProcessRunner runner;
+    runner.mapProgram(ProfilerBluetoothReport::kProgram, writeScript(folder, body));
+    EXPECT_EQ(ProfilerBluetoothReport(runner).read(0.3), QByteArray("{\"partial\":"));
 
-TEST(SimBluetoothReport, GivesTheScenarioSectionAsProfilerOutput) {
-    SimBluetoothReport report(nlohmann::json::parse(R"({"SPBluetoothDataType": []})"));
-    EXPECT_EQ(report.read(10), QByteArray(R"({"SPBluetoothDataType":[]})"));
-    SimBluetoothReport none{nlohmann::json()};
-    EXPECT_TRUE(none.read(10).isEmpty());
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pids = file.readAll().trimmed().split('\n');
+    ASSERT_EQ(pids.size(), 2);
+    // The profiler itself is reaped; what it started is ended too.
+    EXPECT_EQ(::kill(pid_t(pids[0].toInt()), 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_FALSE(isRunning(pids[1]));
 }

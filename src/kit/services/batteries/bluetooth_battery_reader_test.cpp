@@ -1,6 +1,7 @@
 #include "kit/services/batteries/bluetooth_battery_reader.h"
 
 #include "platform/devices/bluetooth_report.h"
+#include "platform/process/process_runner.h"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -116,11 +117,15 @@ TEST(BluetoothBatteryReader, NamesLoseHorizontalSpaceOnly) {
 }
 
 TEST(BluetoothBatteryReader, ReadsTheReportInTheBackground) {
-    SimBluetoothReport report{QByteArray(kReport)};
+    ProcessRunner runner;
+    installBluetoothProfilerStandIn(runner, json::parse(kReport));
+    ProfilerBluetoothReport report(runner);
     std::promise<std::vector<DeviceBattery>> promise;
     BluetoothBatteryReader::read(report, [&](std::vector<DeviceBattery> devices) { promise.set_value(std::move(devices)); });
     EXPECT_EQ(promise.get_future().get().size(), 3u);
 
-    ProfilerBluetoothReport missing(QStringLiteral("/nonexistent/system_profiler"));
+    ProcessRunner bare;
+    bare.mapProgram(ProfilerBluetoothReport::kProgram, QStringLiteral("/nonexistent/system_profiler"));
+    ProfilerBluetoothReport missing(bare);
     EXPECT_TRUE(BluetoothBatteryReader::readNow(missing).empty());
 }

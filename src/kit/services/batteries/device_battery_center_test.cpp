@@ -4,6 +4,7 @@
 #include "platform/devices/bluetooth_report.h"
 #include "platform/devices/sim_hid_registry.h"
 #include "platform/devices/sim_session_events.h"
+#include "platform/process/process_runner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -283,7 +284,9 @@ TEST(DeviceBatteryCenterScenario, ShowsEveryDeviceWithItsLevelText) {
     })");
     VirtualMainLoop loop;
     SimSessionEvents events;
-    SimBluetoothReport report(scenario["bluetooth"]);
+    ProcessRunner runner;
+    installBluetoothProfilerStandIn(runner, scenario["bluetooth"]);
+    ProfilerBluetoothReport report(runner);
     SimHidRegistry registry(scenario["hidDevices"]);
     // The real readers, with a signal when both have delivered.
     auto readers = DeviceBatteryCenter::systemReaders(report, registry);

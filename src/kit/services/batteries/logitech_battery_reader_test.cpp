@@ -228,7 +228,7 @@ TEST(LogitechBatteryReader, RequestsIgnoreOtherTrafficAndTimeOut) {
     // A refusal for another feature index and an answer for another device
     // index arrive before every real answer.
     chatty.noise = {QByteArray::fromHex("1101ff3a0c02000000000000000000000000000000"),
-                    QByteArray::fromHex("1102000c08000000000000000000000000000000"),
+                    QByteArray::fromHex("1102000c05000000000000000000000000000000"),
                     QByteArray::fromHex("2001000c08")};
     SimHidPeer silent;
     silent.silent = true;
@@ -258,6 +258,7 @@ TEST(LogitechBatteryReader, FeatureIndexesAreCachedPerSlot) {
     EXPECT_EQ(rootRequests(registry, 1), 2);
     EXPECT_EQ(rootRequests(registry, 2), 2);
     EXPECT_EQ(rootRequests(registry, 6), 2);
+    EXPECT_LT(registry.now(), 0.1) << "refusals end a request at once, without waiting for its deadline";
 }
 
 TEST(LogitechBatteryReader, SkipsWhatIsNotAHidPlusPlusInterface) {
