@@ -1,6 +1,7 @@
 #include "platform/alerts/qt_alerts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,6 +33,9 @@ std::unique_ptr<QMessageBox> QtAlerts::makeMessageBox(const AlertRequest& reques
 }
 
 int QtAlerts::runModal(const AlertRequest& request) {
+    // Without a GUI application (command-line mode) a dialog cannot exist:
+    // say it on standard error and take the default answer.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return ScriptedAlerts(true).runModal(request);
     auto box = makeMessageBox(request);
     box->exec();
     const QAbstractButton* clicked = box->clickedButton();
