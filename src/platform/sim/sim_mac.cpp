@@ -52,7 +52,8 @@ bool isWithin(const QString& path, const QString& folder) {
 } // namespace
 
 json::Json SimMac::builtInScenario() {
-    initSimResources();
+    static const bool registered = (initSimResources(), true);
+    (void)registered;
     QFile file(QStringLiteral(":/sim/default-mac.json"));
     if (!file.open(QIODevice::ReadOnly)) return json::Json::object();
     auto parsed = json::parse(file.readAll());
