@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/input/sim_event_taps.h"
+#include "platform/input/sim_hot_key_service.h"
+#include "platform/input/sim_input_state.h"
+#include "platform/input/sim_keyboard_layouts.h"
+
+namespace vantrel {
+
+class MainLoop;
+class SimMac;
+struct Platform;
+
+// The simulated Mac's input facilities together: hot keys, the event
+// pipeline (which hands key events on to the hot keys) and the keyboard layouts.
+class SimInput {
+public:
+    SimInput(MainLoop& loop, const SimInputState& state);
+
+    // The state of the scenario's "input" section, with the Input Monitoring
+    // and Accessibility grants of its "permissions" section.
+    static SimInputState stateOf(const SimMac& mac);
+
+    SimHotKeyService& hotKeys() { return m_hotKeys; }
+    SimEventTaps& eventTaps() { return m_taps; }
+    SimKeyboardLayouts& keyboardLayouts() { return m_layouts; }
+
+    // Hands the facilities to the platform bundle.
+    void fill(Platform& platform);
+
+private:
+    SimHotKeyService m_hotKeys;
+    SimEventTaps m_taps;
+    SimKeyboardLayouts m_layouts;
+};
+
+} // namespace vantrel
