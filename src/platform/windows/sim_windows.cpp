@@ -114,6 +114,20 @@ SimWindows::~SimWindows() {
 
 void SimWindows::loadScenario(const nlohmann::json& scenario) {
     if (!scenario.is_object()) return;
+    // The machine's system version and the window manager's own settings.
+    if (const auto machine = scenario.find("machine"); machine != scenario.end()) {
+        QString version;
+        bool ok = false;
+        const int major = json::read(*machine, "osVersion", version) ? version.section(QLatin1Char('.'), 0, 0).toInt(&ok) : 0;
+        if (ok && major > 0) m_osMajor = major;
+    }
+    if (const auto manager = scenario.find("windowManager"); manager != scenario.end() && manager->is_object()) {
+        for (const auto& [key, value] : manager->items()) {
+            if (value.is_boolean()) m_wmPreferences.insert(QString::fromStdString(key), value.get<bool>());
+            else if (value.is_number()) m_wmPreferences.insert(QString::fromStdString(key), value.get<double>());
+            else if (value.is_string()) m_wmPreferences.insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
+        }
+    }
     const auto apps = scenario.find("apps");
     if (apps == scenario.end() || !apps->is_array()) return;
     std::vector<std::uint64_t> order; // scenario order is front to back

@@ -27,6 +27,8 @@ class SimAXObserver;
 //     "fullScreen", "focused", "main", "minSize": [w, h], "maxSize": [w, h],
 //     "movable", "resizable", "keepsLargerSize", "controls": [control...] }
 // and a control is { "role", "frame": [x, y, w, h], "controls": [...] }.
+// Also read: "machine"."osVersion" (the system's major version) and
+// "windowManager" (the window manager's preferences, key to value).
 class SimWindows final : public AccessibilityTree, public WindowServer {
 public:
     static constexpr double kDefaultMessagingTimeout = 6.0;

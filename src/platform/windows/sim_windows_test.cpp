@@ -2,7 +2,10 @@
 
 #include "kit/base/json.h"
 #include "kit/base/virtual_main_loop.h"
+#include "kit/testing/test_environment.h"
 #include "platform/displays/sim_displays.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +168,35 @@ TEST(SimWindows, WindowsOfAnUnpluggedDisplayMoveToThePrimary) {
     loop.runPending();
     EXPECT_EQ(*sim.frameOf(stays), QRectF(100, 100, 400, 300));
     EXPECT_EQ(*sim.frameOf(moves), QRectF(0, 25, 1440, 875));
+}
+
+TEST(SimWindows, ScenarioSetsTheSystemVersionAndWindowManagerSettings) {
+    VirtualMainLoop loop;
+    const auto scenario = json::Json::parse(R"({"machine": {"osVersion": "14.6.1"},
+        "windowManager": {"EnableTiledWindowMargins": false}})");
+    SimWindows sim(loop, nullptr, scenario);
+    EXPECT_EQ(sim.operatingSystemMajorVersion(), 14);
+    EXPECT_EQ(sim.windowManagerPreference(QStringLiteral("EnableTiledWindowMargins")), QVariant(false));
+    EXPECT_FALSE(sim.windowManagerPreference(QStringLiteral("Other")).isValid());
+}
+
+TEST(SimWindows, TheDefaultScenarioPutsItsWindowsOnItsDisplays) {
+    QFile file(testing::sourceDir() + QStringLiteral("/resources/sim/default-mac.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto scenario = json::parse(file.readAll());
+    ASSERT_TRUE(scenario.has_value());
+    VirtualMainLoop loop;
+    SimDisplays displays(loop, *scenario);
+    SimWindows sim(loop, &displays, *scenario);
+    ASSERT_FALSE(displays.displays().empty());
+    ASSERT_TRUE(sim.frontmostApplication().has_value());
+    const auto list = sim.windowList();
+    ASSERT_FALSE(list.empty());
+    for (const auto& window : list) {
+        bool onADisplay = false;
+        for (const auto& d : displays.displays()) onADisplay = onADisplay || d.bounds.contains(window.bounds.center());
+        EXPECT_TRUE(onADisplay) << window.title.toStdString();
+    }
 }
 
 } // namespace
