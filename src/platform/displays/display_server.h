@@ -29,6 +29,8 @@ struct Screen {
     QRectF visibleFrame;
     double backingScaleFactor = 1;
     std::optional<QRectF> notch;
+
+    friend bool operator==(const Screen&, const Screen&) = default;
 };
 
 struct DisplayEvent {
