@@ -55,6 +55,7 @@ void BM_StartToIdleMainWindow(benchmark::State& state) {
         p.setProcessEnvironment(isolatedEnvironment(home.path()));
         QElapsedTimer t;
         t.start();
+        p.setReadChannel(QProcess::StandardError);
         p.start(appPath());
         if (!waitForReady(p)) {
             state.SkipWithError("the app did not become ready");
@@ -78,6 +79,7 @@ void BM_IdleWakeUpsPerSecond(benchmark::State& state) {
     for (auto _ : state) {
         QProcess p;
         p.setProcessEnvironment(isolatedEnvironment(home.path()));
+        p.setReadChannel(QProcess::StandardError);
         p.start(appPath());
         if (!waitForReady(p)) {
             state.SkipWithError("the app did not become ready");
