@@ -179,7 +179,6 @@ public:
 };
 
 SimHidRegistry::SimHidRegistry(const nlohmann::json& section) {
-    json::read(section, "listenAccess", m_listenAccess);
     auto services = section.is_object() ? section.find("services") : section.end();
     if (!section.is_object() || services == section.end() || !services->is_array()) return;
     for (const auto& entry : *services) {
@@ -215,9 +214,19 @@ void SimHidRegistry::setListingFails(bool fails) {
     m_listingFails = fails;
 }
 
-bool SimHidRegistry::listenAccessGranted() const {
+void SimHidRegistry::setListenAccessCheck(std::function<bool()> check) {
     std::lock_guard lock(m_mutex);
-    return m_listenAccess;
+    m_listenAccessCheck = std::move(check);
+}
+
+bool SimHidRegistry::listenAccessGranted() const {
+    std::function<bool()> check;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_listenAccessCheck) return m_listenAccess;
+        check = m_listenAccessCheck;
+    }
+    return check();
 }
 
 std::optional<std::vector<HidService>> SimHidRegistry::services() {

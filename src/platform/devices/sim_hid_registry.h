@@ -40,6 +40,10 @@ public:
     explicit SimHidRegistry(const nlohmann::json& section);
 
     void addService(SimHidServiceScript script);
+    // Input Monitoring: the app asks the permissions facility (called on the
+    // scanning thread); without a check the fixed answer applies, "not granted"
+    // until set.
+    void setListenAccessCheck(std::function<bool()> check);
     void setListenAccessGranted(bool granted);
     void setListingFails(bool fails);
 
@@ -59,7 +63,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<SimHidServiceScript> m_scripts;
-    bool m_listenAccess = true;
+    bool m_listenAccess = false;
+    std::function<bool()> m_listenAccessCheck;
     bool m_listingFails = false;
     double m_now = 0;
     std::vector<Device*> m_open;

@@ -25,7 +25,6 @@ std::vector<QByteArray> exchange(SimHidRegistry& registry, HidDevice& device, co
 }
 
 const char* kScenario = R"({
-  "listenAccess": false,
   "services": [
     {"properties": {"VendorID": 1133, "Product": "Unifying Receiver",
                     "DeviceUsagePairs": [{"DeviceUsagePage": 65280, "DeviceUsage": 2}]},
@@ -38,8 +37,13 @@ const char* kScenario = R"({
 
 } // namespace
 
-TEST(SimHidRegistry, LoadsServicesAndPermissionFromTheScenario) {
+TEST(SimHidRegistry, LoadsServicesFromTheScenarioAndAsksForInputMonitoring) {
     SimHidRegistry registry(nlohmann::json::parse(kScenario));
+    EXPECT_FALSE(registry.listenAccessGranted()) << "not granted until known";
+    bool granted = true;
+    registry.setListenAccessCheck([&] { return granted; });
+    EXPECT_TRUE(registry.listenAccessGranted());
+    granted = false;
     EXPECT_FALSE(registry.listenAccessGranted());
     auto services = registry.services();
     ASSERT_TRUE(services);

@@ -273,7 +273,7 @@ TEST(DeviceBatteryCenterScenario, ShowsEveryDeviceWithItsLevelText) {
           "device_vendorID": "0x004C", "device_productID": "0x2014"}},
         {"MX Master 3": {"device_address": "AA:AA:AA:AA:AA:AA", "device_minorType": "Mouse",
           "device_vendorID": "0x046D", "device_productID": "0xB023"}}]}]},
-      "hidDevices": {"listenAccess": true, "services": [
+      "hidDevices": {"services": [
         {"properties": {"VendorID": 1133, "ProductID": 45091, "Product": "MX Master 3", "SerialNumber": "M1",
                         "DeviceUsagePairs": [{"DeviceUsagePage": 65347, "DeviceUsage": 514}]},
          "peers": {"255": {"unifiedBattery": [45, 0, 2]}}},
@@ -288,6 +288,7 @@ TEST(DeviceBatteryCenterScenario, ShowsEveryDeviceWithItsLevelText) {
     installBluetoothProfilerStandIn(runner, scenario["bluetooth"]);
     ProfilerBluetoothReport report(runner);
     SimHidRegistry registry(scenario["hidDevices"]);
+    registry.setListenAccessGranted(true);
     // The real readers, with a signal when both have delivered.
     auto readers = DeviceBatteryCenter::systemReaders(report, registry);
     std::promise<void> bluetoothDone, logitechDone;
