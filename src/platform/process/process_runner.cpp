@@ -300,6 +300,7 @@ ProcessResult ProcessRunner::run(const ProcessRequest& request) {
 }
 
 ProcessHandle ProcessRunner::start(const ProcessRequest& request, std::function<void(const ProcessResult&)> onFinished) {
+    if (!m_loop) return 0; // nowhere to deliver the result
     auto job = std::make_shared<Job>();
     ProcessHandle id;
     {
@@ -326,7 +327,6 @@ ProcessHandle ProcessRunner::start(const ProcessRequest& request, std::function<
     if (!entry || std::holds_alternative<ProcessStandIn>(*entry)) {
         std::optional<ProcessStandIn> standIn;
         if (entry) standIn = std::get<ProcessStandIn>(*entry);
-        if (!m_loop) return 0;
         m_loop->post([request, standIn, deliver] {
             deliver(standIn ? (*standIn)(request.arguments, request.environment.value_or(baseEnvironment()),
                                          request.standardInput)
@@ -343,7 +343,7 @@ ProcessHandle ProcessRunner::start(const ProcessRequest& request, std::function<
     MainLoop* loop = m_loop;
     job->thread = std::thread([program = std::get<QString>(*entry), request, cancelFd = job->cancelFd, loop, deliver] {
         ProcessResult result = execute(program, request, cancelFd);
-        if (loop) loop->post([deliver, result = std::move(result)] { deliver(result); });
+        loop->post([deliver, result = std::move(result)] { deliver(result); });
     });
     return id;
 }

@@ -68,7 +68,7 @@ public:
     ProcessResult run(const ProcessRequest& request);
 
     // Runs on a worker thread; `onFinished` is called on the main loop.
-    // Stand-ins run on the main loop as well.
+    // Stand-ins run on the main loop as well. Without a loop nothing is started (handle 0).
     ProcessHandle start(const ProcessRequest& request, std::function<void(const ProcessResult&)> onFinished);
     // Kills a started child's process group; its result arrives with `cancelled` set.
     void cancel(ProcessHandle handle);

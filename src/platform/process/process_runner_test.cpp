@@ -197,6 +197,9 @@ TEST(ProcessRunner, StartDeliversOnTheMainLoop) {
     EXPECT_TRUE(outputs.contains("real\n"));
     EXPECT_TRUE(outputs.contains("a,b"));
     EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const ProcessResult& r) { return r.failedToStart; }), 1);
+
+    ProcessRunner noLoop;
+    EXPECT_EQ(noLoop.start(shell("echo lost"), [](const ProcessResult&) {}), 0u) << "nowhere to deliver: not started";
 }
 
 TEST(ProcessRunner, CancelKillsTheGroupAndReportsCancelled) {

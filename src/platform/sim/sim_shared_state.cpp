@@ -60,7 +60,7 @@ bool SimSharedState::update(const std::function<void(nlohmann::json& state)>& ch
     const json::Json before = state;
     try {
         change(state);
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {
         qWarning("Shared state change failed: %s", e.what());
         return false;
     }
