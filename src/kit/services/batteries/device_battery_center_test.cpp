@@ -1,10 +1,12 @@
 #include "kit/services/batteries/device_battery_center.h"
 
 #include "kit/base/virtual_main_loop.h"
+#include "kit/services/batteries/bluetooth_battery_reader.h"
 #include "platform/devices/bluetooth_report.h"
 #include "platform/devices/sim_hid_registry.h"
 #include "platform/devices/sim_session_events.h"
 #include "platform/process/process_runner.h"
+#include "platform/sim/sim_mac.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -319,4 +321,27 @@ TEST(DeviceBatteryCenterScenario, ShowsEveryDeviceWithItsLevelText) {
     EXPECT_EQ(all[1].id, QStringLiteral("bt:AA:AA:AA:AA:AA:AA")) << "the HID++ mouse merged into its Bluetooth entry";
     EXPECT_EQ(all[1].isCharging, true);
     EXPECT_EQ(all[0].id, QStringLiteral("logi:R9:1"));
+}
+
+// The app's built-in simulated Mac: earbuds with three levels, a keyboard and
+// a receiver with two devices.
+TEST(DeviceBatteryCenterScenario, TheBuiltInScenarioShowsItsDevices) {
+    const nlohmann::json scenario = SimMac::builtInScenario();
+    ProcessRunner runner;
+    installBluetoothProfilerStandIn(runner, scenario["bluetooth"]);
+    ProfilerBluetoothReport report(runner);
+    SimHidRegistry registry(scenario["hidDevices"]);
+    LogitechBatteryReader::Result logitech = LogitechBatteryReader::scan(registry);
+    std::vector<DeviceBattery> shown = DeviceBatteryCenter::merge(logitech.devices, BluetoothBatteryReader::readNow(report));
+    sortForDisplay(shown);
+
+    std::vector<std::pair<QString, QString>> texts;
+    for (const DeviceBattery& d : shown) texts.emplace_back(d.name, d.percentText().value_or(QString()));
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"MX Master 3", "45%"},
+        {"MX Keys", "60%"},
+        {"Magic Keyboard", "92%"},
+        {"AirPods Pro", "L 80% · R 75% · Case 60%"},
+    };
+    EXPECT_EQ(texts, expected);
 }
