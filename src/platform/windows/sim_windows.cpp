@@ -323,6 +323,7 @@ Result<AXAttributeValue, AXError> SimWindows::copyAttributeValue(const AXUIEleme
 }
 
 Result<AXUIElement, AXError> SimWindows::copyElementAtPosition(const AXUIElement& root, float x, float y) const {
+    if (root.kind() == AXUIElement::Kind::element) return fail(AXError::illegalArgument);
     const QPointF p(x, y);
     auto inside = [&p](const QRectF& r) {
         return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
@@ -332,7 +333,6 @@ Result<AXUIElement, AXError> SimWindows::copyElementAtPosition(const AXUIElement
         const App* a = app(w.pid);
         if (!a || a->spec.hidden || w.minimized || !inside(w.frame)) continue;
         if (root.kind() == AXUIElement::Kind::application && root.processId() != w.pid) continue;
-        if (root.kind() == AXUIElement::Kind::element) return fail(AXError::illegalArgument);
         if (const AXError e = reach(root, w.pid); e != AXError::success) return fail(e);
         // The deepest control under the point, else the window itself.
         const Node* hit = &w;
@@ -395,6 +395,17 @@ void SimWindows::log(const QString& target, const QString& attribute, const QStr
     m_writeLog << target + QLatin1Char(' ') + attribute + QLatin1Char(' ') + value + (ok ? QString() : QStringLiteral(" (failed)"));
 }
 
+void SimWindows::moveTo(Node& window, QPointF origin) {
+    const QPointF delta = origin - window.frame.topLeft();
+    if (delta.isNull()) return;
+    std::vector<std::uint64_t> nodes{window.id};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        Node& n = *m_nodes.at(nodes[i]);
+        n.frame.translate(delta);
+        nodes.insert(nodes.end(), n.children.begin(), n.children.end());
+    }
+}
+
 void SimWindows::applySize(Node& w, QSizeF size) {
     double width = std::clamp(size.width(), w.minSize.width(), std::max(w.minSize.width(), w.maxSize.width()));
     double height = std::clamp(size.height(), w.minSize.height(), std::max(w.minSize.height(), w.maxSize.height()));
@@ -442,7 +453,7 @@ AXError SimWindows::setAttributeValue(const AXUIElement& element, const QString&
         if (n->resizable) applySize(*n, *box->sizeValue());
     } else if (attribute == QLatin1String("AXPosition")) {
         if (!box || !box->pointValue()) return AXError::illegalArgument;
-        if (n->movable) n->frame.moveTopLeft(*box->pointValue());
+        if (n->movable) moveTo(*n, *box->pointValue());
         else result = AXError::cannotComplete;
     } else if (attribute == QLatin1String("AXMinimized")) {
         const bool* flag = value.get<bool>();
@@ -597,6 +608,8 @@ void SimWindows::activate(std::int32_t pid) {
     m_frontmost = pid;
     const auto front = frontmostApplication();
     if (!front) return;
+    // The app's windows come forward together, keeping their own order.
+    std::stable_partition(m_zOrder.begin(), m_zOrder.end(), [&](std::uint64_t id) { return m_nodes.at(id)->pid == pid; });
     for (const auto& [id, observer] : m_activationObservers) {
         (void)observer;
         m_loop.post([this, alive = std::weak_ptr<int>(m_alive), id = id, front = *front] {
@@ -623,7 +636,8 @@ void SimWindows::userSetFrame(const AXUIElement& window, QRectF frame) {
     Node* n = node(window);
     if (!n || !n->isWindow) return;
     const QRectF before = n->frame;
-    n->frame = frame;
+    moveTo(*n, frame.topLeft());
+    n->frame.setSize(frame.size());
     if (frame.topLeft() != before.topLeft()) notify(n->pid, window, QStringLiteral("AXWindowMoved"));
     if (frame.size() != before.size()) notify(n->pid, window, QStringLiteral("AXWindowResized"));
 }
@@ -692,10 +706,10 @@ void SimWindows::onDisplayEvent(const DisplayEvent& event) {
         if (!n->isWindow) continue;
         const QRectF before = n->frame;
         if (event.previousBounds.contains(before.center())) {
-            const QSizeF size(std::min(before.width(), home.width()), std::min(before.height(), home.height()));
-            n->frame = QRectF(home.topLeft(), size);
+            moveTo(*n, home.topLeft());
+            n->frame.setSize(QSizeF(std::min(before.width(), home.width()), std::min(before.height(), home.height())));
         } else {
-            n->frame.translate(event.originShift);
+            moveTo(*n, before.topLeft() + event.originShift);
         }
         const AXUIElement element = AXUIElement::element(n->pid, id);
         if (n->frame.topLeft() != before.topLeft()) notify(n->pid, element, QStringLiteral("AXWindowMoved"));

@@ -145,6 +145,8 @@ private:
     // Whether the app answers through this handle in time; adds the wait.
     AXError reach(const AXUIElement& element, std::int32_t pid) const;
     void applySize(Node& window, QSizeF size);
+    // Moves a window with everything inside it.
+    void moveTo(Node& window, QPointF origin);
     void notify(std::int32_t pid, const AXUIElement& element, const QString& notification);
     void onDisplayEvent(const DisplayEvent& event);
     void removeWindow(Node& window);

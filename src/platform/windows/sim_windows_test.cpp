@@ -117,6 +117,14 @@ TEST(SimWindows, ElementAtPositionFindsTheFrontmostWindowsDeepestControl) {
     EXPECT_FALSE(sim.copyElementAtPosition(root, 900, 50).ok());
     sim.setMinimized(front, true);
     EXPECT_EQ(sim.copyElementAtPosition(root, 135, 135).value(), back);
+
+    // Controls travel with their window, and activation raises an app's windows.
+    sim.setMinimized(front, false);
+    sim.setAttributeValue(front, QStringLiteral("AXPosition"), AXValue::point(QPointF(400, 100)));
+    EXPECT_EQ(sim.copyElementAtPosition(root, 435, 135).value(), button);
+    sim.activate(500);
+    EXPECT_EQ(sim.copyElementAtPosition(root, 435, 135).value(), back);
+    EXPECT_EQ(sim.windowList().front().ownerPid, 500);
 }
 
 TEST(SimWindows, ScenarioBuildsAppsAndWindowsFrontToBack) {
