@@ -3,6 +3,7 @@
 #include "kit/base/json.h"
 #include "kit/testing/test_environment.h"
 #include "platform/core/user_defaults.h"
+#include "kit/services/search/search_test_support.h"
 #include "platform/metadata/simulated_picture_recognition.h"
 
 #include <QDir>
@@ -11,43 +12,14 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace vantrel {
 namespace {
 
 using Json = nlohmann::json;
 
-QDateTime at(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc()); }
-
-void setModified(const QString& path, const QDateTime& when) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
-}
-
-// A real PNG, different for every seed; returns its digest.
-QString makePicture(const QString& path, int seed, const QDateTime& modified = at(2025, 1, 1)) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(QRgb(0xff000000u | unsigned(seed * 2654435761u & 0xffffffu))));
-    image.setPixel(0, 0, qRgb(seed & 0xff, (seed >> 8) & 0xff, 7));
-    EXPECT_TRUE(image.save(path, "PNG"));
-    setModified(path, modified);
-    return SimulatedPictureRecognition::digestOf(path);
-}
-
-QString makeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = at(2025, 1, 1)) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    setModified(path, modified);
-    return SimulatedPictureRecognition::digestOf(path);
-}
+using testing::at;
+using testing::makeFile;
+using testing::makePicture;
 
 Json labels(std::initializer_list<std::pair<const char*, double>> list) {
     Json out = Json::array();
