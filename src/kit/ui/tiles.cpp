@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -49,7 +50,17 @@ PageHero::PageHero(const QString& title, const QString& summary, QWidget* icon, 
     m_summary->setAlignment(Qt::AlignHCenter);
     m_summary->setWraps(true);
     m_summary->setMaximumWidth(420);
-    column->addWidget(m_summary, 0, Qt::AlignHCenter);
+    m_summary->setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
+    {
+        QSizePolicy policy = m_summary->sizePolicy();
+        policy.setHeightForWidth(true);
+        m_summary->setSizePolicy(policy);
+    }
+    auto* centred = new QHBoxLayout();
+    centred->addStretch(0);
+    centred->addWidget(m_summary, 1);
+    centred->addStretch(0);
+    column->addLayout(centred);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

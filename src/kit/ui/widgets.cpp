@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 
 namespace vantrel {
 
@@ -74,8 +75,23 @@ void TextLabel::setOneLine(Qt::TextElideMode elide, double minimumScale) {
 
 void TextLabel::setWraps(bool wraps) {
     m_oneLine = false;
-    setWordWrap(wraps);
     if (wraps) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setWordWrap(wraps); // after the policy: it marks the height as depending on the width
+}
+
+void TextLabel::setMaximumLines(int lines) {
+    m_oneLine = false;
+    m_maxLines = lines;
+    setWordWrap(true);
+    updateGeometry();
+}
+
+int TextLabel::heightForWidth(int width) const {
+    int full = QLabel::heightForWidth(width);
+    if (m_maxLines <= 0) return full;
+    QFontMetrics fm(font());
+    int cap = m_maxLines * fm.lineSpacing() + contentsMargins().top() + contentsMargins().bottom();
+    return std::min(full, cap);
 }
 
 QSize TextLabel::minimumSizeHint() const {
@@ -104,6 +120,37 @@ void TextLabel::changeEvent(QEvent* event) {
 }
 
 void TextLabel::paintEvent(QPaintEvent* event) {
+    if (m_maxLines > 0) {
+        QPainter p(this);
+        p.setPen(currentColor());
+        p.setFont(font());
+        QRect area = contentsRect();
+        QFontMetrics fm(font());
+        QTextLayout layout(text(), font());
+        layout.beginLayout();
+        QStringList lines;
+        int lineCount = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(area.width());
+            ++lineCount;
+            if (lineCount == m_maxLines) {
+                // The rest of the text goes on this last line, cut with an ellipsis.
+                lines << fm.elidedText(text().mid(line.textStart()).simplified(), Qt::ElideRight, area.width());
+                break;
+            }
+            lines << text().mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        m_shown = lines.join(QLatin1Char('\n'));
+        int y = area.top();
+        for (const QString& line : lines) {
+            p.drawText(QRect(area.left(), y, area.width(), fm.lineSpacing()), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
+            y += fm.lineSpacing();
+        }
+        return;
+    }
     if (!m_oneLine) {
         m_shown = text();
         QLabel::paintEvent(event);

@@ -65,6 +65,9 @@ public:
     void setOneLine(Qt::TextElideMode elide, double minimumScale = 1.0);
     // Wraps onto as many lines as needed.
     void setWraps(bool wraps);
+    // Wraps onto at most `lines` lines; the last one ends in an ellipsis.
+    void setMaximumLines(int lines);
+    int heightForWidth(int width) const override;
 
     // What was actually drawn on the last paint (for one-line labels).
     QString shownText() const { return m_shown; }
@@ -86,6 +89,7 @@ private:
     Qt::TextElideMode m_elide = Qt::ElideRight;
     double m_minScale = 1.0;
     bool m_updating = false;
+    int m_maxLines = 0;
     QString m_shown;
     double m_shownScale = 1.0;
 };
