@@ -3,7 +3,9 @@
 #include "platform/input/sim_hot_key_service.h"
 #include "platform/input/tap_run_loop.h"
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 namespace vantrel {
 
@@ -86,6 +88,9 @@ std::optional<PlatformEvent> SimEventTaps::call(const std::shared_ptr<Entry>& en
             answer->set_value(entry->valid ? entry->spec.callback(type, event) : std::optional(event));
         });
         if (!queued) return event;
+        // The answer usually comes within microseconds: spin briefly before sleeping on it.
+        for (int spin = 0; spin < 4000 && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready; ++spin)
+            std::this_thread::yield();
         try {
             return future.get();
         } catch (const std::future_error&) {

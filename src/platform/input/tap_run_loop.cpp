@@ -62,6 +62,15 @@ void TapRunLoop::run() {
     pthread_setname_np(pthread_self(), m_threadName.toUtf8().constData());
     for (;;) {
         std::function<void()> work;
+        // Input comes in bursts: look again briefly before going to sleep, so
+        // the next event of a burst is picked up without a wake-up.
+        for (int spin = 0; spin < 200; ++spin) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopping || !m_queue.empty()) break;
+            }
+            std::this_thread::yield();
+        }
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });

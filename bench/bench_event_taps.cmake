@@ -1,0 +1,1 @@
+vantrel_bench(bench_event_taps vantrel_kit_services_input vantrel_platform_input)
