@@ -354,6 +354,48 @@ TEST_F(ReservedSpaceKeeperTest, ADisplayUnpluggedWhileItsSpaceIsReserved) {
     EXPECT_EQ(frame(background), rescued);
 }
 
+TEST_F(ReservedSpaceKeeperTest, AClosedWindowIsForgotten) {
+    const auto w = add(500, kLeftHalf);
+    mac.windows.activate(500);
+    keeper->update(leftBand());
+    mac.loop.runPending();
+    ASSERT_TRUE(keeper->placedEntry(w).has_value());
+    mac.windows.closeWindow(w);
+    mac.loop.advance(0.5);
+    mac.windows.clearWriteLog();
+    keeper->update({}); // nothing to give back: its frame no longer reads
+    EXPECT_FALSE(keeper->placedEntry(w).has_value());
+    EXPECT_TRUE(mac.windows.writeLog().isEmpty());
+}
+
+TEST_F(ReservedSpaceKeeperTest, AnAppThatAnswersSlowlyIsSkippedWithoutStallingTheSweep) {
+    mac.windows.addApp({.pid = 700, .responseDelay = 2.0});
+    const auto slow = add(700, kLeftHalf);
+    const auto quick = add(600, kRightHalf);
+    keeper->update(leftBand());
+    EXPECT_EQ(frame(slow), kLeftHalf);
+    EXPECT_EQ(frame(quick), QRectF(770, 25, 670, 875));
+    // The slow app cost one half-second window list request, no more.
+    EXPECT_DOUBLE_EQ(mac.windows.blockedSeconds(), 0.5);
+}
+
+TEST_F(ReservedSpaceKeeperTest, AFrontmostAppThatCannotBeObservedIsStillSwept) {
+    mac.windows.addApp({.pid = 700, .observerFails = true});
+    const auto w = add(700, kLeftHalf);
+    mac.windows.activate(700);
+    keeper->update(leftBand());
+    mac.loop.runPending();
+    EXPECT_EQ(keeper->observedPID(), 0);
+    EXPECT_EQ(frame(w), QRectF(100, 25, 670, 875));
+
+    // Unobserved: a later snap goes unnoticed until the next band change.
+    const auto later = add(700, kRightHalf);
+    mac.loop.advance(1);
+    EXPECT_EQ(frame(later), kRightHalf);
+    keeper->update(leftBand(120));
+    EXPECT_EQ(frame(later), QRectF(780, 25, 660, 875));
+}
+
 TEST_F(ReservedSpaceKeeperTest, DestroyingTheKeeperWithWorkPendingIsQuiet) {
     const auto w = add(500, QRectF(200, 225, 400, 400));
     mac.windows.activate(500);

@@ -9,6 +9,14 @@
 #include "platform/platform.h"
 #include "platform/windows/sim_windows.h"
 
+#include <ostream>
+
+// Readable geometry in test failures.
+inline void PrintTo(const QRectF& r, std::ostream* os) {
+    *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
+}
+inline void PrintTo(const QPointF& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+
 namespace vantrel::testing {
 
 inline const QUuid kPrimaryUUID = QUuid::fromString(QStringLiteral("9A3C1F52-0B4E-4D8A-A1C2-5E7F90B1C3D4"));
