@@ -4,14 +4,9 @@
 #include "automation/cli/command_line.h"
 #include "kit/base/qt_main_loop.h"
 #include "kit/services/files/app_folders.h"
-#include "platform/core/plist_user_defaults.h"
 #include "platform/core/xdg_places.h"
-#include "platform/alerts/alerts.h"
-#include "platform/apps/presence_server.h"
-#include "platform/apps/running_applications.h"
-#include "platform/apps/single_instance.h"
+#include "platform/host/sim_platform.h"
 #include "platform/platform.h"
-#include "platform/sim/sim_mac.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,35 +33,17 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
 
     QtMainLoop loop;
     QString problem;
-    std::unique_ptr<SimMac> mac = SimMac::load(&problem);
+    SimPlatform sim(loop, AppFolders::releaseBundleIdentifier(), &problem);
     if (!problem.isEmpty()) std::fprintf(stderr, "vantrel: %s\n", qPrintable(problem));
-    XdgPlaces places(mac->root());
-    const AppFolders folders(places, AppFolders::releaseBundleIdentifier());
-    const QString bundleID = *folders.bundleID();
-
     // Other copies of the app are asked to quit before this one starts.
-    std::unique_ptr<Alerts> alerts = makeAlerts();
-    RunningApplications running(places.path(Place::runtime));
-    SingleInstanceCheck check;
-    check.bundleIdentifier = bundleID;
-    check.applications = &running;
-    check.clock = &loop.clock();
-    check.runLoopFor = [&loop](double seconds) { runMainLoopFor(loop, seconds); };
-    check.alerts = alerts.get();
-    if (!ensureSingleInstance(check)) return 0;
-
-    PlistUserDefaults defaults(PlistUserDefaults::defaultPath(bundleID), &loop);
-
-    Platform platform;
-    platform.loop = &loop;
-    platform.defaults = &defaults;
-    platform.places = &places;
+    if (!sim.ensureSingleInstance()) return 0;
+    const AppFolders folders(sim.places(), std::optional<QString>(sim.bundleIdentifier()));
+    Platform& platform = sim.platform();
 
     VantrelApp app(platform, folders);
     UnixSignals signals([&app](int) { app.quit(); });
-    PresenceServer presence(running.presenceFolder(bundleID), loop);
-    presence.setTerminateHandler([&app] { app.quit(); });
-    if (!presence.listen()) std::fprintf(stderr, "vantrel: other copies won't find this one (presence socket unavailable)\n");
+    if (!sim.announcePresence([&app] { app.quit(); }))
+        std::fprintf(stderr, "vantrel: other copies won't find this one (presence socket unavailable)\n");
 
     if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PROBE")) {
         // Reported once the window is up and the loop has nothing left to do.
