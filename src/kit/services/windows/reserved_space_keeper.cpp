@@ -146,7 +146,7 @@ void ReservedSpaceKeeper::update(const ScreenReservations& reservations) {
     }
     for (const Placed& entry : refit) {
         const auto now = screenFrame(entry.window);
-        if (now && rectsMatch(*now, entry.placed, kMatchTolerance)) consider(entry.window, entry.original);
+        if (now && rectsMatch(*now, entry.placed, kMatchTolerance)) consider(entry.window, entry.original, *now);
     }
 
     for (const auto& [id, reservation] : reservations) {
@@ -173,7 +173,7 @@ void ReservedSpaceKeeper::sweep(const QString& displayID) {
     }
 }
 
-void ReservedSpaceKeeper::consider(const WindowElement& window, const QRectF& frame) {
+void ReservedSpaceKeeper::consider(const WindowElement& window, const QRectF& frame, std::optional<QRectF> current) {
     if (window.pid == m_ownPID) return;
     const DisplayServer& displays = *m_platform.displays;
     const auto screen = screens::best(displays, frame);
@@ -192,7 +192,9 @@ void ReservedSpaceKeeper::consider(const WindowElement& window, const QRectF& fr
 
     const QRectF area = ScreenReservation::trimmed(r, visible);
     const QRectF target = remap(r.edge, frame, visible, area);
-    if (rectsMatch(frame, target, kMatchTolerance)) return;
+    // Compared with where the window is, not where it was: a band that shrank
+    // to nothing must still bring a re-fitted window back to its target.
+    if (rectsMatch(current.value_or(frame), target, kMatchTolerance)) return;
     const auto result = WindowElement::setFrame(m_platform, window, target, area);
     if (!result) return;
     m_placed[WindowKey{window.element}] = Placed{window, id, flippedRect(displays, *result), frame};

@@ -61,7 +61,9 @@ public:
 
 private:
     void sweep(const QString& displayID);
-    void consider(const WindowElement& window, const QRectF& frame);
+    // `current` is where the window is now when that differs from `frame`
+    // (a re-fit from its original frame).
+    void consider(const WindowElement& window, const QRectF& frame, std::optional<QRectF> current = std::nullopt);
     void startWatching();
     void stopWatching();
     void observeFrontmostApp();

@@ -148,6 +148,16 @@ TEST_F(ReservedSpaceKeeperTest, AThickerBandRefitsFromTheOriginalFrameAndSweepsF
     EXPECT_EQ(keeper->placedEntry(left)->original, QRectF(0, 0, 720, 875));
 }
 
+TEST_F(ReservedSpaceKeeperTest, ABandThinnedToNothingGivesTheRoomBack) {
+    const auto left = add(500, kLeftHalf);
+    keeper->update(leftBand(100));
+    ASSERT_EQ(frame(left), QRectF(100, 25, 670, 875));
+    keeper->update(leftBand(0));
+    EXPECT_EQ(frame(left), kLeftHalf);
+    keeper->update({});
+    EXPECT_EQ(frame(left), kLeftHalf);
+}
+
 TEST_F(ReservedSpaceKeeperTest, TheSameSetTwiceAndAZeroBandDoNothing) {
     add(500, kLeftHalf);
     keeper->update(leftBand(0));
