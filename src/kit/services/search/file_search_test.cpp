@@ -331,3 +331,95 @@ TEST_F(FileSearchTest, WorkEndsQuietlyOnceTheSearchIsGone) {
 
 } // namespace
 } // namespace vantrel
+
+#include "platform/metadata/file_metadata_index.h"
+#include "platform/metadata/indexed_metadata_service.h"
+
+namespace vantrel {
+namespace {
+
+// The whole search over real files in the home folder in use.
+class FileSearchOnDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = PictureIndex::canonicalPath(testing::makeTempDir("home"));
+        documents = home + "/Documents";
+        downloads = home + "/Downloads";
+        desktop = home + "/Desktop";
+        using testing::makeFile;
+        makeFile(documents + "/Invoices/invoice-0142.pdf", "%PDF-1.7 a", at(2025, 2, 12));
+        makeFile(documents + "/Invoices/invoice-0139.pdf", "%PDF-1.7 b", at(2025, 1, 20));
+        makeFile(downloads + "/Invoice March.pdf", "%PDF-1.7 c", at(2025, 3, 3));
+        makeFile(downloads + "/invoice-summary.xlsx", "xlsx", at(2025, 2, 14));
+        makeFile(downloads + "/receipt.pdf", "%PDF-1.7 d", at(2025, 2, 2));
+        makeFile(documents + "/notes.txt", "Remember to pay the invoice for the roof", at(2025, 2, 20));
+        makeFile(desktop + "/Screenshot 2025-02-03 at 10.00.png", "png", at(2025, 2, 3));
+        makeFile(desktop + "/holiday.png", "png", at(2025, 2, 4));
+        makeFile(documents + "/.invoice-hidden.pdf", "%PDF-1.7 e", at(2025, 2, 12));
+        service = std::make_unique<IndexedMetadataService>(metadataIndex, loop);
+        search = std::make_unique<FileSearch>(loop, *service, *pictures, [](std::function<void()> job) { job(); });
+        search->setCalendar([] { return utc(); });
+    }
+
+    QStringList find(const char* text, QStringList folders = {}) {
+        if (folders.isEmpty()) folders = {documents, downloads, desktop};
+        search->search(text, folders);
+        loop.advance(FileSearch::kTypingDelay);
+        for (int i = 0; i < 5; ++i) {
+            service->waitForIdle();
+            loop.runPending();
+        }
+        return names(search->hits());
+    }
+
+    QString home, documents, downloads, desktop;
+    VirtualMainLoop loop{at(2025, 3, 15)};
+    FileMetadataIndex metadataIndex{2};
+    SimulatedPictureRecognition recognition{Json::object()};
+    std::unique_ptr<PictureIndex> pictures = std::make_unique<PictureIndex>(home + "/pictures.json", recognition);
+    std::unique_ptr<IndexedMetadataService> service;
+    std::unique_ptr<FileSearch> search;
+};
+
+TEST_F(FileSearchOnDiskTest, FindsRealFilesByNameKindAndDates) {
+    const struct {
+        const char* text;
+        QStringList expected;
+    } cases[] = {
+        {"pdf invoices from last month", {}}, // no file name holds "invoices"
+        {"pdf invoice from last month", {"invoice-0142.pdf"}},
+        // Folders are items too; this one changed today.
+        {"invoice", {"Invoices", "Invoice March.pdf", "invoice-summary.xlsx", "invoice-0142.pdf", "invoice-0139.pdf", "notes.txt"}},
+        {"invoice in downloads", {"Invoice March.pdf", "invoice-summary.xlsx"}},
+        {"spreadsheets", {"invoice-summary.xlsx"}},
+        {"pdfs from february", {"invoice-0142.pdf", "receipt.pdf"}},
+        {"screenshots on desktop", {"Screenshot 2025-02-03 at 10.00.png"}},
+        {"images", {"holiday.png", "Screenshot 2025-02-03 at 10.00.png"}},
+        {"roof", {"notes.txt"}},
+        {"invoice march 2025", {"Invoice March.pdf"}},
+        {"documents in 2024", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(find(c.text), c.expected);
+        EXPECT_EQ(search->hitsQuery(), QString(c.text));
+    }
+    // The text match comes after the name matches and says so.
+    find("invoice");
+    ASSERT_EQ(search->hits().size(), 6u);
+    EXPECT_EQ(search->hits()[5].reason.detail(), QString("Text inside"));
+    EXPECT_EQ(search->hits()[1].date, at(2025, 3, 3));
+}
+
+TEST_F(FileSearchOnDiskTest, SeesFilesAddedAfterTheIndexWasBuilt) {
+    EXPECT_EQ(find("budget"), QStringList{});
+    testing::makeFile(downloads + "/budget 2025.pdf", "%PDF-1.7 f", at(2025, 3, 10));
+    metadataIndex.sync();
+    EXPECT_EQ(find("budget"), QStringList{"budget 2025.pdf"});
+    QFile::remove(downloads + "/budget 2025.pdf");
+    metadataIndex.sync();
+    EXPECT_EQ(find("budget"), QStringList{});
+}
+
+} // namespace
+} // namespace vantrel
