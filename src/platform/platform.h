@@ -32,6 +32,8 @@ struct Platform {
     class FolderAccess* folderAccess = nullptr;
     class CodeSignatures* codeSignatures = nullptr;
     class SystemPermissions* permissions = nullptr;
+    class MetadataService* metadata = nullptr;
+    class PictureRecognition* pictureRecognition = nullptr;
 };
 
 } // namespace vantrel
