@@ -8,7 +8,18 @@
 #include "platform/core/plist_user_defaults.h"
 #include "platform/core/xdg_places.h"
 #include "platform/process/process_runner.h"
+#include "platform/devices/bluetooth_report.h"
+#include "platform/devices/sim_hid_registry.h"
+#include "platform/devices/sim_session_events.h"
+#include "platform/devices/sim_update_framework.h"
+#include "platform/displays/sim_displays.h"
 #include "platform/sim/sim_mac.h"
+#include "platform/system/code_signatures.h"
+#include "platform/system/folder_access.h"
+#include "platform/system/login_item_service.h"
+#include "platform/windows/sim_windows.h"
+
+#include <QCoreApplication>
 
 namespace vantrel {
 
@@ -28,6 +39,31 @@ SimPlatform::SimPlatform(MainLoop& loop, QString bundleIdentifier, QString* prob
     m_platform.processes = m_processes.get();
     m_platform.runningApplications = m_running.get();
     m_platform.alerts = m_alerts.get();
+
+    m_displays = std::make_unique<SimDisplays>(m_loop, m_mac->scenario());
+    m_windows = std::make_unique<SimWindows>(m_loop, m_displays.get(), m_mac->scenario());
+    m_platform.displays = m_displays.get();
+    m_platform.windowServer = m_windows.get();
+    m_platform.accessibility = m_windows.get();
+
+    m_hid = std::make_unique<SimHidRegistry>(m_mac->section("hidDevices"));
+    installBluetoothProfilerStandIn(*m_processes, m_mac->section("bluetooth"));
+    m_bluetooth = std::make_unique<ProfilerBluetoothReport>(*m_processes);
+    m_session = std::make_unique<SimSessionEvents>();
+    m_updates = std::make_unique<SimUpdateFramework>(m_loop);
+    m_platform.hidRegistry = m_hid.get();
+    m_platform.bluetoothReport = m_bluetooth.get();
+    m_platform.sessionEvents = m_session.get();
+    m_platform.updateFramework = m_updates.get();
+
+    m_loginItems = std::make_unique<XdgAutostartLoginItems>(XdgAutostartLoginItems::defaultAutostartFolder(),
+                                                            QCoreApplication::applicationFilePath());
+    m_folderAccess = std::make_unique<SimFolderAccess>(FullDiskAccessState::fromScenario(m_mac->section("fullDiskAccess")),
+                                                       m_places.get());
+    m_codeSignatures = std::make_unique<SimCodeSignatures>(m_mac->section("codeSignatures"), m_places.get());
+    m_platform.loginItems = m_loginItems.get();
+    m_platform.folderAccess = m_folderAccess.get();
+    m_platform.codeSignatures = m_codeSignatures.get();
 
     // After start-up: a handful of folders, created only when missing.
     m_loop.post([this, alive = std::weak_ptr<bool>(m_alive)] {

@@ -16,6 +16,15 @@ class ProcessRunner;
 class RunningApplications;
 class SimMac;
 class XdgPlaces;
+class SimDisplays;
+class SimWindows;
+class SimHidRegistry;
+class ProfilerBluetoothReport;
+class SimSessionEvents;
+class SimUpdateFramework;
+class XdgAutostartLoginItems;
+class SimFolderAccess;
+class SimCodeSignatures;
 
 // The simulated Mac the app runs on: owns the core facilities and fills the
 // Platform bundle with them. Nothing here reads or scans at construction
@@ -58,6 +67,16 @@ private:
     std::unique_ptr<Alerts> m_alerts;
     std::unique_ptr<ProcessRunner> m_processes;
     std::unique_ptr<PlistUserDefaults> m_defaults;
+    // The simulated Mac's devices, screens and other apps.
+    std::unique_ptr<SimDisplays> m_displays;
+    std::unique_ptr<SimWindows> m_windows;
+    std::unique_ptr<SimHidRegistry> m_hid;
+    std::unique_ptr<ProfilerBluetoothReport> m_bluetooth;
+    std::unique_ptr<SimSessionEvents> m_session;
+    std::unique_ptr<SimUpdateFramework> m_updates;
+    std::unique_ptr<XdgAutostartLoginItems> m_loginItems;
+    std::unique_ptr<SimFolderAccess> m_folderAccess;
+    std::unique_ptr<SimCodeSignatures> m_codeSignatures;
     Platform m_platform;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
