@@ -1,6 +1,7 @@
 #include "kit/services/shortcuts/shortcut_recorder.h"
 
 #include "kit/base/virtual_main_loop.h"
+#include "kit/services/shortcuts/hot_key.h"
 #include "kit/services/shortcuts/qt_key_translation.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
 #include "kit/testing/test_environment.h"
@@ -157,6 +158,35 @@ TEST_F(ShortcutRecorderTest, ClearAndDefaultButtons) {
     recordButton()->click();
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(resumed, 1);
+}
+
+TEST_F(ShortcutRecorderTest, AnOwnerSuspendsItsHotKeySoItsOwnShortcutCanBeRecordedAgain) {
+    HotKeyRegistry hotKeys(service, loop);
+    HotKey hotKey(hotKeys, 2);
+    const KeyCombo current{keycode::kK, kHyperFlags, "K"};
+    int fired = 0;
+    const auto registerCurrent = [&] {
+        if (recorder.shortcut()) hotKey.registerCombo(*recorder.shortcut(), true, [&] { ++fired; });
+    };
+    recorder.setShortcut(current);
+    registerCurrent();
+    registry.addOwner("Self", [&] { return recorder.shortcut(); });
+    recorder.setOnSuspend([&] { hotKey.unregister(); });
+    recorder.setOnResume(registerCurrent);
+
+    recordButton()->click();
+    EXPECT_FALSE(hotKey.isRegistered());
+    type(Qt::Key_K, kHyperQt, "k");
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_FALSE(recorder.message()) << "neither a clash with itself nor with the suspended hot key";
+    EXPECT_TRUE(hotKey.isRegistered());
+    EXPECT_EQ(hotKey.combo(), current);
+
+    // Without suspending, the app's own registration would look like another app's.
+    recorder.setOnSuspend({});
+    recordButton()->click();
+    type(Qt::Key_K, kHyperQt, "k");
+    EXPECT_EQ(recorder.message(), QStringLiteral("⌃⌥⌘K is already used by another app. Try a different one."));
 }
 
 TEST_F(ShortcutRecorderTest, DisappearingWhileRecordingStopsIt) {
