@@ -1,0 +1,241 @@
+#include "automation/server/automation_server.h"
+
+#include "automation/server/automation_socket.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vantrel {
+
+struct AutomationServer::Core {
+    Handler handler;
+    PeerCheck peerCheck;
+    double receiveTimeout = kReceiveTimeout;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+    int connections = 0;  // connection threads alive
+    int inHandler = 0;    // threads inside handler() right now
+    int listener = -1;
+    int wake[2] = {-1, -1};
+    std::optional<FileKey> socketKey; // the file we bound, so stop() removes only ours
+    std::thread acceptor;
+};
+
+namespace {
+
+// One connection waiting for its reply.
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::optional<QByteArray> reply;
+};
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+QByteArray AutomationServer::refusal() {
+    return QByteArrayLiteral(R"({"ok":false,"error":"Only Vantrel's own command can talk to Vantrel."})");
+}
+
+std::optional<FileKey> AutomationServer::fileKey(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileKey{st.st_dev, st.st_ino};
+}
+
+bool AutomationServer::isTrustedPeer(int fd, const std::optional<FileKey>& executable) {
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred) return false;
+    if (cred.uid != ::getuid() || cred.pid <= 0) return false;
+    if (!executable) return false;
+    const auto peer = fileKey(QStringLiteral("/proc/%1/exe").arg(cred.pid));
+    return peer && *peer == *executable;
+}
+
+AutomationServer::AutomationServer(QString socketPath, Handler handler)
+    : m_path(std::move(socketPath)), m_core(std::make_shared<Core>()) {
+    m_core->handler = std::move(handler);
+    setOwnExecutable(QStringLiteral("/proc/self/exe"));
+}
+
+AutomationServer::~AutomationServer() { stop(); }
+
+void AutomationServer::setOwnExecutable(const QString& path) {
+    const std::optional<FileKey> own = fileKey(path);
+    m_core->peerCheck = [own](int fd) { return isTrustedPeer(fd, own); };
+}
+
+void AutomationServer::setPeerCheck(PeerCheck check) { m_core->peerCheck = std::move(check); }
+void AutomationServer::setReceiveTimeout(double seconds) { m_core->receiveTimeout = seconds; }
+
+bool AutomationServer::isListening() const {
+    std::lock_guard lock(m_core->mutex);
+    return m_core->listener >= 0 && !m_core->stopping;
+}
+
+bool AutomationServer::start() {
+    if (isListening()) return true;
+    const QFileInfo info(m_path);
+    const QString parent = info.absolutePath();
+    QDir().mkpath(parent);
+    const QByteArray finalPath = QFile::encodeName(m_path);
+    ::unlink(finalPath.constData()); // a stale socket of an earlier run
+    if (!AutomationSocket::address(m_path)) return false;
+
+    // Bind inside a fresh folder only we can enter, so the socket is never
+    // reachable with a wider mode, then move it into place.
+    QByteArray privateFolder = QFile::encodeName(parent) + "/.vaXXXXXX";
+    if (!::mkdtemp(privateFolder.data())) return false;
+    const QByteArray temporary = privateFolder + "/s";
+    auto cleanUp = [&] {
+        ::unlink(temporary.constData());
+        ::rmdir(privateFolder.constData());
+    };
+    const auto addr = AutomationSocket::address(QFile::decodeName(temporary));
+    int fd = addr ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    if (fd < 0) {
+        cleanUp();
+        return false;
+    }
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof(sockaddr_un)) == 0;
+    ::chmod(temporary.constData(), 0600);
+    if (!bound || ::listen(fd, kBacklog) != 0 || ::rename(temporary.constData(), finalPath.constData()) != 0) {
+        ::close(fd);
+        cleanUp();
+        return false;
+    }
+    cleanUp();
+
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC) != 0) {
+        ::close(fd);
+        ::unlink(finalPath.constData());
+        return false;
+    }
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->stopping = false;
+        m_core->listener = fd;
+        m_core->wake[0] = wake[0];
+        m_core->wake[1] = wake[1];
+        m_core->socketKey = fileKey(m_path);
+    }
+    m_core->acceptor = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void AutomationServer::acceptLoop() {
+    const std::shared_ptr<Core> core = m_core;
+    for (;;) {
+        pollfd fds[2] = {{core->listener, POLLIN, 0}, {core->wake[0], POLLIN, 0}};
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || (fds[1].revents & (POLLIN | POLLHUP))) return;
+        if (!(fds[0].revents & POLLIN)) continue;
+        int connection = ::accept4(core->listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue; // the event is spent; wait for the next
+        {
+            std::lock_guard lock(core->mutex);
+            if (core->stopping || core->connections >= kMaxConnections) {
+                ::close(connection);
+                continue;
+            }
+            ++core->connections;
+        }
+        std::thread([core, connection]() mutable {
+            auto finish = [&] {
+                closeFd(connection);
+                std::lock_guard lock(core->mutex);
+                --core->connections;
+                core->changed.notify_all();
+            };
+            AutomationSocket::setReceiveTimeout(connection, core->receiveTimeout);
+            AutomationSocket::setSendTimeout(connection, core->receiveTimeout);
+            if (!core->peerCheck || !core->peerCheck(connection)) {
+                AutomationSocket::write(refusal(), connection);
+                return finish();
+            }
+            const std::optional<QByteArray> request = AutomationSocket::read(connection);
+            if (!request) return finish();
+
+            auto pending = std::make_shared<Pending>();
+            {
+                std::lock_guard lock(core->mutex);
+                if (core->stopping) {
+                    closeFd(connection);
+                    --core->connections;
+                    core->changed.notify_all();
+                    return;
+                }
+                ++core->inHandler;
+            }
+            core->handler(*request, [pending](const QByteArray& reply) {
+                std::lock_guard lock(pending->mutex);
+                if (pending->reply) return;
+                pending->reply = reply;
+                pending->ready.notify_all();
+            });
+            {
+                std::lock_guard lock(core->mutex);
+                --core->inHandler;
+                core->changed.notify_all();
+            }
+            std::optional<QByteArray> reply;
+            {
+                std::unique_lock lock(pending->mutex);
+                // Wake now and then to notice that the server stopped.
+                while (!pending->reply) {
+                    pending->ready.wait_for(lock, std::chrono::milliseconds(200));
+                    std::lock_guard coreLock(core->mutex);
+                    if (core->stopping && !pending->reply) break;
+                }
+                reply = pending->reply;
+            }
+            if (reply) AutomationSocket::write(*reply, connection);
+            finish();
+        }).detach();
+    }
+}
+
+void AutomationServer::stop() {
+    std::unique_lock lock(m_core->mutex);
+    if (m_core->listener < 0) return;
+    m_core->stopping = true;
+    if (m_core->wake[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_core->wake[1], &byte, 1);
+    }
+    lock.unlock();
+    if (m_core->acceptor.joinable()) m_core->acceptor.join();
+    lock.lock();
+    // No handler may still be running into the app after stop() returns.
+    m_core->changed.wait(lock, [this] { return m_core->inHandler == 0; });
+    closeFd(m_core->listener);
+    closeFd(m_core->wake[0]);
+    closeFd(m_core->wake[1]);
+    // Remove the socket file, unless another server has replaced it meanwhile.
+    if (m_core->socketKey && fileKey(m_path) == m_core->socketKey) ::unlink(QFile::encodeName(m_path).constData());
+    m_core->socketKey.reset();
+}
+
+} // namespace vantrel
