@@ -1,0 +1,1 @@
+vantrel_bench(bench_file_search vantrel_kit_services_search vantrel_platform_metadata Qt6::Gui)
