@@ -21,3 +21,8 @@ QString sourceDir();
 void isolateEnvironment();
 
 } // namespace vantrel::testing
+
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
