@@ -1,6 +1,7 @@
 #include "platform/input/sim_event_taps.h"
 
 #include "platform/input/sim_hot_key_service.h"
+#include "platform/permissions/system_permissions.h"
 #include "platform/input/tap_run_loop.h"
 
 #include <chrono>
@@ -29,7 +30,13 @@ std::shared_ptr<SimEventTaps::Entry> SimEventTaps::find(TapId tap) const {
 
 std::optional<TapId> SimEventTaps::createTap(TapSpec spec) {
     if (!spec.callback) return std::nullopt;
-    const bool allowed = spec.listenOnly ? (m_inputMonitoring || m_accessibility) : m_accessibility.load();
+    bool inputMonitoring = m_inputMonitoring;
+    bool accessibility = m_accessibility;
+    if (const SystemPermissions* permissions = m_permissions.load()) {
+        inputMonitoring = permissions->preflightListenEvent();
+        accessibility = permissions->isAccessibilityTrusted();
+    }
+    const bool allowed = spec.listenOnly ? (inputMonitoring || accessibility) : accessibility;
     if (!allowed) return std::nullopt;
     auto entry = std::make_shared<Entry>();
     entry->spec = std::move(spec);

@@ -10,6 +10,7 @@
 namespace vantrel {
 
 class SimHotKeyService;
+class SystemPermissions;
 
 // The session's event pipeline on the simulated Mac. Tests inject key, flag,
 // mouse, scroll and media-key events; each passes the enabled taps in order
@@ -35,6 +36,9 @@ public:
     // event as it reached the front app, or nothing when a tap or a hot key
     // took it.
     std::optional<PlatformEvent> inject(const PlatformEvent& event);
+
+    // When set, tap creation asks the privacy permissions instead of the flags below.
+    void setPermissions(const SystemPermissions* permissions) { m_permissions = permissions; }
 
     // Test controls.
     void setInputMonitoringAllowed(bool allowed) { m_inputMonitoring = allowed; }
@@ -64,6 +68,7 @@ private:
                                              const PlatformEvent& event);
 
     SimHotKeyService* m_hotKeys;
+    std::atomic<const SystemPermissions*> m_permissions{nullptr};
     mutable std::mutex m_mutex;
     std::shared_ptr<const EntryList> m_entries;
     TapId m_nextId = 1;

@@ -6,11 +6,12 @@
 
 namespace vantrel {
 
-SimInput::SimInput(MainLoop& loop, const SimInputState& state)
+SimInput::SimInput(MainLoop& loop, const SimInputState& state, const SystemPermissions* permissions)
     : m_hotKeys(loop, state), m_taps(&m_hotKeys), m_layouts(loop, state.inputSource) {
     m_taps.setSecureInput(state.secureInput);
     m_taps.setInputMonitoringAllowed(state.inputMonitoring);
     m_taps.setAccessibilityAllowed(state.accessibility);
+    m_taps.setPermissions(permissions);
 }
 
 SimInputState SimInput::stateOf(const SimMac& mac) {

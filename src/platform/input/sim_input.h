@@ -9,13 +9,16 @@ namespace vantrel {
 
 class MainLoop;
 class SimMac;
+class SystemPermissions;
 struct Platform;
 
 // The simulated Mac's input facilities together: hot keys, the event
 // pipeline (which hands key events on to the hot keys) and the keyboard layouts.
 class SimInput {
 public:
-    SimInput(MainLoop& loop, const SimInputState& state);
+    // With `permissions`, taps are allowed or refused by the live privacy
+    // permissions; without, by the state's Input Monitoring and Accessibility flags.
+    SimInput(MainLoop& loop, const SimInputState& state, const SystemPermissions* permissions = nullptr);
 
     // The state of the scenario's "input" section, with the Input Monitoring
     // and Accessibility grants of its "permissions" section.

@@ -3,6 +3,7 @@
 #include "kit/base/json.h"
 #include "kit/base/virtual_main_loop.h"
 #include "kit/testing/test_environment.h"
+#include "platform/permissions/sim_system_permissions.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_mac.h"
 
@@ -54,6 +55,31 @@ TEST(SimInput, PermissionsAndHeldKeysComeFromTheScenario) {
     active.mask = eventMaskBit(EventType::KeyDown);
     active.callback = [](EventType, const PlatformEvent& e) { return std::optional(e); };
     EXPECT_FALSE(input.eventTaps().createTap(active));
+}
+
+TEST(SimInput, LivePermissionsDecideWhichTapsAreCreated) {
+    struct Case {
+        const char* permissions;
+        bool listenOnly;
+        bool created;
+    };
+    const Case cases[] = {
+        {R"({"inputMonitoring": "allowed", "accessibility": "denied"})", true, true},
+        {R"({"inputMonitoring": "allowed", "accessibility": "denied"})", false, false},
+        {R"({"inputMonitoring": "notAsked", "accessibility": "allowed"})", false, true},
+        {R"({"inputMonitoring": "notAsked", "accessibility": "notAsked"})", true, false},
+    };
+    for (const auto& c : cases) {
+        auto permissions = SimSystemPermissions::fromScenario(nlohmann::json::parse(c.permissions));
+        VirtualMainLoop loop;
+        SimInputState state; // its own flags allow everything: the live permissions win
+        SimInput input(loop, state, permissions.get());
+        TapSpec spec;
+        spec.listenOnly = c.listenOnly;
+        spec.mask = eventMaskBit(EventType::KeyDown);
+        spec.callback = [](EventType, const PlatformEvent& e) { return std::optional(e); };
+        EXPECT_EQ(input.eventTaps().createTap(spec).has_value(), c.created) << c.permissions << c.listenOnly;
+    }
 }
 
 } // namespace
