@@ -32,6 +32,7 @@ struct Platform {
     class FolderAccess* folderAccess = nullptr;
     class CodeSignatures* codeSignatures = nullptr;
     class SystemPermissions* permissions = nullptr;
+    class NotificationCenter* notifications = nullptr;
     class MetadataService* metadata = nullptr;
     class PictureRecognition* pictureRecognition = nullptr;
 };
