@@ -13,6 +13,8 @@
 #include "platform/devices/sim_session_events.h"
 #include "platform/devices/sim_update_framework.h"
 #include "platform/displays/sim_displays.h"
+#include "platform/input/sim_input.h"
+#include "platform/permissions/sim_system_permissions.h"
 #include "platform/sim/sim_mac.h"
 #include "platform/system/code_signatures.h"
 #include "platform/system/folder_access.h"
@@ -40,6 +42,11 @@ SimPlatform::SimPlatform(MainLoop& loop, QString bundleIdentifier, QString* prob
     m_platform.runningApplications = m_running.get();
     m_platform.alerts = m_alerts.get();
 
+    m_permissions = SimSystemPermissions::fromScenario(m_mac->section("permissions"));
+    m_platform.permissions = m_permissions.get();
+    m_input = std::make_unique<SimInput>(m_loop, SimInput::stateOf(*m_mac), m_permissions.get());
+    m_input->fill(m_platform);
+
     m_displays = std::make_unique<SimDisplays>(m_loop, m_mac->scenario());
     m_windows = std::make_unique<SimWindows>(m_loop, m_displays.get(), m_mac->scenario());
     m_platform.displays = m_displays.get();
@@ -47,6 +54,7 @@ SimPlatform::SimPlatform(MainLoop& loop, QString bundleIdentifier, QString* prob
     m_platform.accessibility = m_windows.get();
 
     m_hid = std::make_unique<SimHidRegistry>(m_mac->section("hidDevices"));
+    m_hid->setListenAccessCheck([permissions = m_permissions.get()] { return permissions->preflightListenEvent(); });
     installBluetoothProfilerStandIn(*m_processes, m_mac->section("bluetooth"));
     m_bluetooth = std::make_unique<ProfilerBluetoothReport>(*m_processes);
     m_session = std::make_unique<SimSessionEvents>();

@@ -25,6 +25,8 @@ class SimUpdateFramework;
 class XdgAutostartLoginItems;
 class SimFolderAccess;
 class SimCodeSignatures;
+class SimSystemPermissions;
+class SimInput;
 
 // The simulated Mac the app runs on: owns the core facilities and fills the
 // Platform bundle with them. Nothing here reads or scans at construction
@@ -68,6 +70,8 @@ private:
     std::unique_ptr<ProcessRunner> m_processes;
     std::unique_ptr<PlistUserDefaults> m_defaults;
     // The simulated Mac's devices, screens and other apps.
+    std::unique_ptr<SimSystemPermissions> m_permissions;
+    std::unique_ptr<SimInput> m_input;
     std::unique_ptr<SimDisplays> m_displays;
     std::unique_ptr<SimWindows> m_windows;
     std::unique_ptr<SimHidRegistry> m_hid;
