@@ -83,9 +83,11 @@ void PictureIndex::loadIfNeededLocked() {
     if (auto entries = decodeIndex(f.readAll())) m_entries = std::move(*entries);
 }
 
-QByteArray PictureIndex::encodeLocked() const {
+namespace {
+
+QByteArray encodeEntries(const QHash<QString, PictureIndex::Entry>& entries) {
     json::Json root = json::Json::object();
-    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it) {
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         json::Json labels = json::Json::array();
         for (const QString& l : it->labels) labels.push_back(l.toStdString());
         root[it.key().toStdString()] = {{"size", it->size},
@@ -95,6 +97,8 @@ QByteArray PictureIndex::encodeLocked() const {
     }
     return json::dump(root);
 }
+
+} // namespace
 
 void PictureIndex::writeFile(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
@@ -108,12 +112,13 @@ void PictureIndex::writeFile(const QByteArray& bytes) {
 void PictureIndex::save() {
     // Holding the write lock across encoding keeps saves on disk in the order they were made.
     std::lock_guard write(m_writeMutex);
-    QByteArray bytes;
+    QHash<QString, Entry> snapshot;
     {
+        // A shared copy: encoding happens outside the lock, so readers and the refresh go on.
         std::lock_guard lock(m_mutex);
-        bytes = encodeLocked();
+        snapshot = m_entries;
     }
-    writeFile(bytes);
+    writeFile(encodeEntries(snapshot));
 }
 
 qint64 PictureIndex::count() {

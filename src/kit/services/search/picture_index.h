@@ -97,7 +97,6 @@ public:
 
 private:
     void loadIfNeededLocked();
-    QByteArray encodeLocked() const;
     void writeFile(const QByteArray& bytes);
     Entry readEntry(const Found& found, bool readsText, bool recognises, const std::atomic<bool>* cancelled);
     bool shouldStop(const std::atomic<bool>* cancelled) const;

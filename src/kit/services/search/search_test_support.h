@@ -10,11 +10,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTimeZone>
-#include <gtest/gtest.h>
+#include "kit/testing/test_environment.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include <gtest/gtest.h>
 
 namespace vantrel::testing {
 

@@ -4,11 +4,9 @@
 #include "kit/services/search/fake_metadata_service.h"
 
 #include <QTimeZone>
-#include <gtest/gtest.h>
+#include "kit/testing/test_environment.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include <gtest/gtest.h>
 
 namespace vantrel {
 namespace {
