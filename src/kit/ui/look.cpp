@@ -117,6 +117,19 @@ QPalette makePalette(ColorScheme scheme) {
     return p;
 }
 
-void applyColorScheme(ColorScheme scheme) { QApplication::setPalette(makePalette(scheme)); }
+namespace {
+// The desktop's own palette, read before the app first sets one.
+ColorScheme desktopScheme() {
+    static const ColorScheme scheme = colorScheme(QApplication::palette());
+    return scheme;
+}
+} // namespace
+
+void applyColorScheme(ColorScheme scheme) {
+    desktopScheme();
+    QApplication::setPalette(makePalette(scheme));
+}
+
+void applyAppearance(std::optional<ColorScheme> forced) { applyColorScheme(forced.value_or(desktopScheme())); }
 
 } // namespace vantrel

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPalette>
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -55,6 +56,9 @@ QColor separatorColor(ColorScheme scheme);
 QPalette makePalette(ColorScheme scheme);
 // Applies the appearance to the running app; every view redraws in it.
 void applyColorScheme(ColorScheme scheme);
+// Applies the app's appearance setting: a forced scheme, or none to follow
+// the desktop (the scheme of the palette the app started with).
+void applyAppearance(std::optional<ColorScheme> forced);
 
 namespace look {
 // Tool page column.

@@ -45,6 +45,20 @@ TEST(Look, PaletteDrivesTheColourScheme) {
     EXPECT_EQ(rgbColor(0xFF8000), QColor(255, 128, 0));
 }
 
+TEST(Look, AppearanceSettingDrivesTheApplicationPalette) {
+    QPalette before = QApplication::palette();
+    applyAppearance(ColorScheme::dark);
+    QWidget w;
+    EXPECT_EQ(colorScheme(&w), ColorScheme::dark);
+    applyAppearance(ColorScheme::light);
+    QApplication::processEvents();
+    EXPECT_EQ(colorScheme(&w), ColorScheme::light);
+    applyAppearance(std::nullopt);
+    QApplication::processEvents();
+    EXPECT_EQ(colorScheme(&w), colorScheme(before));
+    QApplication::setPalette(before);
+}
+
 TEST(Look, TextLabelFollowsTheAppearanceAndStaysPlainText) {
     QWidget parent;
     parent.setPalette(makePalette(ColorScheme::light));

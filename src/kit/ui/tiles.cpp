@@ -45,7 +45,7 @@ PageHero::PageHero(const QString& title, const QString& summary, QWidget* icon, 
     m_title->setTextStyle(TextStyle::title, QFont::Bold);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setWraps(true);
-    column->addWidget(m_title, 0, Qt::AlignHCenter);
+    column->addWidget(m_title);
     m_summary = new TextLabel(summary, TextStyle::callout, Tone::secondary, this);
     m_summary->setAlignment(Qt::AlignHCenter);
     m_summary->setWraps(true);
