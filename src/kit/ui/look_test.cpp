@@ -120,6 +120,11 @@ TEST(Symbols, TableAndDrawnFallback) {
     }
 }
 
+TEST(Symbols, EveryToolAndCategorySymbolHasADrawnForm) {
+    for (ToolID t : allTools()) EXPECT_TRUE(hasDrawnSymbol(info(t).symbol)) << info(t).symbol.toStdString();
+    for (ToolCategory c : allCategories()) EXPECT_TRUE(hasDrawnSymbol(symbol(c))) << symbol(c).toStdString();
+}
+
 TEST(Tiles, AllToolTilesRender) {
     QWidget strip;
     auto* row = new QHBoxLayout(&strip);

@@ -1,5 +1,7 @@
 #include "kit/ui/symbols.h"
 
+#include "kit/ui/symbol_shapes.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
@@ -217,6 +219,8 @@ void drawShape(QPainter& p, const QString& s, const QColor& color) {
         stroke(1.8);
         p.drawPolyline(QPolygonF({QPointF(6.5, 9), QPointF(9.5, 12), QPointF(6.5, 15)}));
         p.drawLine(QPointF(11.5, 15), QPointF(16.5, 15));
+    } else if (drawSymbolShape(p, s, color)) {
+        // one of the tool, category and card symbols
     } else {
         // Generic glyph: a rounded frame with the symbol's first letter.
         stroke(1.6);
@@ -239,7 +243,11 @@ bool hasDrawnSymbol(const QString& symbol) {
                                       "xmark.octagon.fill", "info.circle.fill", "info.circle", "xmark", "star",
                                       "star.fill", "chevron.right", "plus", "lock.shield", "doc.on.clipboard",
                                       "terminal"};
-    return drawn.contains(symbol) || symbol.startsWith("speaker");
+    if (drawn.contains(symbol) || symbol.startsWith("speaker")) return true;
+    // Probe the shape table on a scratch image.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&scratch);
+    return drawSymbolShape(p, symbol, Qt::black);
 }
 
 void paintDrawnSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color) {
