@@ -207,6 +207,31 @@ TEST_F(DirectoryTest, ToolsOnAreVisibleAndOn) {
     EXPECT_EQ(directory->toolsOn(), (std::vector<ToolID>{ToolID::clipboardHistory, ToolID::autoQuit}));
 }
 
+TEST_F(DirectoryTest, SettingsSwitchAssignsTheRecord) {
+    struct Settings {
+        bool isOn = false;
+        int other = 7;
+    };
+    struct Store {
+        Settings stored;
+        int assignments = 0;
+        const Settings& settings() const { return stored; }
+        void setSettings(const Settings& s) {
+            stored = s;
+            ++assignments;
+        }
+    } store;
+    ToolHooks hooks;
+    switchBySettings(hooks, &store);
+    directory->registerTool(ToolID::fileShelf, hooks);
+    directory->setOn(true, ToolID::fileShelf);
+    EXPECT_TRUE(store.stored.isOn);
+    EXPECT_EQ(store.stored.other, 7);
+    EXPECT_EQ(directory->isOn(ToolID::fileShelf), true);
+    directory->setOn(true, ToolID::fileShelf);
+    EXPECT_EQ(store.assignments, 1);
+}
+
 // ---- status ----
 
 struct StatusCase {

@@ -76,6 +76,18 @@ struct ToolHooks {
     std::map<QString, QuickActionHooks> quickActions;
 };
 
+// The common switch: a store whose settings record carries `isOn`, read
+// with settings() and assigned with setSettings() (which saves and applies).
+template <class Store>
+void switchBySettings(ToolHooks& hooks, Store* store) {
+    hooks.isOn = [store] { return bool(store->settings().isOn); };
+    hooks.setOn = [store](bool on) {
+        auto settings = store->settings();
+        settings.isOn = on;
+        store->setSettings(settings);
+    };
+}
+
 // One of a tool's entries in the global-shortcut catalogue, as the
 // directory reads it.
 struct ToolShortcutEntry {
