@@ -1,0 +1,54 @@
+#include "shell/shell_environment.h"
+
+#include "app/settings/app_settings_store.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vantrel {
+
+bool ShellDialogs::ask(QWidget* parent, const ConfirmationRequest& request) const {
+    if (confirm) return confirm(parent, request);
+    QMessageBox box(QMessageBox::Warning, request.title, request.title, QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(request.message);
+    QPushButton* yes = box.addButton(request.button, request.destructive ? QMessageBox::DestructiveRole
+                                                                         : QMessageBox::AcceptRole);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void ShellDialogs::tell(QWidget* parent, const QString& title, const QString& message) const {
+    if (alert) {
+        alert(parent, title, message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(message);
+    box.exec();
+}
+
+bool ShellEnvironment::reopen() const {
+    if (!startNewCopy || !startNewCopy()) return false;
+    if (quit) quit();
+    return true;
+}
+
+ViewEnvironment ShellEnvironment::kit() const {
+    ViewEnvironment env;
+    if (AppSettingsStore* store = appSettings) {
+        QPointer<AppSettingsStore> guard(store);
+        env.appSettings = FavouritesAccess{
+            [guard](ToolID tool) { return guard && guard->isFavourite(tool); },
+            [guard](ToolID tool) {
+                if (guard) guard->toggleFavourite(tool);
+            },
+            QPointer<QObject>(store)};
+    }
+    auto open = openPage;
+    if (open) env.openPage = [open](ToolID tool) { open(SidebarItem::tool(tool)); };
+    return env;
+}
+
+} // namespace vantrel

@@ -1,0 +1,158 @@
+#include "shell/shell_model.h"
+
+#include "app/settings/app_settings_store.h"
+#include "shell/shell_environment.h"
+
+#include <algorithm>
+#include <set>
+
+namespace vantrel {
+
+bool isListedTool(const ShellDirectory& directory, ToolID tool) {
+    return directory.isAvailable(tool) && !parent(tool).has_value();
+}
+
+std::vector<ToolID> listedTools(const ShellDirectory& directory, ToolCategory category) {
+    std::vector<ToolID> out;
+    for (ToolID tool : tools(category))
+        if (isListedTool(directory, tool)) out.push_back(tool);
+    return out;
+}
+
+std::vector<ToolCategory> listedCategories(const ShellDirectory& directory) {
+    std::vector<ToolCategory> out;
+    for (ToolCategory category : allCategories()) {
+        const std::vector<ToolID> all = tools(category);
+        if (std::any_of(all.begin(), all.end(), [&](ToolID t) { return directory.isAvailable(t); }))
+            out.push_back(category);
+    }
+    return out;
+}
+
+std::vector<ToolID> listedFavourites(const ShellDirectory& directory, const AppSettingsStore& settings) {
+    std::vector<ToolID> out;
+    for (ToolID tool : settings.favouritesInCatalogueOrder())
+        if (isListedTool(directory, tool)) out.push_back(tool);
+    return out;
+}
+
+std::optional<QString> attentionText(const ShellDirectory& directory, ToolID tool) {
+    if (auto text = directory.firstIssueText(tool)) return text;
+    for (ToolID part : parts(tool))
+        if (directory.isAvailable(part))
+            if (auto text = directory.firstIssueText(part)) return text;
+    return std::nullopt;
+}
+
+std::optional<QString> categoryAttentionText(const ShellDirectory& directory, const std::vector<ToolID>& tools) {
+    for (ToolID tool : tools)
+        if (auto text = attentionText(directory, tool)) return text;
+    return std::nullopt;
+}
+
+std::optional<QString> settingsAttentionText(const ShellDirectory& directory) {
+    std::set<AppPermission> missing;
+    for (const ShellIssue& issue : directory.allIssues())
+        if (issue.kind == ShellIssue::Kind::permission && issue.permission) missing.insert(*issue.permission);
+    if (missing.empty()) return std::nullopt;
+    if (missing.size() == 1) return QStringLiteral("1 permission is missing");
+    return QString::number(missing.size()) + QStringLiteral(" permissions are missing");
+}
+
+int attentionToolCount(const std::vector<ShellIssue>& issues) {
+    std::set<ToolID> tools;
+    for (const ShellIssue& issue : issues) tools.insert(issue.tool);
+    return int(tools.size());
+}
+
+QString attentionHeaderText(int toolCount) {
+    if (toolCount == 1) return QStringLiteral("1 tool needs your attention");
+    return QStringLiteral("%1 tools need your attention").arg(toolCount);
+}
+
+std::vector<IssueAction> issueActions(const ShellIssue& issue, std::optional<PermissionState> state) {
+    switch (issue.kind) {
+    case ShellIssue::Kind::problem: return {};
+    case ShellIssue::Kind::shortcuts: return {IssueAction::reviewShortcuts};
+    case ShellIssue::Kind::permission: break;
+    }
+    if (!issue.permission) return {};
+    const AppPermission p = *issue.permission;
+    if (p == AppPermission::batteryHelper) return {IssueAction::installHelper};
+    if ((p == AppPermission::screenRecording || p == AppPermission::inputMonitoring) &&
+        state == PermissionState::denied)
+        return {IssueAction::openSystemSettings, IssueAction::quitAndReopen};
+    return {IssueAction::allow};
+}
+
+QString issueActionTitle(IssueAction action) {
+    switch (action) {
+    case IssueAction::reviewShortcuts: return QStringLiteral("Review Shortcuts");
+    case IssueAction::installHelper: return QStringLiteral("Install Helper…");
+    case IssueAction::openSystemSettings: return QStringLiteral("Open System Settings");
+    case IssueAction::quitAndReopen: return QStringLiteral("Quit & Reopen");
+    case IssueAction::allow: return QStringLiteral("Allow…");
+    }
+    return {};
+}
+
+QString relaunchHelp(AppPermission permission) {
+    return QStringLiteral("macOS applies ") + title(permission) + QStringLiteral(" after Vantrel starts again");
+}
+
+int quickActionCardCount(const ShellDirectory& directory) {
+    int count = 1;
+    for (ToolID tool : {ToolID::capture, ToolID::textFromScreen, ToolID::colorPicker})
+        if (!isUnreleased(tool)) ++count;
+    (void)directory;
+    return count;
+}
+
+namespace {
+QString shortcutText(const std::function<std::optional<KeyCombo>()>& get) {
+    const std::optional<KeyCombo> combo = get ? get() : std::nullopt;
+    return combo ? combo->displayString() : QStringLiteral("No shortcut");
+}
+bool ask(const std::function<bool()>& f) { return f && f(); }
+} // namespace
+
+std::vector<QuickActionCard> quickActionCards(const ShellDirectory& directory, const QuickActionServices& s) {
+    (void)directory;
+    std::vector<QuickActionCard> out;
+    using K = QuickActionCard::Kind;
+    if (!isUnreleased(ToolID::capture))
+        out.push_back({K::capture, info(ToolID::capture).symbol, QStringLiteral("Capture screen"),
+                       shortcutText(s.screenshotShortcut)});
+    if (!isUnreleased(ToolID::textFromScreen))
+        out.push_back({K::copyText, info(ToolID::textFromScreen).symbol, QStringLiteral("Copy screen text"),
+                       ask(s.textFromScreenIsOn) ? shortcutText(s.textFromScreenShortcut)
+                                                 : QStringLiteral("Turn on to use")});
+    if (!isUnreleased(ToolID::colorPicker))
+        out.push_back({K::pickColour, info(ToolID::colorPicker).symbol, QStringLiteral("Pick a colour"),
+                       ask(s.colorPickerIsOn) ? shortcutText(s.colorPickerShortcut) : QStringLiteral("Turn on to use")});
+    if (ask(s.keepAwakeIsOn)) {
+        std::optional<QString> summary = s.keepAwakeHoldSummary ? s.keepAwakeHoldSummary() : std::nullopt;
+        out.push_back({K::turnOffKeepAwake, QStringLiteral("cup.and.saucer.fill"), QStringLiteral("Turn off Keep Awake"),
+                       summary.value_or(QStringLiteral("On"))});
+    } else {
+        out.push_back({K::keepAwake, info(ToolID::keepAwake).symbol, QStringLiteral("Keep Mac awake"),
+                       QStringLiteral("Choose duration")});
+    }
+    return out;
+}
+
+const std::vector<std::optional<int>>& keepAwakeDurations() {
+    static const std::vector<std::optional<int>> list{15, 30, 60, 120, 300, std::nullopt};
+    return list;
+}
+
+QString keepAwakeDurationTitle(std::optional<int> minutes) {
+    if (!minutes) return QStringLiteral("Until I Turn It Off");
+    const int m = *minutes;
+    if (m == 1) return QStringLiteral("1 Minute");
+    if (m >= 60 && m < 120) return QStringLiteral("1 Hour");
+    if (m >= 120) return QString::number(m / 60) + QStringLiteral(" Hours");
+    return QString::number(m) + QStringLiteral(" Minutes");
+}
+
+} // namespace vantrel
