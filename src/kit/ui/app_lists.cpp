@@ -148,7 +148,11 @@ AppListPopover::AppListPopover(const Workspace& workspace, const QString& title,
 
 void AppListPopover::refresh() {
     while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (QWidget* w = item->widget()) {
+            // Deleted later: the clicked button may belong to it.
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const QStringList list = m_list.value();

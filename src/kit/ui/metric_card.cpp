@@ -121,12 +121,13 @@ MetricCard::MetricCard(const Content& content, QWidget* visual, QWidget* accesso
     m_value->setFontExplicit(valueFont);
     m_value->setOneLine(Qt::ElideRight, 0.7);
     m_value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    group->addWidget(m_value, 1, Qt::AlignBottom);
+    group->addWidget(m_value, 0, Qt::AlignBottom);
     if (content.unit) {
         m_unit = new TextLabel(*content.unit, TextStyle::callout, Tone::secondary, this);
         group->addWidget(m_unit, 0, Qt::AlignBottom);
     }
-    valueRow->addLayout(group, 1);
+    valueRow->addLayout(group, 0);
+    valueRow->addStretch(1);
     if (accessory) valueRow->addWidget(accessory, 0, Qt::AlignVCenter);
     column->addLayout(valueRow);
 

@@ -115,6 +115,15 @@ TEST(MetricCard, LayoutAndRendering) {
     card.repaint();
     EXPECT_EQ(card.badgeView(), nullptr);
     EXPECT_EQ(card.unitLabel(), nullptr);
+    EXPECT_TRUE(card.valueLabel()->shownText() == "512");
+
+    MetricCard::Content wide{"Network", "gauge.with.dots.needle.33percent", std::nullopt, "123,456,789,012.5",
+                             QString("KB/s"), "Down", brand::warning()};
+    MetricCard narrow(wide, new QWidget);
+    testing::showAt(&narrow, 160);
+    narrow.repaint();
+    EXPECT_DOUBLE_EQ(narrow.valueLabel()->shownScale(), 0.7);
+    EXPECT_TRUE(narrow.valueLabel()->shownText().endsWith(QChar(0x2026)));
     QString shown = card.footerLabel()->shownText();
     EXPECT_TRUE(shown.startsWith("/Volumes"));
     EXPECT_TRUE(shown.endsWith("end"));
