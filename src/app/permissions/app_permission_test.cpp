@@ -69,6 +69,20 @@ TEST(AppPermission, TableOfTexts) {
     EXPECT_FALSE(appPermissionFromRawValue("Accessibility"));
 }
 
+TEST(AppPermission, TintsAreTheToolColours) {
+    const std::vector<std::pair<P, std::uint32_t>> cases{
+        {P::accessibility, 0x0D3F9E}, {P::screenRecording, 0x1A68EA}, {P::systemAudio, 0xC2306A},
+        {P::inputMonitoring, 0x765900}, {P::fullDiskAccess, 0x248A3D}, {P::calendar, 0xC4161C},
+        {P::reminders, 0x0B1430},      {P::microphone, 0xC2306A},     {P::camera, 0x00707F},
+        {P::speech, 0x7D4CDB},         {P::automation, 0x0B1430},     {P::batteryHelper, 0x248A3D},
+    };
+    for (auto [permission, rgb] : cases) {
+        auto tool = tintTool(permission);
+        ASSERT_TRUE(tool) << rawValue(permission).toStdString();
+        EXPECT_EQ(info(*tool).color, rgb) << rawValue(permission).toStdString();
+    }
+}
+
 TEST(AppPermission, ExplanationsFollowTheHeldBackCaptureTool) {
     ASSERT_TRUE(isUnreleased(ToolID::capture));
     EXPECT_EQ(explanation(P::screenRecording),
