@@ -85,17 +85,65 @@ void PictureIndex::loadIfNeededLocked() {
 
 namespace {
 
-QByteArray encodeEntries(const QHash<QString, PictureIndex::Entry>& entries) {
-    json::Json root = json::Json::object();
-    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-        json::Json labels = json::Json::array();
-        for (const QString& l : it->labels) labels.push_back(l.toStdString());
-        root[it.key().toStdString()] = {{"size", it->size},
-                                        {"modified", toReferenceSeconds(it->modified)},
-                                        {"text", it->text.toStdString()},
-                                        {"labels", std::move(labels)}};
+void appendJsonString(QByteArray& out, const QString& text) {
+    static const char* hex = "0123456789abcdef";
+    out.append('"');
+    const QByteArray utf8 = text.toUtf8();
+    if (std::none_of(utf8.begin(), utf8.end(), [](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return c < 0x20 || c == '"' || c == '\\';
+        })) {
+        out.append(utf8);
+        out.append('"');
+        return;
     }
-    return json::dump(root);
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default:
+            if (c < 0x20) {
+                out.append("\\u00");
+                out.append(hex[c >> 4]);
+                out.append(hex[c & 15]);
+            } else {
+                out.append(ch);
+            }
+        }
+    }
+    out.append('"');
+}
+
+// Compact JSON written directly: the whole index is rewritten every few files.
+QByteArray encodeEntries(const QHash<QString, PictureIndex::Entry>& entries) {
+    QByteArray out;
+    out.reserve(qsizetype(entries.size()) * 160 + 2);
+    out.append('{');
+    bool first = true;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        if (!first) out.append(',');
+        first = false;
+        appendJsonString(out, it.key());
+        out.append(":{\"size\":");
+        out.append(QByteArray::number(it->size));
+        out.append(",\"modified\":");
+        const double modified = toReferenceSeconds(it->modified);
+        out.append(std::isfinite(modified) ? QByteArray::number(modified, 'g', 17) : QByteArray("0"));
+        out.append(",\"text\":");
+        appendJsonString(out, it->text);
+        out.append(",\"labels\":[");
+        for (qsizetype i = 0; i < it->labels.size(); ++i) {
+            if (i) out.append(',');
+            appendJsonString(out, it->labels[i]);
+        }
+        out.append("]}");
+    }
+    out.append('}');
+    return out;
 }
 
 } // namespace
@@ -119,6 +167,23 @@ void PictureIndex::save() {
         snapshot = m_entries;
     }
     writeFile(encodeEntries(snapshot));
+}
+
+void PictureIndex::requestSave() {
+    // Saves asked for while one is being written fold into one more write of
+    // the latest entries, so readers never queue behind the encoder.
+    m_saveAgain = true;
+    while (m_saveAgain.load() && m_writeMutex.try_lock()) {
+        if (m_saveAgain.exchange(false)) {
+            QHash<QString, Entry> snapshot;
+            {
+                std::lock_guard lock(m_mutex);
+                snapshot = m_entries;
+            }
+            writeFile(encodeEntries(snapshot));
+        }
+        m_writeMutex.unlock();
+    }
 }
 
 qint64 PictureIndex::count() {
@@ -435,7 +500,7 @@ void PictureIndex::refresh(const QStringList& folders, bool readsPictureText, bo
                     saveNow = true;
                 }
             }
-            if (saveNow) save();
+            if (saveNow) requestSave();
         }
     };
     const int n = std::max(1, std::min(workers, int(work.size())));

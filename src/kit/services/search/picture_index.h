@@ -98,6 +98,7 @@ public:
 private:
     void loadIfNeededLocked();
     void writeFile(const QByteArray& bytes);
+    void requestSave();
     Entry readEntry(const Found& found, bool readsText, bool recognises, const std::atomic<bool>* cancelled);
     bool shouldStop(const std::atomic<bool>* cancelled) const;
 
@@ -106,6 +107,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::mutex m_progressMutex; // never held for long: read from the main thread
     std::mutex m_writeMutex;
+    std::atomic<bool> m_saveAgain{false};
     QHash<QString, Entry> m_entries;
     bool m_loaded = false;
     bool m_refreshing = false;

@@ -373,3 +373,30 @@ TEST(PictureIndexTest, PictureLabels) {
 
 } // namespace
 } // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(PictureIndexFileTest, TextsThatNeedEscapingReadBackTheSame) {
+    const QString dir = testing::makeTempDir("escapes");
+    const QString file = dir + "/pictures.json";
+    const QString odd = QString::fromUtf8("quote \" backslash \\ tab\t line\nbell\x07 caf\u00e9 \U0001F600 /slash");
+    nlohmann::json value = {{QString(dir + "/a \"b\".png").toStdString(),
+                             {{"size", 5}, {"modified", 760000000.125}, {"text", odd.toStdString()}, {"labels", {"x\ny"}}}}};
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(value.dump()));
+    f.close();
+    SimulatedPictureRecognition recognition{nlohmann::json::object()};
+    PictureIndex index(file, recognition);
+    ASSERT_EQ(index.count(), 1);
+    index.save();
+    QFile back(file);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    const auto parsed = json::parse(back.readAll());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(*parsed, value);
+}
+
+} // namespace
+} // namespace vantrel
