@@ -66,6 +66,7 @@ TEST(MeterBar, ClampsAndSlidesOverThreeTenths) {
     for (auto [in, out] : rows) {
         MeterBar bar(in, brand::success());
         EXPECT_DOUBLE_EQ(bar.shownFraction(), out);
+        testing::showAt(&bar, 120);
         EXPECT_EQ(bar.height(), 6);
     }
     VirtualMainLoop loop;
@@ -88,6 +89,8 @@ TEST(MetricBadge, DefaultsToSecondary) {
     EXPECT_NEAR(plain->fill().alphaF(), 0.15, 0.01);
     auto* red = new MetricBadgeView({"Hot", brand::danger()}, &parent);
     EXPECT_EQ(red->textColor(), brand::danger().light);
+    red->move(0, 30);
+    testing::showAt(&parent, 80);
 }
 
 TEST(MetricCard, LayoutAndRendering) {

@@ -38,6 +38,8 @@ TEST(ToolNotice, TitleAndMessageTonesAndAccessibilityLabel) {
     EXPECT_EQ(withTitle.messageLabel()->currentColor(), toneColor(Tone::secondary, colorScheme(&withTitle)));
     EXPECT_EQ(withTitle.textColumn()->accessibleName(), "Problem: Helper stopped. Reinstall it.");
     ToolNotice plain(ToolNotice::Kind::info, std::nullopt, "Works best with a trackpad.");
+    testing::showAt(&withTitle, 400, ColorScheme::dark);
+    testing::showAt(&plain, 400);
     EXPECT_EQ(plain.titleLabel(), nullptr);
     EXPECT_EQ(plain.messageLabel()->currentColor(), toneColor(Tone::primary, colorScheme(&plain)));
     EXPECT_EQ(plain.textColumn()->accessibleName(), "Note: Works best with a trackpad.");

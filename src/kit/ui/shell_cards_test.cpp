@@ -93,6 +93,7 @@ TEST(SectionTabs, SelectionOutsideTabsAndEmptyList) {
     Binding<QVariant> binding{[&] { return selected; }, [&](QVariant v) { selected = v; }, nullptr};
     SectionTabs strip({"a", "b"}, binding, "Sections", {});
     for (auto* b : strip.tabButtons()) EXPECT_FALSE(b->isSelected());
+    testing::showAt(&strip, 200);
     SectionTabs empty({}, binding, "Sections", {});
     EXPECT_EQ(empty.sizeHint(), QSize(0, 0));
 }
@@ -111,8 +112,10 @@ TEST(TintedIcon, ProportionsAndAppearance) {
     EXPECT_DOUBLE_EQ(icon->cornerRadius(), 9.18);
     EXPECT_DOUBLE_EQ(icon->symbolPoints(), 17);
     EXPECT_NEAR(icon->fill().alphaF(), 0.14, 0.005);
+    testing::showAt(&parent, 40);
     parent.setPalette(makePalette(ColorScheme::dark));
     EXPECT_NEAR(icon->fill().alphaF(), 0.24, 0.005);
+    testing::showAt(&parent, 40, ColorScheme::dark);
 }
 
 TEST(ShellCard, ClicksOpenButTrailingViewKeepsItsClicks) {

@@ -87,6 +87,8 @@ TEST_F(CardFixture, StarsEverywhereFollowTheStore) {
     ToolCard a(ToolID::keepAwake, false, env);
     ToolTitle title(ToolID::keepAwake, textFont(TextStyle::title2, QFont::DemiBold), env);
     settings.toggleFavourite(ToolID::keepAwake);
+    testing::showAt(&a, 260);
+    testing::showAt(&title, 300);
     EXPECT_TRUE(a.favouriteButton()->isChecked());
     EXPECT_TRUE(title.favouriteButton()->isChecked());
 }
@@ -94,6 +96,7 @@ TEST_F(CardFixture, StarsEverywhereFollowTheStore) {
 TEST_F(CardFixture, ToolTitleStarOnlyWithSettingsAndNameOnOneLine) {
     ViewEnvironment bare;
     ToolTitle without(ToolID::keyboardCleanMode, textFont(TextStyle::title2), bare);
+    testing::showAt(&without, 300);
     EXPECT_EQ(without.favouriteButton(), nullptr);
     ToolTitle with(ToolID::keyboardCleanMode, textFont(TextStyle::title2), env);
     testing::showAt(&with, 400);

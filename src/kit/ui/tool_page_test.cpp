@@ -37,6 +37,7 @@ struct PageFixture : ::testing::Test {
         page.resize(900, 900);
         page.show();
         QApplication::processEvents();
+        testing::saveScreenshot(&page, testing::nextScreenshotName());
     }
 
     static QWidget* block(const QString& title) {
@@ -123,6 +124,7 @@ TEST_F(PageFixture, RememberedShortcutsWithoutShortcutsTabShowsUseAndStaysStored
         ToolPage::Options o;
         o.tabs = PageTabs{"Battery", false};
         ToolPage page(ToolID::batteryCare, o, env);
+        show(page);
         EXPECT_EQ(page.currentTab(), PageTabID::use);
         EXPECT_TRUE(page.tabPicker()->segment(PageTabID::use)->isChecked());
     }
@@ -130,6 +132,7 @@ TEST_F(PageFixture, RememberedShortcutsWithoutShortcutsTabShowsUseAndStaysStored
     ToolPage::Options o;
     o.tabs = PageTabs{"Battery", true};
     ToolPage page(ToolID::batteryCare, o, env);
+    show(page);
     EXPECT_EQ(page.currentTab(), PageTabID::shortcuts);
 }
 

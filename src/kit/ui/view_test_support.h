@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace vantrel::testing {
 
@@ -25,7 +26,18 @@ inline QString saveScreenshot(QWidget* widget, const QString& name) {
     return path;
 }
 
-// A widget laid out at a width, shown offscreen, in one appearance.
+// "<suite>_<test>_<n>": a fresh screenshot name for the running test.
+inline QString nextScreenshotName() {
+    static int counter = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString base = info ? QString::fromStdString(std::string(info->test_suite_name()) + "_" + info->name())
+                        : QStringLiteral("view");
+    base.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return base + QLatin1Char('_') + QString::number(++counter);
+}
+
+// A widget laid out at a width, shown offscreen, in one appearance; what it
+// shows is saved as a screenshot.
 inline void showAt(QWidget* widget, int width, ColorScheme scheme = ColorScheme::light) {
     widget->setPalette(makePalette(scheme));
     widget->setAutoFillBackground(true);
@@ -36,6 +48,7 @@ inline void showAt(QWidget* widget, int width, ColorScheme scheme = ColorScheme:
     int h = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
     widget->resize(width, std::max(h, widget->minimumSizeHint().height()));
     QApplication::processEvents();
+    saveScreenshot(widget, nextScreenshotName());
 }
 
 template <class T = QAbstractButton>
