@@ -95,9 +95,11 @@ bool ToolDirectory::batteryFlag() const {
     return *m_battery;
 }
 
+bool ToolDirectory::hasTrackpad() const { return ask(m_members.machine.hasTrackpad); }
+
 bool ToolDirectory::isAvailable(ToolID tool) const {
     if (isUnreleased(tool)) return false;
-    if (isTrackpadTool(tool) && !ask(m_members.machine.hasTrackpad)) return false;
+    if (isTrackpadTool(tool) && !hasTrackpad()) return false;
     if (tool == ToolID::batteryCare && !batteryFlag()) return false;
     // A parent page has no store of its own: it is there while one of its parts is.
     auto partsOf = parts(tool);

@@ -57,6 +57,10 @@ public:
     // The global-shortcut catalogue's entries of one tool.
     void setShortcutEntries(std::function<std::vector<ToolShortcutEntry>(ToolID)> provider);
 
+    // What the machine offers: a connected trackpad now; a battery, read once.
+    bool hasTrackpad() const;
+    bool hasBattery() const { return batteryFlag(); }
+
     // Visibility and switching.
     std::vector<ToolID> visibleTools() const;
     bool isAvailable(ToolID tool) const;
