@@ -1,6 +1,8 @@
 #include "kit/ui/app_lists.h"
 
 #include <QCache>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +30,16 @@ protected:
     }
 };
 } // namespace
+
+QString DesktopWorkspace::displayName(const QString& path) const {
+    QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+QImage DesktopWorkspace::icon(const QString& path) const {
+    static QFileIconProvider provider;
+    return provider.icon(QFileInfo(path)).pixmap(64, 64).toImage();
+}
 
 QImage cachedFileIcon(const Workspace& workspace, const QString& path) {
     if (QImage* hit = iconCache().object(path)) return *hit;

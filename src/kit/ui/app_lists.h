@@ -25,6 +25,22 @@ public:
     virtual QImage icon(const QString& path) const = 0;
 };
 
+// The workspace on this machine: icons from the desktop's file icons, names
+// from the file system, apps found by `findApplication` (bundle identifier to path).
+class DesktopWorkspace final : public Workspace {
+public:
+    explicit DesktopWorkspace(std::function<std::optional<QString>(const QString&)> findApplication)
+        : m_find(std::move(findApplication)) {}
+    std::optional<QString> applicationPath(const QString& bundleID) const override {
+        return m_find ? m_find(bundleID) : std::nullopt;
+    }
+    QString displayName(const QString& path) const override;
+    QImage icon(const QString& path) const override;
+
+private:
+    std::function<std::optional<QString>(const QString&)> m_find;
+};
+
 // The workspace icon of a path, cached by path (at most 5000 entries).
 QImage cachedFileIcon(const Workspace& workspace, const QString& path);
 // Drops the cache (tests).

@@ -4,6 +4,7 @@
 #include "kit/base/virtual_main_loop.h"
 #include "kit/ui/view_test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QThreadPool>
@@ -43,6 +44,18 @@ TEST(AppLists, NamesIconsAndCache) {
     EXPECT_EQ(small->size(), QSize(16, 16));
     EXPECT_EQ(cachedFileIcon(ws, "/Applications/Mail.app").size(), QSize(64, 64)) << "the cached image is never resized";
     EXPECT_EQ(ws.iconRequests, 1);
+}
+
+TEST(AppLists, DesktopWorkspaceNamesAndIcons) {
+    QString dir = testing::makeTempDir("apps");
+    QDir().mkpath(dir + "/Preview.app");
+    DesktopWorkspace ws([&](const QString& id) -> std::optional<QString> {
+        if (id == "com.apple.Preview") return dir + "/Preview.app";
+        return std::nullopt;
+    });
+    EXPECT_EQ(appDisplayName(ws, "com.apple.Preview"), "Preview");
+    EXPECT_EQ(appDisplayName(ws, "com.none"), "com.none");
+    EXPECT_FALSE(ws.icon(dir + "/Preview.app").isNull());
 }
 
 TEST(AppLists, ListEdits) {
