@@ -162,6 +162,7 @@ void FileSearch::refreshIndex(const QStringList& folders, bool readsPictureText,
     m_refreshTask = cancelled;
     m_inFlight = cancelled;
     PictureIndex& pictures = m_pictures;
+    setProgress(m_pictures.progress());
     m_progressWatch.every(m_loop, kProgressPoll, [this] { setProgress(m_pictures.progress()); });
     std::weak_ptr<FileSearch*> weak = m_self;
     MainLoop& loop = m_loop;
