@@ -6,7 +6,9 @@
 #include "kit/services/search/file_query.h"
 #include "kit/services/search/picture_index.h"
 #include "kit/services/search/spotlight_search.h"
+#include "kit/base/virtual_main_loop.h"
 #include "platform/metadata/file_metadata_index.h"
+#include "platform/metadata/indexed_metadata_service.h"
 #include "platform/metadata/simulated_picture_recognition.h"
 
 #include <QCoreApplication>
@@ -118,6 +120,32 @@ void BM_NameQueryFirstResults(benchmark::State& state) {
     state.counters["indexed"] = double(index.itemCount());
 }
 BENCHMARK(BM_NameQueryFirstResults)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same through the metadata service: gathered on its thread, reported on the loop.
+void BM_NameQueryThroughService(benchmark::State& state) {
+    static FileMetadataIndex index;
+    static const bool built = index.addRoot(fileTree());
+    benchmark::DoNotOptimize(built);
+    VirtualMainLoop loop;
+    IndexedMetadataService service(index, loop);
+    service.setGatherLimit(9 * 8);
+    const auto predicate = MetadataPredicate::anyOf({MetadataPredicate::contains(MetadataAttribute::fsName, "invoice"),
+                                                     MetadataPredicate::contains(MetadataAttribute::textContent, "invoice")});
+    int results = 0;
+    for (auto _ : state) {
+        auto query = service.makeQuery(predicate, {fileTree()}, {{MetadataAttribute::fsContentChangeDate, false}});
+        bool finished = false;
+        query->setFinishedGatheringHandler([&] { finished = true; });
+        query->start();
+        while (!finished) {
+            service.waitForIdle();
+            loop.runPending();
+        }
+        results = query->resultCount();
+    }
+    state.counters["results"] = results;
+}
+BENCHMARK(BM_NameQueryThroughService)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NameQueryNoMatch(benchmark::State& state) {
     static FileMetadataIndex index;

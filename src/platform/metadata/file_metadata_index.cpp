@@ -583,7 +583,7 @@ bool FileMetadataIndex::matches(const MetadataPredicate& p, std::int32_t id, QSt
         if (p.key == MetadataAttribute::textContent) {
             if (!textRead) {
                 textRead = true;
-                if (!n.isDirectory && n.size <= kTextContentLimit &&
+                if (!n.isDirectory && n.size > 0 && n.size <= kTextContentLimit &&
                     UniformTypes::conforms(UniformTypes::typeName(n.type), QStringLiteral("public.text"))) {
                     QFile file(path());
                     if (file.open(QIODevice::ReadOnly)) textCache = foldCaseAndDiacritics(QString::fromUtf8(file.read(kTextContentLimit)));

@@ -120,6 +120,19 @@ TEST_F(FileMetadataIndexTest, ConditionsOnTypesDatesTextAndScreenCaptures) {
     }
 }
 
+TEST_F(FileMetadataIndexTest, DateRangeIncludesItsStartAndExcludesItsEnd) {
+    const QDateTime start(QDate(2025, 2, 1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime end(QDate(2025, 3, 1), QTime(0, 0), QTimeZone::utc());
+    writeFile(root + "/range/at-start.txt", "x", start);
+    writeFile(root + "/range/before-start.txt", "x", start.addMSecs(-1));
+    writeFile(root + "/range/at-end.txt", "x", end);
+    writeFile(root + "/range/before-end.txt", "x", end.addMSecs(-1));
+    FileMetadataIndex index(1);
+    ASSERT_TRUE(index.addRoot(root));
+    const P february = P::allOf({P::greaterOrEqual(A::fsContentChangeDate, start), P::less(A::fsContentChangeDate, end)});
+    EXPECT_EQ(names(run(index, february, {root + "/range"})), (QStringList{"before-end.txt", "at-start.txt"}));
+}
+
 TEST_F(FileMetadataIndexTest, MarkedScreenCaptureAttribute) {
     writeFile(root + "/pics/capture.png", "png", day(2025, 2, 2));
     ASSERT_EQ(::setxattr((root + "/pics/capture.png").toUtf8().constData(),
