@@ -35,6 +35,7 @@ struct Platform {
     class NotificationCenter* notifications = nullptr;
     class MetadataService* metadata = nullptr;
     class PictureRecognition* pictureRecognition = nullptr;
+    class PowerSources* power = nullptr;
 };
 
 } // namespace vantrel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/power/battery_state.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+// The system's thermal pressure, as the process information reports it.
+enum class ThermalState { nominal, fair, serious, critical };
+
+// One power assertion held by some process.
+struct PowerAssertionRecord {
+    std::int32_t pid = 0;
+    QString process;
+    QString type;
+    QString name;
+    std::optional<std::uint32_t> id;
+    bool isOn = true;
+    bool operator==(const PowerAssertionRecord&) const = default;
+};
+
+// The Mac's power: battery and charger, thermal state, low power mode,
+// power assertions and per-process energy accounting.
+class PowerSources {
+public:
+    virtual ~PowerSources() = default;
+
+    // The battery's registry entry read now; none on a Mac without a battery.
+    virtual std::optional<BatteryState> battery() const = 0;
+    virtual ThermalState thermalState() const = 0;
+    virtual bool lowPowerMode() const = 0;
+
+    // Creates an assertion owned by this process; none when the system refuses.
+    // `level` 255 is on, 0 off.
+    virtual std::optional<std::uint32_t> createAssertion(const QString& type, int level, const QString& name) = 0;
+    // False when no such assertion is held by this process.
+    virtual bool releaseAssertion(std::uint32_t id) = 0;
+    // Every process's assertions; none when the reading fails.
+    virtual std::optional<std::vector<PowerAssertionRecord>> assertionsByProcess() const = 0;
+
+    // The process's cumulative energy in joules; none when its usage can't be read.
+    virtual std::optional<double> processEnergyJoules(std::int64_t pid) const = 0;
+};
+
+QString thermalStateName(ThermalState state);
+std::optional<ThermalState> thermalStateFromName(const QString& name);
+
+} // namespace vantrel

@@ -1,0 +1,218 @@
+#include "platform/power/sim_power_sources.h"
+
+#include "kit/base/json.h"
+#include "platform/sim/sim_mac.h"
+#include "platform/sim/sim_shared_state.h"
+
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cmath>
+#include <unistd.h>
+
+namespace vantrel {
+
+using json::Json;
+
+namespace {
+
+constexpr const char* kKey = "power";
+constexpr double kDefaultCpuWatts = 5.0;
+
+bool processGone(std::int64_t pid) {
+    // Another user's process can't be signalled but is alive all the same.
+    return pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
+QString processName(std::int64_t pid) {
+    QFile file(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+// Busy CPU seconds of a process (user and system), from /proc.
+std::optional<double> cpuSeconds(std::int64_t pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray line = file.readAll();
+    // The name in parentheses may hold spaces; fields follow the last ')'.
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0) return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // After the name: state(0) ppid(1) … utime(11) stime(12).
+    if (fields.size() < 13) return std::nullopt;
+    bool okUser = false, okSystem = false;
+    const double ticks = double(fields[11].toLongLong(&okUser) + fields[12].toLongLong(&okSystem));
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (!okUser || !okSystem || perSecond <= 0) return std::nullopt;
+    return ticks / double(perSecond);
+}
+
+// The state from the scenario section, keeping only what this facility knows.
+Json fromScenario(const Json& section) {
+    Json power = Json::object();
+    if (!section.is_object()) return power;
+    if (auto it = section.find("battery"); it != section.end() && BatteryState::fromJson(*it)) power["battery"] = *it;
+    for (const char* key : {"thermalState", "lowPowerMode", "refusesAssertions", "cpuWatts", "processEnergy"})
+        if (auto it = section.find(key); it != section.end()) power[key] = *it;
+    return power;
+}
+
+const Json& sub(const Json& power, const char* key) {
+    static const Json null;
+    if (!power.is_object()) return null;
+    const auto it = power.find(key);
+    return it == power.end() ? null : *it;
+}
+
+} // namespace
+
+SimPowerSources::SimPowerSources(SimSharedState& state, const nlohmann::json& scenarioSection)
+    : m_state(state), m_scenario(std::make_unique<Json>(fromScenario(scenarioSection))), m_ownerPid(::getpid()) {}
+
+SimPowerSources::SimPowerSources(SimMac& mac) : SimPowerSources(mac.sharedState(), mac.section(kKey)) {}
+
+SimPowerSources::~SimPowerSources() = default;
+
+nlohmann::json SimPowerSources::current() const {
+    const Json state = m_state.read();
+    const Json& power = sub(state, kKey);
+    return power.is_object() ? power : *m_scenario;
+}
+
+bool SimPowerSources::change(const std::function<void(nlohmann::json& power)>& edit) {
+    return m_state.update([&](Json& state) {
+        if (!state.contains(kKey) || !state[kKey].is_object()) state[kKey] = *m_scenario;
+        edit(state[kKey]);
+    });
+}
+
+std::optional<BatteryState> SimPowerSources::battery() const { return BatteryState::fromJson(sub(current(), "battery")); }
+
+ThermalState SimPowerSources::thermalState() const {
+    QString name;
+    json::read(current(), "thermalState", name);
+    return thermalStateFromName(name).value_or(ThermalState::nominal);
+}
+
+bool SimPowerSources::lowPowerMode() const {
+    bool on = false;
+    json::read(current(), "lowPowerMode", on);
+    return on;
+}
+
+std::optional<std::uint32_t> SimPowerSources::createAssertion(const QString& type, int level, const QString& name) {
+    std::optional<std::uint32_t> created;
+    const QString process = processName(m_ownerPid);
+    const bool written = change([&](Json& power) {
+        bool refuses = false;
+        json::read(power, "refusesAssertions", refuses);
+        if (refuses || type.isEmpty()) return;
+        std::uint32_t next = 1;
+        json::read(power, "nextAssertionId", next);
+        if (next == 0) next = 1;
+        Json& list = power["assertions"];
+        if (!list.is_array()) list = Json::array();
+        list.push_back({{"id", next}, {"pid", m_ownerPid}, {"process", process}, {"type", type}, {"name", name},
+                        {"level", level}});
+        created = next;
+        power["nextAssertionId"] = next + 1;
+    });
+    return written ? created : std::nullopt;
+}
+
+bool SimPowerSources::releaseAssertion(std::uint32_t id) {
+    bool released = false;
+    const bool written = change([&](Json& power) {
+        Json& list = power["assertions"];
+        if (!list.is_array()) {
+            list = Json::array();
+            return;
+        }
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            std::uint32_t held = 0;
+            std::int64_t owner = 0;
+            json::read(*it, "id", held);
+            json::read(*it, "pid", owner);
+            if (held == id && owner == m_ownerPid) {
+                list.erase(it);
+                released = true;
+                return;
+            }
+        }
+    });
+    return written && released;
+}
+
+std::optional<std::vector<PowerAssertionRecord>> SimPowerSources::assertionsByProcess() const {
+    std::vector<PowerAssertionRecord> records;
+    const Json power = current();
+    const Json& list = sub(power, "assertions");
+    if (!list.is_array()) return records;
+    for (const Json& entry : list) {
+        PowerAssertionRecord r;
+        std::int64_t pid = 0;
+        if (!json::read(entry, "pid", pid) || !json::read(entry, "type", r.type)) continue;
+        // The system ends a process's assertions with the process.
+        if (processGone(pid)) continue;
+        r.pid = std::int32_t(pid);
+        json::read(entry, "process", r.process);
+        json::read(entry, "name", r.name);
+        std::uint32_t id = 0;
+        if (json::read(entry, "id", id)) r.id = id;
+        int level = 255;
+        json::read(entry, "level", level);
+        r.isOn = level != 0;
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+std::optional<double> SimPowerSources::processEnergyJoules(std::int64_t pid) const {
+    const Json power = current();
+    double scripted = 0;
+    if (json::read(sub(power, "processEnergy"), std::to_string(pid), scripted)) return scripted;
+    const std::optional<double> busy = cpuSeconds(pid);
+    if (!busy) return std::nullopt;
+    double watts = kDefaultCpuWatts;
+    json::read(power, "cpuWatts", watts);
+    return *busy * (std::isfinite(watts) && watts > 0 ? watts : 0.0);
+}
+
+bool SimPowerSources::setBattery(const std::optional<BatteryState>& battery) {
+    return change([&](Json& power) {
+        if (battery) power["battery"] = battery->toJson();
+        else power.erase("battery");
+    });
+}
+
+bool SimPowerSources::updateBattery(const std::function<void(BatteryState&)>& edit) {
+    return change([&](Json& power) {
+        std::optional<BatteryState> state = BatteryState::fromJson(sub(power, "battery"));
+        if (!state) return;
+        edit(*state);
+        power["battery"] = state->toJson();
+    });
+}
+
+bool SimPowerSources::setThermalState(ThermalState state) {
+    return change([&](Json& power) { power["thermalState"] = thermalStateName(state); });
+}
+
+bool SimPowerSources::setLowPowerMode(bool on) {
+    return change([&](Json& power) { power["lowPowerMode"] = on; });
+}
+
+bool SimPowerSources::setRefusesAssertions(bool refuses) {
+    return change([&](Json& power) { power["refusesAssertions"] = refuses; });
+}
+
+bool SimPowerSources::setProcessEnergy(std::int64_t pid, double joules) {
+    return change([&](Json& power) {
+        Json& table = power["processEnergy"];
+        if (!table.is_object()) table = Json::object();
+        table[std::to_string(pid)] = joules;
+    });
+}
+
+} // namespace vantrel

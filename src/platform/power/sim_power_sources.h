@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/power/power_sources.h"
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+
+namespace vantrel {
+
+class SimMac;
+class SimSharedState;
+
+// The simulated Mac's power, kept in the shared state file under "power" so
+// that the app, the `vantrel` command and the charge helper see one machine.
+// Until something writes it, the state is the scenario's "power" section:
+//   "battery": a battery reading in its JSON form (left out: no battery),
+//   "thermalState": "nominal" | "fair" | "serious" | "critical",
+//   "lowPowerMode": bool, "refusesAssertions": bool,
+//   "cpuWatts": watts per busy CPU, the estimate of a process's energy,
+//   "processEnergy": {"<pid>": joules} scripted readings that win over the estimate.
+// Assertions are kept with their owner's process id and vanish with it.
+class SimPowerSources final : public PowerSources {
+public:
+    SimPowerSources(SimSharedState& state, const nlohmann::json& scenarioSection);
+    explicit SimPowerSources(SimMac& mac);
+    ~SimPowerSources() override;
+
+    std::optional<BatteryState> battery() const override;
+    ThermalState thermalState() const override;
+    bool lowPowerMode() const override;
+    std::optional<std::uint32_t> createAssertion(const QString& type, int level, const QString& name) override;
+    bool releaseAssertion(std::uint32_t id) override;
+    std::optional<std::vector<PowerAssertionRecord>> assertionsByProcess() const override;
+    std::optional<double> processEnergyJoules(std::int64_t pid) const override;
+
+    // Scripting the machine (tests and scenario runs). False when the shared
+    // state could not be written.
+    bool setBattery(const std::optional<BatteryState>& battery);
+    bool updateBattery(const std::function<void(BatteryState&)>& change);
+    bool setThermalState(ThermalState state);
+    bool setLowPowerMode(bool on);
+    bool setRefusesAssertions(bool refuses);
+    bool setProcessEnergy(std::int64_t pid, double joules);
+
+    // Pretends to be another process when creating assertions (tests).
+    void setOwnerProcessId(std::int64_t pid) { m_ownerPid = pid; }
+
+private:
+    nlohmann::json current() const;
+    bool change(const std::function<void(nlohmann::json& power)>& edit);
+
+    SimSharedState& m_state;
+    std::unique_ptr<nlohmann::json> m_scenario;
+    std::int64_t m_ownerPid;
+};
+
+} // namespace vantrel
