@@ -6,6 +6,7 @@
 #include "kit/ui/view_test_support.h"
 #include "kit/ui/widgets.h"
 
+#include <QGuiApplication>
 #include <gmock/gmock.h>
 
 namespace vantrel {
@@ -85,6 +86,15 @@ TEST_F(HudFixture, ShowDuringFadeBringsItBack) {
     EXPECT_DOUBLE_EQ(hud.panel()->windowOpacity(), 1.0);
     loop.advance(0.6 + 0.35);
     EXPECT_FALSE(hud.isPanelVisible());
+}
+
+TEST_F(HudFixture, PlacedNearTheBottomOfTheScreen) {
+    hud.show(volume(30, 0.3));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect visible = screen->availableGeometry();
+    QRect frame = hud.panel()->geometry();
+    EXPECT_EQ(frame.bottom() + 1, visible.bottom() + 1 - 80);
+    EXPECT_NEAR(frame.center().x(), visible.center().x(), 1);
 }
 
 TEST_F(HudFixture, ReduceMotionShowsAndHidesWithoutFading) {

@@ -5,6 +5,7 @@
 #include "kit/ui/view_test_support.h"
 #include "kit/ui/widgets.h"
 
+#include <QGuiApplication>
 #include <gmock/gmock.h>
 
 namespace vantrel {
@@ -117,6 +118,30 @@ TEST_F(ToastFixture, LongTextWrapsAtThreeHundredSixtyPoints) {
     EXPECT_LE(label->width(), 360);
     EXPECT_GT(label->height(), QFontMetrics(label->font()).height() * 2);
     testing::saveScreenshot(toast.panel(), "toast_long_text");
+}
+
+TEST(ToastPlacement, GoesBelowTheTopOfTheScreenUnderThePointer) {
+    VirtualMainLoop loop;
+    DisplayPreferences prefs{true, false};
+    int asked = 0;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    VantrelToast toast(loop, &prefs, [&] {
+        ++asked;
+        return screen;
+    });
+    toast.show(message("Display uses 1920 × 1080 now."), ToastPriority::normal, std::nullopt, false);
+    EXPECT_EQ(asked, 1);
+    QRect frame = toast.panel()->geometry();
+    QRect visible = screen->availableGeometry();
+    EXPECT_EQ(frame.top(), visible.top() + 12);
+    EXPECT_NEAR(frame.center().x(), visible.center().x(), 1);
+
+    // A message that names its screen does not ask for the pointer's.
+    ToastMessage onScreen = message("Brightness 50%");
+    onScreen.screen = screen;
+    toast.show(onScreen, ToastPriority::normal, std::nullopt, false);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(ToastFrame, StaysInsideTheVisibleArea) {
