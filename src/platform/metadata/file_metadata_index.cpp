@@ -278,7 +278,9 @@ QString FileMetadataIndex::pathOfLocked(std::int32_t id) const {
         parts.prepend(m_nodes[std::size_t(id)].name);
         id = m_nodes[std::size_t(id)].parent;
     }
-    return parts.join(QLatin1Char('/'));
+    QString path = parts.join(QLatin1Char('/'));
+    if (path.startsWith(QLatin1String("//"))) path.remove(0, 1); // the root folder "/" itself
+    return path;
 }
 
 void FileMetadataIndex::ensureChildMapsLocked() {

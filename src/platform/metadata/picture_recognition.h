@@ -43,6 +43,7 @@ struct PdfDocumentInfo {
 struct ImageClassification {
     QString identifier;
     float confidence = 0;
+    bool operator==(const ImageClassification&) const = default;
 };
 
 // What the machine can tell about the contents of pictures and scanned
