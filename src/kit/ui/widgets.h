@@ -12,8 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
-
-class QPainterPath;
+#include <QPainterPath>
 
 namespace vantrel {
 
