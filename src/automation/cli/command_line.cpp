@@ -1,6 +1,11 @@
 #include "automation/cli/command_line.h"
 
 #include "app/catalog/tool_id.h"
+#include "automation/client/automation_commands.h"
+#include "automation/mcp/mcp_installer.h"
+#include "automation/mcp/mcp_server.h"
+#include "kit/services/files/app_folders.h"
+#include "platform/core/plist_user_defaults.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -63,6 +68,32 @@ std::map<QString, Handler>& handlers() {
     return table;
 }
 
+void registerAutomationCommands() {
+    auto& table = handlers();
+    // Each reads the caller's name when it runs, not when it is registered.
+    table.emplace(QStringLiteral("status"), [](const QStringList& rest) {
+        return AutomationCommands::runStatusCommand(rest, AutomationCommands::standardContext(callerName()));
+    });
+    table.emplace(QStringLiteral("actions"), [](const QStringList& rest) {
+        return AutomationCommands::runActionsCommand(rest, AutomationCommands::standardContext(callerName()));
+    });
+    table.emplace(QStringLiteral("run"), [](const QStringList& rest) {
+        return AutomationCommands::runActionCommand(rest, AutomationCommands::standardContext(callerName()));
+    });
+    table.emplace(QStringLiteral("mcp"), [](const QStringList& rest) {
+        if (!rest.isEmpty() && rest.first() == QLatin1String("install")) {
+            return MCPInstaller::runInstallCommand(
+                rest.mid(1), MCPInstaller::standardEnvironment(),
+                [](const QByteArray& bytes) { writeOut(QString::fromUtf8(bytes)); },
+                [](const QByteArray& bytes) { writeErr(QString::fromUtf8(bytes)); });
+        }
+        MCPServer::Machine machine;
+        const QString defaults = PlistUserDefaults::defaultPath(AppFolders::releaseBundleIdentifier());
+        machine.keepAwakeAllowed = [defaults] { return MCPServer::keepAwakeAllowedInDefaults(defaults); };
+        return MCPServer::runStandard(machine);
+    });
+}
+
 bool isCommandLineInvocation(const QStringList& arguments) {
     if (arguments.isEmpty()) return false;
     if (QFileInfo(arguments.first()).fileName() == QLatin1String("vantrel")) return true;
@@ -99,6 +130,7 @@ int runCommandLine(const QStringList& arguments) {
     const QString& word = arguments.first();
     if (!dispatchOrder().contains(word)) return printUsage();
     if (word == QLatin1String("text") && isUnreleased(ToolID::textFromScreen)) return printUsage();
+    registerAutomationCommands();
     const auto it = handlers().find(word);
     if (it == handlers().end()) {
         writeErr("vantrel " + word + " isn't available in this build.\n");

@@ -31,5 +31,9 @@ using Handler = std::function<int(const QStringList& rest)>;
 // registered say so on standard error.
 std::map<QString, Handler>& handlers();
 
+// Adds the automation subcommands (status, actions, run, mcp) where the
+// table has none yet; the dispatcher calls it before looking a word up.
+void registerAutomationCommands();
+
 } // namespace CommandLine
 } // namespace vantrel
