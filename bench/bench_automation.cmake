@@ -1,0 +1,1 @@
+vantrel_bench(bench_automation vantrel_automation_client vantrel_automation_server vantrel_kit_base Qt6::Core)
