@@ -2,6 +2,7 @@
 
 #include "app/catalog/tool_id.h"
 #include "automation/client/automation_commands.h"
+#include "automation/commands/power_and_link_commands.h"
 #include "automation/mcp/mcp_installer.h"
 #include "automation/mcp/mcp_server.h"
 #include "kit/services/files/app_folders.h"
@@ -131,6 +132,7 @@ int runCommandLine(const QStringList& arguments) {
     if (!dispatchOrder().contains(word)) return printUsage();
     if (word == QLatin1String("text") && isUnreleased(ToolID::textFromScreen)) return printUsage();
     registerAutomationCommands();
+    registerPowerAndLinkCommands(handlers(), printUsage, callerName);
     const auto it = handlers().find(word);
     if (it == handlers().end()) {
         writeErr("vantrel " + word + " isn't available in this build.\n");

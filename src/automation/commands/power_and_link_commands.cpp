@@ -87,9 +87,9 @@ void registerPowerAndLinkCommands(std::map<QString, std::function<int(const QStr
         {"notify", runNotifyCommand},   {"windows", runWindowsCommand},
     };
     for (const auto& [word, run] : commands) {
-        handlers[QString::fromLatin1(word)] = [run, printUsage, callerName](const QStringList& words) {
+        handlers.try_emplace(QString::fromLatin1(word), [run, printUsage, callerName](const QStringList& words) {
             return run(words, standardCommandContext(printUsage, callerName));
-        };
+        });
     }
 }
 

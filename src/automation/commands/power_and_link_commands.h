@@ -8,7 +8,8 @@
 namespace vantrel {
 
 // Adds the handlers of "battery", "energy", "power", "notify" and "windows"
-// to the command line's table. Each builds its standard context when it runs.
+// to the command line's table, leaving any handler already there. Each builds
+// its standard context when it runs.
 void registerPowerAndLinkCommands(std::map<QString, std::function<int(const QStringList&)>>& handlers,
                                   std::function<int()> printUsage, std::function<QString()> callerName);
 
