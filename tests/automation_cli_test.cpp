@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -290,4 +291,57 @@ TEST(AutomationCli, McpInstallIntoFixtureHomes) {
     const CommandRun bad = command({"mcp", "install", "--client", "vim"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, QByteArray("Choose --client claude, codex, cursor or all.\n"));
+}
+
+TEST(AutomationCli, CommandModeCreatesNoGuiApplication) {
+    // A GUI application object would abort for want of this platform plugin.
+    const QStringList noGui{"QT_QPA_PLATFORM=no-such-platform"};
+    EXPECT_EQ(command({"--help"}, {}, commandPath(), noGui).status, 0);
+    EXPECT_EQ(command({"run"}, {}, commandPath(), noGui).status, 1);
+    const CommandRun mcp = command({"mcp"}, R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n", commandPath(), noGui);
+    EXPECT_EQ(mcp.status, 0);
+    EXPECT_EQ(mcp.out, QByteArray(R"({"id":1,"jsonrpc":"2.0","result":{}})" "\n"));
+    ScriptedSocket app;
+    app.reply(R"({"ok":true,"result":{"tools":[]}})");
+    EXPECT_EQ(command({"status"}, {}, commandPath(), noGui).status, 0);
+}
+
+TEST(AutomationCli, RunningAppServesOnlyItsOwnCommand) {
+    AppRun app;
+    ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
+    const QString socket = applicationSupport() + "/automation.sock";
+    if (!QFileInfo::exists(socket)) {
+        app.terminate();
+        app.waitFinished();
+        GTEST_SKIP() << "this build of the app does not start its automation server";
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(socket).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // Another program of the same user gets the fixed refusal and nothing else.
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import socket,sys\n"
+                             "s=socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); s.sendall(b'{\"op\":\"status\"}\\n')\n"
+                             "d=b''\n"
+                             "while True:\n"
+                             "    c=s.recv(4096)\n"
+                             "    if not c: break\n"
+                             "    d+=c\n"
+                             "sys.stdout.buffer.write(d)",
+                             socket});
+    python.waitForFinished(20000);
+    EXPECT_EQ(python.readAllStandardOutput(),
+              QByteArray(R"({"ok":false,"error":"Only Vantrel's own command can talk to Vantrel."})" "\n"));
+
+    // The app's own command is served.
+    const CommandRun status = command({"status", "--json"});
+    EXPECT_NE(status.err, QByteArray("Only Vantrel's own command can talk to Vantrel.\n"));
+    EXPECT_NE(status.err, QByteArray("Vantrel didn't answer.\n"));
+
+    app.terminate();
+    ASSERT_TRUE(app.waitFinished());
+    EXPECT_FALSE(QFileInfo::exists(socket));
 }

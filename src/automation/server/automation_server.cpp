@@ -82,11 +82,18 @@ AutomationServer::~AutomationServer() { stop(); }
 
 void AutomationServer::setOwnExecutable(const QString& path) {
     const std::optional<FileKey> own = fileKey(path);
-    m_core->peerCheck = [own](int fd) { return isTrustedPeer(fd, own); };
+    setPeerCheck([own](int fd) { return isTrustedPeer(fd, own); });
 }
 
-void AutomationServer::setPeerCheck(PeerCheck check) { m_core->peerCheck = std::move(check); }
-void AutomationServer::setReceiveTimeout(double seconds) { m_core->receiveTimeout = seconds; }
+void AutomationServer::setPeerCheck(PeerCheck check) {
+    std::lock_guard lock(m_core->mutex);
+    m_core->peerCheck = std::move(check);
+}
+
+void AutomationServer::setReceiveTimeout(double seconds) {
+    std::lock_guard lock(m_core->mutex);
+    m_core->receiveTimeout = seconds;
+}
 
 bool AutomationServer::isListening() const {
     std::lock_guard lock(m_core->mutex);
@@ -169,9 +176,16 @@ void AutomationServer::acceptLoop() {
                 --core->connections;
                 core->changed.notify_all();
             };
-            AutomationSocket::setReceiveTimeout(connection, core->receiveTimeout);
-            AutomationSocket::setSendTimeout(connection, core->receiveTimeout);
-            if (!core->peerCheck || !core->peerCheck(connection)) {
+            PeerCheck check;
+            double timeout;
+            {
+                std::lock_guard lock(core->mutex);
+                check = core->peerCheck;
+                timeout = core->receiveTimeout;
+            }
+            AutomationSocket::setReceiveTimeout(connection, timeout);
+            AutomationSocket::setSendTimeout(connection, timeout);
+            if (!check || !check(connection)) {
                 AutomationSocket::write(refusal(), connection);
                 return finish();
             }
