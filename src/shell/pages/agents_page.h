@@ -1,0 +1,40 @@
+#pragma once
+
+// Letting AI agents and scripts reach the app: connecting agent clients,
+// the vantrel command, the consent switches and the log of their requests.
+
+#include "shell/shell_page.h"
+
+#include <map>
+
+namespace vantrel {
+
+class AgentsPage : public ShellPage {
+    Q_OBJECT
+public:
+    explicit AgentsPage(const ShellEnvironment& environment, QWidget* parent = nullptr);
+
+    void connectClient(AgentClient client);
+    void installCommand();
+    std::optional<AgentClient> installing() const { return m_installing; }
+    const std::map<AgentClient, QString>& results() const { return m_results; }
+
+    // The five example commands with their descriptions.
+    static const std::vector<std::pair<QString, QString>>& examples();
+
+protected:
+    void build(QVBoxLayout* column) override;
+
+private:
+    QWidget* connectBlock();
+    QWidget* consentBlock();
+    QWidget* terminalBlock();
+    QWidget* logBlock();
+
+    std::map<AgentClient, QString> m_results;
+    std::optional<AgentClient> m_installing;
+    std::optional<QString> m_commandMessage;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vantrel
