@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -113,14 +115,14 @@ TEST(AutomationServer, PeerRuleComparesUserAndExecutableFile) {
 TEST(AutomationServer, ASilentPeerNeitherStallsOthersNorGetsAReply) {
     const QString path = socketIn("silent");
     AutomationServer server(path, echo());
-    server.setReceiveTimeout(0.5);
+    server.setReceiveTimeout(3);
     ASSERT_TRUE(server.start());
     const int silent = AutomationSocket::connect(path);
     ASSERT_GE(silent, 0);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(exchange(path, "next"), QByteArray("echo:next"));
-    EXPECT_LT(timer.elapsed(), 400); // answered while the silent peer still holds its connection
+    EXPECT_LT(timer.elapsed(), 2500); // answered while the silent peer still holds its connection
     AutomationSocket::setReceiveTimeout(silent, 5);
     char byte;
     EXPECT_EQ(::recv(silent, &byte, 1, 0), 0); // closed after its time-out, no reply
@@ -129,26 +131,41 @@ TEST(AutomationServer, ASilentPeerNeitherStallsOthersNorGetsAReply) {
 
 TEST(AutomationServer, RepliesMayComeLaterFromAnotherThreadAndAClientThatLeftIsHarmless) {
     const QString path = socketIn("later");
-    std::vector<std::thread> workers;
     std::mutex mutex;
-    AutomationServer server(path, [&](const QByteArray& request, AutomationServer::Reply reply) {
+    std::condition_variable arrived;
+    std::vector<AutomationServer::Reply> waiting;
+    AutomationServer server(path, [&](const QByteArray&, AutomationServer::Reply reply) {
         std::lock_guard lock(mutex);
-        workers.emplace_back([request, reply] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            reply(QByteArray(300000, 'r')); // bigger than a socket buffer
-            reply("second reply is ignored");
-        });
+        waiting.push_back(reply);
+        arrived.notify_all();
     });
     ASSERT_TRUE(server.start());
-    // A client that gives up before the reply.
+    // A client that gives up before its reply...
     const int gone = AutomationSocket::connect(path);
     AutomationSocket::write("x", gone);
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait(lock, [&] { return waiting.size() == 1; });
+    }
     ::close(gone);
-    auto reply = exchange(path, "y");
+    // ...and one that waits.
+    std::optional<QByteArray> reply;
+    std::thread client([&] { reply = exchange(path, "y"); });
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait(lock, [&] { return waiting.size() == 2; });
+    }
+    std::thread answering([&] {
+        for (auto& r : waiting) {
+            r(QByteArray(300000, 'r')); // bigger than a socket buffer
+            r("a second reply is ignored");
+        }
+    });
+    answering.join();
+    client.join();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->size(), 300000);
-    std::lock_guard lock(mutex);
-    for (auto& w : workers) w.join();
+    EXPECT_EQ(exchange(path, "z", 0.5), std::nullopt); // still serving (this one is never answered)
 }
 
 TEST(AutomationServer, SixtyFourClientsAtOnceAreAllAnswered) {
@@ -167,11 +184,21 @@ TEST(AutomationServer, SixtyFourClientsAtOnceAreAllAnswered) {
 
 TEST(AutomationServer, StopDropsRequestsStillWaitingForTheirReply) {
     const QString path = socketIn("stop");
-    AutomationServer server(path, [](const QByteArray&, AutomationServer::Reply) {}); // never answers
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool asked = false;
+    AutomationServer server(path, [&](const QByteArray&, AutomationServer::Reply) { // never answers
+        std::lock_guard lock(mutex);
+        asked = true;
+        arrived.notify_all();
+    });
     ASSERT_TRUE(server.start());
     std::optional<QByteArray> reply = QByteArray("unset");
     std::thread client([&] { reply = exchange(path, "wait", 10); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait(lock, [&] { return asked; });
+    }
     server.stop();
     client.join();
     EXPECT_FALSE(reply);
