@@ -61,3 +61,18 @@ TEST(CommandLine, DispatchUsesRegisteredHandlersAndUsageForEverythingElse) {
     EXPECT_EQ(CommandLine::runCommandLine({"text", "a.png"}), 0); // held back: usage
     CommandLine::handlers().erase("status");
 }
+
+TEST(CommandLine, AutomationCommandsRegisterWithoutReplacingOthers) {
+    bool mine = false;
+    CommandLine::handlers()["actions"] = [&](const QStringList&) {
+        mine = true;
+        return 0;
+    };
+    CommandLine::registerAutomationCommands();
+    for (const char* word : {"status", "actions", "run", "mcp"}) EXPECT_EQ(CommandLine::handlers().count(word), 1u) << word;
+    EXPECT_EQ(CommandLine::runCommandLine({"actions"}), 0);
+    EXPECT_TRUE(mine);
+    // `run` without an action name answers without reaching the app.
+    EXPECT_EQ(CommandLine::runCommandLine({"run"}), 1);
+    CommandLine::handlers().clear();
+}

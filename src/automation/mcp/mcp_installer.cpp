@@ -56,7 +56,8 @@ Environment standardEnvironment() {
     Environment environment;
     environment.home = QDir::homePath();
     environment.executablePath = executablePath();
-    if (qEnvironmentVariableIsSet("CODEX_HOME")) environment.codexHome = qEnvironmentVariable("CODEX_HOME");
+    // An empty CODEX_HOME names no folder; Codex then uses ~/.codex too.
+    if (const QString codexHome = qEnvironmentVariable("CODEX_HOME"); !codexHome.isEmpty()) environment.codexHome = codexHome;
     environment.findProgram = [home = environment.home](const QString& name) { return findProgram(name, home); };
     environment.runProgram = &runProgram;
     return environment;

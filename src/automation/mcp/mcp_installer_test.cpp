@@ -157,6 +157,8 @@ TEST(MCPInstaller, CodexConfigEdits) {
         {"multi-line string", "[mcp_servers.vantrel]\nnote = \"\"\"\n[not a table]\n\"\"\"\n[x]\ny = '''a\n[b]'''\n",
          "[x]\ny = '''a\n[b]'''\n\n" + block},
         {"trailing blanks", "a = 1\n\n\n", "a = 1\n\n" + block},
+        {"line feeds with carriage returns", "a = 1\r\n[mcp_servers.vantrel]\r\ncommand = \"/old\"\r\n[b]\r\n",
+         "a = 1\r\n[b]\r\n\n" + block},
     };
     const QString scratch = vantrel::testing::makeTempDir("toml") + "/config.toml";
     for (const auto& c : cases) {
