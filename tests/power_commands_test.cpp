@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <atomic>
+#include <mutex>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -150,6 +151,62 @@ private:
     int m_fd = -1;
     std::thread m_thread;
     QByteArray m_request;
+};
+
+// A running copy of the app as the command finds it: a presence socket
+// named after this test's process, answering "open-url" requests.
+class FakeRunningCopy {
+public:
+    explicit FakeRunningCopy(QByteArray reply = "ok") : m_reply(std::move(reply)) {
+        QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) runtime = qEnvironmentVariable("XDG_CACHE_HOME") + "/vantrel-runtime";
+        const QString folder = runtime + "/vantrel/com.vantrel.Vantrel";
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_path = folder + QStringLiteral("/%1.sock").arg(::getpid());
+        QFile::remove(m_path);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(m_path).constData(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(m_fd, 8), 0);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(m_fd, nullptr, nullptr);
+                if (c < 0) return;
+                QByteArray line;
+                char buffer[4096];
+                ssize_t n;
+                while (!line.contains('\n') && (n = ::recv(c, buffer, sizeof buffer, 0)) > 0) line.append(buffer, n);
+                if (!line.isEmpty()) {
+                    std::lock_guard lock(m_mutex);
+                    m_lines << QString::fromUtf8(line.left(line.indexOf('\n')));
+                }
+                const QByteArray reply = m_reply + '\n';
+                ::send(c, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+                ::close(c);
+            }
+        });
+    }
+    ~FakeRunningCopy() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        if (m_thread.joinable()) m_thread.join();
+        QFile::remove(m_path);
+    }
+    QStringList lines() {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    QByteArray m_reply;
+    QString m_path;
+    int m_fd = -1;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    QStringList m_lines;
 };
 
 } // namespace
@@ -346,4 +403,36 @@ TEST(PowerCommands, KeepAwakeEndsAtOnceForAMissingProcessAndFailsWhenRefused) {
     const auto refused = refusing.run({"power", "keep-awake", "--for", "1"}, 5000);
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.out.isEmpty() && refused.err.isEmpty());
+}
+
+TEST(LinkCommandsEndToEnd, NotifyAndWindowsHandTheirLinksToTheRunningCopy) {
+    const Machine mac{QJsonObject{}};
+    FakeRunningCopy app;
+    const auto notify = mac.run({"notify", "Build done?"});
+    EXPECT_EQ(notify.status, 0) << notify.err.toStdString();
+    const auto plain = mac.run({"notify"});
+    EXPECT_EQ(plain.status, 0);
+    const auto windows = mac.run({"windows", "search", "notes/2024 & more"});
+    EXPECT_EQ(windows.status, 0) << windows.err.toStdString();
+    EXPECT_EQ(app.lines(), QStringList({"open-url vantrel://notify?text=Build%20done%3F", "open-url vantrel://notify?text=Done",
+                                        "open-url vantrel://windows/search/notes%2F2024%20%26%20more"}));
+
+    // The command word goes unescaped; a link with a space is malformed and `open` says so.
+    const auto spaced = mac.run({"windows", "a b"});
+    EXPECT_EQ(spaced.status, 1);
+    EXPECT_TRUE(spaced.err.startsWith("open: ")) << spaced.err.toStdString();
+    EXPECT_EQ(app.lines().size(), 3);
+
+    const auto usage = mac.run({"windows"});
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_TRUE(usage.out.startsWith("vantrel: Vantrel from Terminal"));
+}
+
+TEST(LinkCommandsEndToEnd, ACopyThatDoesntTakeTheLinkFailsTheCommand) {
+    const Machine mac{QJsonObject{}};
+    FakeRunningCopy app("error unknown request");
+    const auto run = mac.run({"notify", "hello"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.startsWith("open: ")) << run.err.toStdString();
+    EXPECT_EQ(app.lines(), QStringList{"open-url vantrel://notify?text=hello"});
 }
