@@ -2,6 +2,7 @@
 
 #include "kit/ui/page_card.h"
 #include "kit/ui/settings_rows.h"
+#include "kit/ui/symbols.h"
 #include "kit/ui/tiles.h"
 #include "kit/ui/widgets.h"
 
@@ -127,6 +128,21 @@ void AttentionDot::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 149, 0));
     p.drawEllipse(rect());
+}
+
+ChevronView::ChevronView(bool down, double points, Tone tone, QWidget* parent)
+    : QWidget(parent), m_down(down), m_points(points), m_tone(tone) {
+    setFixedSize(int(points) + 4, int(points) + 4);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ChevronView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(width() / 2.0, height() / 2.0);
+    if (m_down) p.rotate(90);
+    const QRectF box(-m_points / 2, -m_points / 2, m_points, m_points);
+    paintSymbol(p, box, QStringLiteral("chevron.right"), toneColor(m_tone, colorScheme(this)));
 }
 
 KitButton* actionButton(const QString& title, int style, std::function<void()> action, QWidget* parent) {

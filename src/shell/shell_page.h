@@ -4,6 +4,7 @@
 // scrolling column, the settings-page header card, inset dividers and the
 // orange attention dot.
 
+#include "kit/ui/look.h"
 #include "shell/shell_environment.h"
 
 #include <QScrollArea>
@@ -68,6 +69,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// "chevron.right", turned a quarter to point down while open.
+class ChevronView : public QWidget {
+    Q_OBJECT
+public:
+    ChevronView(bool down, double points, Tone tone, QWidget* parent = nullptr);
+    bool isDown() const { return m_down; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_down;
+    double m_points;
+    Tone m_tone;
 };
 
 // A plain button that runs an action; the kit's link style.

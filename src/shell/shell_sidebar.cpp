@@ -100,12 +100,7 @@ SidebarCategoryHeader::SidebarCategoryHeader(ToolCategory category, bool isOpen,
         m_dot = new AttentionDot(*dot, this);
         row->addWidget(m_dot);
     }
-    auto* chevron = new SymbolView(QStringLiteral("chevron.right"), 9, this);
-    chevron->setTone(Tone::secondary);
-    chevron->setFixedSize(12, 12);
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (isOpen) chevron->setSymbol(QStringLiteral("chevron.down"));
-    row->addWidget(chevron);
+    row->addWidget(new ChevronView(isOpen, 9, Tone::secondary, this));
 }
 
 void SidebarCategoryHeader::paintEvent(QPaintEvent*) {

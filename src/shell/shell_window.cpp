@@ -96,7 +96,7 @@ void ShellWindow::open(const SidebarItem& requested) {
     }
     m_back.push_back(m_current);
     m_forward.clear();
-    show(item, true);
+    showPage(item, true);
 }
 
 void ShellWindow::goBack() {
@@ -104,7 +104,7 @@ void ShellWindow::goBack() {
     m_forward.push_back(m_current);
     const SidebarItem item = m_back.back();
     m_back.pop_back();
-    show(item, true);
+    showPage(item, true);
 }
 
 void ShellWindow::goForward() {
@@ -112,10 +112,10 @@ void ShellWindow::goForward() {
     m_back.push_back(m_current);
     const SidebarItem item = m_forward.back();
     m_forward.pop_back();
-    show(item, true);
+    showPage(item, true);
 }
 
-void ShellWindow::show(const SidebarItem& item, bool store) {
+void ShellWindow::showPage(const SidebarItem& item, bool store) {
     m_current = item;
     if (store) m_shell->storeLastPage(item);
     if (auto tool = categoryToolOf(item)) m_shell->setExpanded(info(*tool).category);
@@ -128,7 +128,7 @@ void ShellWindow::restore() {
     std::optional<SidebarItem> stored = m_shell->storedLastPage();
     SidebarItem item = stored.value_or(SidebarItem::overview());
     if (auto tool = item.toolID(); tool && !m_env.directory->isAvailable(*tool)) item = SidebarItem::overview();
-    show(item, false);
+    showPage(item, false);
 }
 
 void ShellWindow::updateDetail() {

@@ -58,7 +58,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void show(const SidebarItem& item, bool store);
+    void showPage(const SidebarItem& item, bool store);
     void restore();
     void updateDetail();
 

@@ -139,7 +139,12 @@ void AppearanceCard::paintEvent(QPaintEvent*) {
     const double total = 14 + 4 + textWidth;
     const double x = (width() - total) / 2.0;
     const double y = picture.bottom() + 8;
-    paintSymbol(p, QRectF(x, y + 1, 14, 14), symbol, color);
+    if (m_selected) {
+        paintSymbol(p, QRectF(x, y + 1, 14, 14), symbol, color);
+    } else {
+        p.setPen(QPen(color, 1.2));
+        p.drawEllipse(QRectF(x + 1.5, y + 2.5, 11, 11));
+    }
     p.setFont(font);
     p.setPen(m_selected ? color : toneColor(Tone::primary, scheme));
     p.drawText(QRectF(x + 18, y, textWidth + 2, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text());

@@ -269,9 +269,7 @@ QWidget* AppOverviewView::attentionSection(const std::vector<ShellIssue>& issues
         text->setTextStyle(TextStyle::body, QFont::DemiBold);
         auto* action = new TextLabel(m_attentionOpen ? QStringLiteral("Hide") : QStringLiteral("Review"));
         action->setColor(brand::accentText());
-        auto* chevron = new SymbolView(m_attentionOpen ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 10);
-        chevron->setTone(Tone::tertiary);
-        chevron->setFixedSize(12, 12);
+        auto* chevron = new ChevronView(m_attentionOpen, 10, Tone::tertiary);
         row->addWidget(warn);
         row->addWidget(text, 1);
         row->addWidget(action);

@@ -1,0 +1,252 @@
+#include "shell/shell_window.h"
+
+#include "kit/ui/shell_cards.h"
+#include "shell/page_host.h"
+#include "shell/pages/welcome_view.h"
+#include "shell/search_results_page.h"
+#include "shell/shell_sidebar.h"
+#include "shell/shell_view_test_support.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+using namespace vantrel::testing;
+
+struct ShellWindowTest : ::testing::Test {
+    ShellFixture f;
+    std::unique_ptr<ShellWindow> window;
+
+    void make(bool welcomeShown = true) {
+        AppSettings s = f.appSettings.settings();
+        s.welcomeShown = welcomeShown;
+        f.appSettings.setSettings(s);
+        window = std::make_unique<ShellWindow>(f.environment());
+        window->resize(1100, 760);
+        window->setPalette(makePalette(ColorScheme::light));
+        window->setAutoFillBackground(true);
+        window->show();
+        f.settle();
+    }
+    SidebarRow* row(const QString& title) {
+        for (SidebarRow* r : window->sidebar()->findChildren<SidebarRow*>())
+            if (r->text() == title && r->isVisible()) return r;
+        return nullptr;
+    }
+    std::vector<SidebarRow*> rows(const QString& title) {
+        std::vector<SidebarRow*> out;
+        for (SidebarRow* r : window->sidebar()->findChildren<SidebarRow*>())
+            if (r->text() == title && r->isVisible()) out.push_back(r);
+        return out;
+    }
+    QAbstractButton* header(ToolCategory category) {
+        return window->sidebar()->findChild<QAbstractButton*>(QStringLiteral("sidebarCategory.") + rawValue(category));
+    }
+    void type(const QString& text) {
+        QLineEdit* field = window->sidebar()->searchField()->field();
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        f.settle();
+    }
+    void key(Qt::Key k) {
+        QTest::keyClick(window->sidebar()->searchField()->field(), k);
+        f.settle();
+    }
+    void snap(const QString& name) {
+        f.settle();
+        saveScreenshot(window.get(), name);
+    }
+};
+
+TEST_F(ShellWindowTest, WalksTheWholeShell) {
+    make();
+    EXPECT_EQ(window->navigationTitle(), QStringLiteral("Overview"));
+    snap(QStringLiteral("shell-overview"));
+
+    // Favourites in the sidebar: the defaults without the held-back capture tool.
+    EXPECT_NE(row(QStringLiteral("Notch Hub")), nullptr);
+    EXPECT_NE(row(QStringLiteral("Window Manager")), nullptr);
+    EXPECT_NE(row(QStringLiteral("Clipboard History")), nullptr);
+    EXPECT_EQ(header(ToolCategory::capture), nullptr);
+
+    // Every category opens in turn, one at a time.
+    for (ToolCategory category : allCategories()) {
+        QAbstractButton* h = header(category);
+        if (!h) continue;
+        click(h);
+        f.settle();
+        EXPECT_EQ(window->shell().expanded(), category);
+        snap(QStringLiteral("shell-sidebar-") + rawValue(category));
+    }
+    click(header(ToolCategory::privacyAndPower));
+    f.settle();
+    EXPECT_EQ(window->shell().expanded(), std::nullopt);
+    EXPECT_EQ(f.defaults.value(ShellState::kExpandedKey).toList(), QVariantList{});
+
+    // A favourite row opens its tool and its category.
+    click(row(QStringLiteral("Clipboard History")));
+    f.settle();
+    EXPECT_EQ(window->current(), SidebarItem::tool(ToolID::clipboardHistory));
+    EXPECT_EQ(window->shell().expanded(), ToolCategory::productivity);
+    EXPECT_EQ(rows(QStringLiteral("Clipboard History")).size(), 2u);
+    for (SidebarRow* r : rows(QStringLiteral("Clipboard History"))) EXPECT_TRUE(r->isSelected());
+    EXPECT_EQ(f.defaults.string(ShellState::kLastPageKey), QStringLiteral("tool:clipboardHistory"));
+
+    // Search with results, arrows and Return.
+    click(row(QStringLiteral("Overview")));
+    f.settle();
+    type(QStringLiteral("clip"));
+    ASSERT_NE(window->searchPage(), nullptr);
+    EXPECT_EQ(window->navigationTitle(), QStringLiteral("Search"));
+    ASSERT_FALSE(window->searchPage()->cards().empty());
+    EXPECT_TRUE(window->searchPage()->cards().front()->isHighlighted());
+    snap(QStringLiteral("shell-search"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    EXPECT_EQ(window->shell().highlighted(), 0);
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->current(), SidebarItem::tool(ToolID::clipboardHistory));
+    EXPECT_EQ(window->shell().query(), QString());
+    EXPECT_EQ(window->searchPage(), nullptr);
+    EXPECT_EQ(window->navigationTitle(), QStringLiteral("Clipboard History"));
+
+    type(QStringLiteral("zzqx"));
+    snap(QStringLiteral("shell-search-empty"));
+    key(Qt::Key_Return); // nothing to open
+    EXPECT_EQ(window->current(), SidebarItem::tool(ToolID::clipboardHistory));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window->shell().isSearching());
+
+    // Every app page.
+    const std::vector<std::pair<SidebarItem, QString>> pages{
+        {SidebarItem::overview(), "overview"},     {SidebarItem::allTools(), "all-tools"},
+        {SidebarItem::favourites(), "favourites"}, {SidebarItem::general(), "general"},
+        {SidebarItem::permissions(), "permissions"}, {SidebarItem::shortcuts(), "shortcuts"},
+        {SidebarItem::agents(), "agents"},         {SidebarItem::about(), "about"}};
+    for (const auto& [item, name] : pages) {
+        window->open(item);
+        f.settle();
+        EXPECT_EQ(window->navigationTitle(), PageHost::titleFor(item));
+        EXPECT_EQ(window->sidebar()->settingsRow()->isSelected(), isSettingsPage(item)) << name.toStdString();
+        snap(QStringLiteral("page-") + name);
+    }
+
+    // Back and forward.
+    window->goBack();
+    EXPECT_EQ(window->current(), SidebarItem::agents());
+    window->goForward();
+    EXPECT_EQ(window->current(), SidebarItem::about());
+
+    // The About page brings the welcome tour back.
+    click(button(window->pageHost()->page(), QStringLiteral("Show Welcome")));
+    f.settle();
+    ASSERT_NE(window->welcomeSheet(), nullptr);
+    WelcomeView* tour = window->welcomeSheet()->view();
+    saveScreenshot(window->welcomeSheet(), QStringLiteral("welcome-tools"));
+    click(tour->findChild<QAbstractButton*>(QStringLiteral("welcomeTool.windowSnapping")));
+    f.settle();
+    click(tour->forwardButton());
+    f.settle();
+    EXPECT_EQ(tour->step(), WelcomeStep::permissions);
+    saveScreenshot(window->welcomeSheet(), QStringLiteral("welcome-permissions"));
+    click(tour->forwardButton());
+    f.settle();
+    EXPECT_EQ(tour->step(), WelcomeStep::startup);
+    saveScreenshot(window->welcomeSheet(), QStringLiteral("welcome-startup"));
+    click(tour->forwardButton());
+    f.settle();
+    EXPECT_EQ(window->welcomeSheet(), nullptr);
+}
+
+TEST_F(ShellWindowTest, OpenRules) {
+    make();
+    window->open(SidebarItem::tool(ToolID::colorPicker));
+    EXPECT_EQ(window->current(), SidebarItem::overview());
+    EXPECT_FALSE(window->canGoBack()); // already on the overview: no history entry
+
+    window->open(SidebarItem::diskCleanup(DiskCleanupSection::home));
+    EXPECT_EQ(window->current(), SidebarItem::tool(ToolID::diskCleanup));
+    window->open(SidebarItem::diskCleanup(DiskCleanupSection::shrink));
+    EXPECT_EQ(window->current(), SidebarItem::tool(ToolID::fileConverter));
+    window->open(SidebarItem::diskCleanup(DiskCleanupSection::duplicates));
+    EXPECT_EQ(window->navigationTitle(), QStringLiteral("Duplicates"));
+    EXPECT_EQ(window->shell().expanded(), ToolCategory::storage);
+
+    window->open(SidebarItem::tool(ToolID::scrollingWindows));
+    EXPECT_EQ(window->navigationTitle(), QStringLiteral("Window Manager"));
+    EXPECT_EQ(window->shell().expanded(), ToolCategory::windows);
+    // App pages leave the open category alone.
+    window->open(SidebarItem::general());
+    EXPECT_EQ(window->shell().expanded(), ToolCategory::windows);
+
+    // Opening the page already shown while searching only empties the search.
+    const std::size_t history = window->canGoBack();
+    window->shell().setQuery(QStringLiteral("keep"));
+    window->open(SidebarItem::general());
+    EXPECT_EQ(window->shell().query(), QString());
+    EXPECT_EQ(window->canGoBack(), bool(history));
+}
+
+TEST_F(ShellWindowTest, RestoresTheLastPageAndItsCategory) {
+    struct Case {
+        QString stored;
+        SidebarItem expected;
+        std::optional<ToolCategory> category;
+        bool battery;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("tool:clipboardHistory"), SidebarItem::tool(ToolID::clipboardHistory), ToolCategory::productivity, true},
+        {QStringLiteral("general"), SidebarItem::general(), ToolCategory::windows, true},
+        {QStringLiteral("Overview"), SidebarItem::overview(), ToolCategory::windows, true},
+        {QStringLiteral("tool:batteryCare"), SidebarItem::overview(), ToolCategory::windows, false},
+    };
+    for (const Case& c : cases) {
+        ShellFixture fixture;
+        fixture.directory.battery = c.battery;
+        fixture.defaults.setValue(ShellState::kExpandedKey, QVariantList{"windows"});
+        fixture.defaults.setValue(ShellState::kLastPageKey, c.stored);
+        AppSettings s;
+        s.welcomeShown = true;
+        fixture.appSettings.setSettings(s);
+        ShellWindow w(fixture.environment());
+        EXPECT_EQ(w.current(), c.expected) << c.stored.toStdString();
+        EXPECT_EQ(w.shell().expanded(), c.category) << c.stored.toStdString();
+        EXPECT_EQ(fixture.defaults.string(ShellState::kLastPageKey), c.stored) << "restoring writes no page";
+    }
+}
+
+TEST_F(ShellWindowTest, WelcomeComesOnItsOwnUntilShown) {
+    make(false);
+    ASSERT_NE(window->welcomeSheet(), nullptr);
+    QTest::keyClick(window->welcomeSheet(), Qt::Key_Escape);
+    f.settle();
+    EXPECT_TRUE(f.appSettings.settings().welcomeShown);
+    EXPECT_EQ(window->welcomeSheet(), nullptr);
+}
+
+TEST_F(ShellWindowTest, SidebarDots) {
+    f.directory.addIssue(permissionIssue(ToolID::windowSnapping, AppPermission::accessibility));
+    f.directory.addIssue(permissionIssue(ToolID::windowSwitcher, AppPermission::accessibility));
+    f.directory.addIssue(permissionIssue(ToolID::windowSwitcher, AppPermission::screenRecording));
+    f.directory.addIssue(shortcutIssue(ToolID::keepAwake));
+    make();
+    ASSERT_NE(window->sidebar()->settingsRow()->dot(), nullptr);
+    EXPECT_EQ(window->sidebar()->settingsRow()->dot()->help(), QStringLiteral("2 permissions are missing"));
+    auto* windows = static_cast<SidebarCategoryHeader*>(header(ToolCategory::windows));
+    ASSERT_NE(windows->dot(), nullptr);
+    click(windows);
+    f.settle();
+    windows = static_cast<SidebarCategoryHeader*>(header(ToolCategory::windows));
+    EXPECT_EQ(windows->dot(), nullptr);
+    ASSERT_NE(row(QStringLiteral("Window Switcher")), nullptr);
+    EXPECT_NE(row(QStringLiteral("Window Switcher"))->dot(), nullptr);
+    snap(QStringLiteral("shell-sidebar-dots"));
+}
+
+} // namespace
+} // namespace vantrel
