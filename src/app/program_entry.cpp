@@ -52,6 +52,7 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
             std::fflush(stderr);
         });
     }
+    loop.post([&app] { app.didFinishLaunching(); });
     application.exec();
     return 0;
 }

@@ -1,14 +1,25 @@
 #include "app/vantrel_app.h"
 
 #include "app/catalog/tool_id.h"
+#include "app/delegate/app_delegate.h"
+#include "app/directory/tool_directory.h"
 #include "app/main_window.h"
+#include "app/navigation/app_navigator.h"
+#include "app/permissions/permission_center.h"
 #include "app/settings/app_settings.h"
 #include "app/settings/app_settings_store.h"
 #include "app/settings/settings_transfer.h"
+#include "kit/base/main_loop.h"
+#include "kit/services/ambient/app_updater.h"
+#include "kit/services/checks/full_disk_access_probe.h"
 #include "kit/services/files/app_folders.h"
 #include "kit/services/files/serial_file_writer.h"
+#include "kit/ui/look.h"
+#include "kit/ui/vantrel_notifier.h"
 #include "platform/core/user_defaults.h"
 #include "platform/platform.h"
+#include "platform/sim/sim_mac.h"
+#include "platform/windows/window_server.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -19,14 +30,97 @@ namespace vantrel {
 VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* parent)
     : QObject(parent), m_platform(platform), m_folders(folders) {
     UserDefaults& defaults = *platform.defaults;
-    // Before any store reads its settings.
+    MainLoop& loop = *platform.loop;
+
+    // 1. The delegate exists before anything else decides how the app looks.
+    ApplicationControl control;
+    // Linux desktops have no Dock: the policy only decides whether the app
+    // comes forward; nothing else changes.
+    control.setActivationPolicy = [](ActivationPolicy) {};
+    control.activate = [this] {
+        if (m_mainWindow && m_mainWindow->isVisible()) {
+            m_mainWindow->raise();
+            m_mainWindow->activateWindow();
+        }
+    };
+    control.terminate = [this] { quit(); };
+    control.closeMainWindows = [this] { closeMainWindows(); };
+    control.hasVisibleWindows = [this] { return m_mainWindow && m_mainWindow->isVisible(); };
+    m_delegate = std::make_unique<AppDelegate>(std::move(control), loop);
+
+    // 2. Before any store reads its settings.
     SettingsTransfer(defaults, folders.applicationSupport(), QCoreApplication::applicationVersion()).applyPending();
 
-    m_appSettings = std::make_unique<AppSettingsStore>(defaults, AppSettings::load(defaults));
+    // 3. Navigation, then the tool stores (none is built yet; every tool is unavailable).
+    m_navigator = std::make_unique<AppNavigator>();
+    m_navigator->setOpenMainWindow([this] { showMainWindow(); });
+    m_navigator->setActivateApp([this] {
+        if (m_mainWindow) {
+            m_mainWindow->raise();
+            m_mainWindow->activateWindow();
+        }
+    });
 
-    m_mainWindow = std::make_unique<MainWindow>([this] { quit(); });
-    // Tools whose stores are not built are unavailable, like held-back ones.
-    m_mainWindow->setTools({});
+    // 4. App settings, permissions and the directory.
+    m_appSettings = std::make_unique<AppSettingsStore>(defaults, AppSettings::load(defaults));
+    m_appSettings->setApplyAppearance([this](AppAppearance) { applyAppearanceSetting(); });
+    m_appSettings->setApplyDockIcon([this](bool showsDockIcon) {
+        if (showsDockIcon && m_mainWindow && m_mainWindow->isVisible()) m_mainWindow->activateWindow();
+    });
+
+    if (platform.folderAccess) {
+        WindowServer* windows = platform.windowServer;
+        m_fullDiskAccess = std::make_unique<FullDiskAccessProbe>(*platform.places, *platform.folderAccess,
+                                                                 [windows](const QUrl& url) {
+                                                                     if (windows) windows->openURL(url);
+                                                                 });
+    }
+    PermissionCenter::Services services;
+    services.system = platform.permissions;
+    services.loop = &loop;
+    services.notifications = platform.notifications;
+    services.hasFullDiskAccess = [probe = m_fullDiskAccess.get()] { return probe && probe->hasAccess(); };
+    m_permissions = std::make_unique<PermissionCenter>(std::move(services));
+    connect(qApp, &QGuiApplication::applicationStateChanged, m_permissions.get(), [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) m_permissions->appDidBecomeActive();
+    });
+
+    ToolDirectory::Members members;
+    members.navigator = m_navigator.get();
+    members.permissions = m_permissions.get();
+    members.appSettings = m_appSettings.get();
+    members.clock = &loop.clock();
+    SimMac* mac = platform.simMac;
+    members.machine.hasTrackpad = [mac] { return mac && !mac->profile().trackpads.empty(); };
+    members.machine.readsBattery = [mac] { return mac && mac->profile().batteryPresent; };
+    m_directory = std::make_unique<ToolDirectory>(std::move(members));
+
+    if (platform.notifications) {
+        m_notifier = std::make_unique<VantrelNotifier>(*platform.notifications, loop);
+        m_notifier->openTool = [directory = QPointer<ToolDirectory>(m_directory.get())](ToolID tool) {
+            if (directory) directory->open(SidebarItem::tool(tool));
+        };
+        m_notifier->install();
+    }
+
+    // 5. The delegate's two references.
+    m_delegate->settingsStore = m_appSettings.get();
+    m_delegate->reopenAction = [this] { showMainWindow(); };
+
+    if (platform.updateFramework) {
+        m_updater = std::make_unique<AppUpdater>(
+            *platform.updateFramework,
+            QVariantMap{{"CFBundleShortVersionString", QCoreApplication::applicationVersion()},
+                        {"CFBundleVersion", QCoreApplication::applicationVersion()}});
+    }
+
+    // Scenes: the main window and the menu-bar item.
+    m_delegate->applicationWillFinishLaunching();
+    m_mainWindow = std::make_unique<MainWindow>([this] { requestQuit(); });
+    std::vector<MainWindow::ToolRow> rows;
+    for (ToolID tool : m_directory->visibleTools()) rows.push_back({info(tool).name, info(tool).summary});
+    m_mainWindow->setTools(rows);
+    applyAppearanceSetting();
     m_mainWindow->show();
 
     createTrayItem();
@@ -35,17 +129,37 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
 
 VantrelApp::~VantrelApp() = default;
 
+void VantrelApp::didFinishLaunching() { m_delegate->applicationDidFinishLaunching(m_updater.get()); }
+
+void VantrelApp::applyAppearanceSetting() {
+    switch (m_appSettings->settings().appearance) {
+    case AppAppearance::light: applyAppearance(ColorScheme::light); break;
+    case AppAppearance::dark: applyAppearance(ColorScheme::dark); break;
+    case AppAppearance::system: {
+        // The simulated Mac's own appearance is the "system" one.
+        const SimMac* mac = m_platform.simMac;
+        applyAppearance(mac && mac->profile().appearance == Appearance::dark ? std::optional(ColorScheme::dark)
+                                                                              : std::optional<ColorScheme>());
+        break;
+    }
+    }
+}
+
+void VantrelApp::showMainWindow() {
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void VantrelApp::closeMainWindows() { m_mainWindow->hide(); }
+
 void VantrelApp::createTrayItem() {
     // A bare X server or some Wayland desktops have no tray: the window is the way in.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     m_trayMenu = std::make_unique<QMenu>();
-    m_trayMenu->addAction("Open Vantrel", this, [this] {
-        m_mainWindow->show();
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
-    });
+    m_trayMenu->addAction("Open Vantrel", this, [this] { showMainWindow(); });
     m_trayMenu->addSeparator();
-    m_trayMenu->addAction("Quit Vantrel", this, [this] { quit(); });
+    m_trayMenu->addAction("Quit Vantrel", this, [this] { requestQuit(); });
     m_tray = new QSystemTrayIcon(QIcon::fromTheme("preferences-system", QApplication::windowIcon()), this);
     m_tray->setToolTip("Vantrel");
     m_tray->setContextMenu(m_trayMenu.get());
@@ -54,6 +168,14 @@ void VantrelApp::createTrayItem() {
 
 void VantrelApp::updateTrayItem() {
     if (m_tray) m_tray->setVisible(m_appSettings->settings().showsMenuBarIcon);
+}
+
+void VantrelApp::requestQuit() {
+    std::vector<ToolID> running;
+    for (ToolID tool : m_directory->visibleTools()) {
+        if (m_directory->isOn(tool).value_or(false)) running.push_back(tool);
+    }
+    m_delegate->confirmQuit(running, *m_platform.alerts);
 }
 
 void VantrelApp::quit() {

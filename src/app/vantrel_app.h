@@ -9,15 +9,21 @@ class QMenu;
 
 namespace vantrel {
 
+class AppDelegate;
 class AppFolders;
+class AppNavigator;
 class AppSettingsStore;
+class AppUpdater;
+class FullDiskAccessProbe;
 class MainWindow;
-class UnixSignals;
+class PermissionCenter;
+class ToolDirectory;
+class VantrelNotifier;
 struct Platform;
 
 // The application object: applies a staged settings import or reset before
-// anything reads settings, creates the stores that exist, and shows the
-// main window and the menu-bar (tray) item.
+// anything reads settings, creates the stores that exist in their fixed
+// order, wires them, and shows the main window and the menu-bar (tray) item.
 class VantrelApp final : public QObject {
     Q_OBJECT
 public:
@@ -27,19 +33,36 @@ public:
     // Program entry: start-up mode decision. Returns the process status.
     static int main(int argc, char** argv);
 
-    // Quits cleanly: queued file writes and the defaults domain are flushed first.
+    // After the event loop has started: the launch-time steps of the delegate.
+    void didFinishLaunching();
+
+    // The Quit command: asks first while tools are on (when the setting says so).
+    void requestQuit();
+    // Quits now, cleanly: queued file writes and the defaults domain are flushed first.
     void quit();
 
     AppSettingsStore& appSettings() { return *m_appSettings; }
+    ToolDirectory& directory() { return *m_directory; }
+    AppNavigator& navigator() { return *m_navigator; }
     MainWindow& mainWindow() { return *m_mainWindow; }
 
 private:
+    void showMainWindow();
+    void closeMainWindows();
     void createTrayItem();
     void updateTrayItem();
+    void applyAppearanceSetting();
 
     Platform& m_platform;
     const AppFolders& m_folders;
+    std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<AppNavigator> m_navigator;
     std::unique_ptr<AppSettingsStore> m_appSettings;
+    std::unique_ptr<FullDiskAccessProbe> m_fullDiskAccess;
+    std::unique_ptr<PermissionCenter> m_permissions;
+    std::unique_ptr<ToolDirectory> m_directory;
+    std::unique_ptr<VantrelNotifier> m_notifier;
+    std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<MainWindow> m_mainWindow;
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<QMenu> m_trayMenu;

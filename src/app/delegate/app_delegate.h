@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/catalog/tool_id.h"
+#include "platform/windows/window_server.h"
 
 #include <QLocale>
 #include <QString>
@@ -15,7 +16,7 @@ class AppUpdater;
 class MainLoop;
 class ProcessRunner;
 
-enum class ActivationPolicy { regular, accessory };
+// ActivationPolicy is the workspace's own (regular, accessory, prohibited).
 
 // What the delegate does to the running application; the app fills these
 // with real window and process actions, tests with recorders.

@@ -3,6 +3,8 @@
 #include "platform/notifications/notification_center.h"
 
 #include <QThreadPool>
+#include <condition_variable>
+#include <mutex>
 
 namespace vantrel {
 
@@ -64,7 +66,20 @@ PermissionCenter::PermissionCenter(Services services, QObject* parent)
     refresh();
 }
 
-PermissionCenter::~PermissionCenter() = default;
+struct PermissionCenter::Reading {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+    bool centreGone = false;
+};
+
+PermissionCenter::~PermissionCenter() {
+    if (!m_reading) return;
+    // A read that hasn't begun never will; one that has is waited for.
+    std::unique_lock lock(m_reading->mutex);
+    m_reading->centreGone = true;
+    m_reading->done.wait(lock, [this] { return m_reading->running == 0; });
+}
 
 std::function<void()> PermissionCenter::onMain(std::function<void()> work) {
     std::weak_ptr<PermissionCenter*> weak = m_self;
@@ -92,7 +107,14 @@ void PermissionCenter::refreshInBackground() {
     auto fullDiskAccess = m_services.hasFullDiskAccess;
     std::weak_ptr<PermissionCenter*> weak = m_self;
     MainLoop* loop = m_services.loop;
-    m_services.runInBackground([system, fullDiskAccess, weak, loop] {
+    if (!m_reading) m_reading = std::make_shared<Reading>();
+    std::shared_ptr<Reading> reading = m_reading;
+    m_services.runInBackground([system, fullDiskAccess, weak, loop, reading] {
+        {
+            std::lock_guard lock(reading->mutex);
+            if (reading->centreGone) return;
+            ++reading->running;
+        }
         PermissionSnapshot snapshot = PermissionSnapshot::read(*system, fullDiskAccess);
         loop->post([weak, snapshot] {
             auto self = weak.lock();
@@ -100,6 +122,9 @@ void PermissionCenter::refreshInBackground() {
             (*self)->m_isReading = false;
             (*self)->apply(snapshot);
         });
+        std::lock_guard lock(reading->mutex);
+        --reading->running;
+        reading->done.notify_all();
     });
 }
 

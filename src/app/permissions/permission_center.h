@@ -101,6 +101,10 @@ private:
     ScopedTimer m_timer;
     bool m_isReading = false;
     std::shared_ptr<PermissionCenter*> m_self;
+    // The read in flight; the centre waits for it when destroyed, because it
+    // reads facilities that go away with the app.
+    struct Reading;
+    std::shared_ptr<Reading> m_reading;
 };
 
 } // namespace vantrel

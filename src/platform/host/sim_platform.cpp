@@ -14,6 +14,7 @@
 #include "platform/devices/sim_update_framework.h"
 #include "platform/displays/sim_displays.h"
 #include "platform/input/sim_input.h"
+#include "platform/notifications/sim_notification_center.h"
 #include "platform/permissions/sim_system_permissions.h"
 #include "platform/sim/sim_mac.h"
 #include "platform/system/code_signatures.h"
@@ -46,6 +47,8 @@ SimPlatform::SimPlatform(MainLoop& loop, QString bundleIdentifier, QString* prob
     m_platform.permissions = m_permissions.get();
     m_input = std::make_unique<SimInput>(m_loop, SimInput::stateOf(*m_mac), m_permissions.get());
     m_input->fill(m_platform);
+    m_notifications = std::make_unique<SimNotificationCenter>();
+    m_platform.notifications = m_notifications.get();
 
     m_displays = std::make_unique<SimDisplays>(m_loop, m_mac->scenario());
     m_windows = std::make_unique<SimWindows>(m_loop, m_displays.get(), m_mac->scenario());

@@ -27,6 +27,7 @@ class SimFolderAccess;
 class SimCodeSignatures;
 class SimSystemPermissions;
 class SimInput;
+class SimNotificationCenter;
 
 // The simulated Mac the app runs on: owns the core facilities and fills the
 // Platform bundle with them. Nothing here reads or scans at construction
@@ -72,6 +73,7 @@ private:
     // The simulated Mac's devices, screens and other apps.
     std::unique_ptr<SimSystemPermissions> m_permissions;
     std::unique_ptr<SimInput> m_input;
+    std::unique_ptr<SimNotificationCenter> m_notifications;
     std::unique_ptr<SimDisplays> m_displays;
     std::unique_ptr<SimWindows> m_windows;
     std::unique_ptr<SimHidRegistry> m_hid;
