@@ -14,6 +14,10 @@
 #include "platform/devices/sim_update_framework.h"
 #include "platform/displays/sim_displays.h"
 #include "platform/input/sim_input.h"
+#include "platform/metadata/file_metadata_index.h"
+#include "platform/metadata/indexed_metadata_service.h"
+#include "platform/metadata/metadata_tools.h"
+#include "platform/metadata/simulated_picture_recognition.h"
 #include "platform/notifications/sim_notification_center.h"
 #include "platform/permissions/sim_system_permissions.h"
 #include "platform/sim/sim_mac.h"
@@ -49,6 +53,15 @@ SimPlatform::SimPlatform(MainLoop& loop, QString bundleIdentifier, QString* prob
     m_input->fill(m_platform);
     m_notifications = std::make_unique<SimNotificationCenter>();
     m_platform.notifications = m_notifications.get();
+
+    // The search index has no roots until a search asks for a folder.
+    m_metadataIndex = std::make_unique<FileMetadataIndex>();
+    m_metadata = std::make_unique<IndexedMetadataService>(*m_metadataIndex, m_loop);
+    m_metadata->setGatherLimit(72);
+    m_pictureRecognition = std::make_unique<SimulatedPictureRecognition>(m_mac->section("pictures"));
+    m_platform.metadata = m_metadata.get();
+    m_platform.pictureRecognition = m_pictureRecognition.get();
+    MetadataTools::install(*m_processes, *m_metadataIndex);
 
     m_displays = std::make_unique<SimDisplays>(m_loop, m_mac->scenario());
     m_windows = std::make_unique<SimWindows>(m_loop, m_displays.get(), m_mac->scenario());

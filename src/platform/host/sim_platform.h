@@ -28,6 +28,9 @@ class SimCodeSignatures;
 class SimSystemPermissions;
 class SimInput;
 class SimNotificationCenter;
+class FileMetadataIndex;
+class IndexedMetadataService;
+class SimulatedPictureRecognition;
 
 // The simulated Mac the app runs on: owns the core facilities and fills the
 // Platform bundle with them. Nothing here reads or scans at construction
@@ -74,6 +77,9 @@ private:
     std::unique_ptr<SimSystemPermissions> m_permissions;
     std::unique_ptr<SimInput> m_input;
     std::unique_ptr<SimNotificationCenter> m_notifications;
+    std::unique_ptr<FileMetadataIndex> m_metadataIndex;
+    std::unique_ptr<IndexedMetadataService> m_metadata;
+    std::unique_ptr<SimulatedPictureRecognition> m_pictureRecognition;
     std::unique_ptr<SimDisplays> m_displays;
     std::unique_ptr<SimWindows> m_windows;
     std::unique_ptr<SimHidRegistry> m_hid;
