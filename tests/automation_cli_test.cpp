@@ -201,6 +201,14 @@ TEST(AutomationCli, StatusActionsAndRunAgainstTheSocket) {
 }
 
 TEST(AutomationCli, McpSessionOverStdio) {
+    // A scripted simulated Mac: its battery and thermal state are read by the server itself.
+    const QString scenario = qEnvironmentVariable("HOME") + "/scenario.json";
+    QFile file(scenario);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"machine":{"batteryPresent":true},"power":{"thermalState":"fair","battery":{"percent":57,"hardwarePercent":57.2,)"
+               R"("isCharging":false,"isPluggedIn":false,"isFullyCharged":false,"minutesRemaining":180,"maxCapacity":4800,)"
+               R"("designCapacity":6000,"cycleCount":420,"designCycles":1000,"voltage":12.0,"amperage":-900,"systemWatts":10.84}}})");
+    file.close();
     const QList<QJsonObject> messages = mcpSession({
         R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05","clientInfo":{"name":"Test Agent"}}})",
         R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
@@ -213,8 +221,11 @@ TEST(AutomationCli, McpSessionOverStdio) {
         "garbage",
         R"({"jsonrpc":"2.0","id":"eight","method":"bogus"})",
         R"({"jsonrpc":"2.0","id":9,"method":"ping"})",
-    });
-    ASSERT_EQ(messages.size(), 9);
+        R"({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"get_battery_status"}})",
+        R"({"jsonrpc":"2.0","id":11,"method":"tools/call","params":{"name":"get_battery_health"}})",
+        R"({"jsonrpc":"2.0","id":12,"method":"tools/call","params":{"name":"get_charger"}})",
+    }, {"VANTREL_SIM=" + scenario});
+    ASSERT_EQ(messages.size(), 12);
     EXPECT_EQ(messages[0]["result"]["protocolVersion"], "2024-11-05");
     EXPECT_EQ(messages[1]["result"]["protocolVersion"], "2025-11-25");
     QStringList names;
@@ -222,17 +233,25 @@ TEST(AutomationCli, McpSessionOverStdio) {
     EXPECT_EQ(names, (QStringList{"vantrel_catalog", "vantrel_status", "vantrel_run", "get_ai_usage", "get_ai_sessions",
                                   "get_battery_status", "get_battery_health", "get_energy_by_app", "get_agent_usage",
                                   "get_thermal_state", "get_charger", "keep_awake", "top_up", "set_charge_limit"}));
+    auto text = [&](int i) { return messages[i]["result"]["content"][0]["text"].toString(); };
     EXPECT_EQ(messages[3]["result"]["isError"], false);
-    EXPECT_EQ(messages[3]["result"]["content"][0]["text"], R"({"thermal_state":"unknown"})");
-    auto failure = [&](int i) { return messages[i]["result"]["content"][0]["text"].toString(); };
+    EXPECT_EQ(text(3), R"({"thermal_state":"warm"})");
     EXPECT_EQ(messages[4]["result"]["isError"], true);
-    EXPECT_EQ(failure(4), "Give a percent from 50 to 100.");
-    EXPECT_EQ(failure(5), "Unknown tool nope.");
-    EXPECT_EQ(failure(6), "The user hasn't allowed keep_awake. They can turn it on in Vantrel \u203A Battery Care \u203A For "
-                          "Developers and AI Agents.");
+    EXPECT_EQ(text(4), "Give a percent from 50 to 100.");
+    EXPECT_EQ(text(5), "Unknown tool nope.");
+    EXPECT_EQ(text(6), "The user hasn't allowed keep_awake. They can turn it on in Vantrel \u203A Battery Care \u203A For "
+                       "Developers and AI Agents.");
     EXPECT_EQ(messages[7]["id"], "eight");
     EXPECT_EQ(messages[7]["error"].toObject(), (QJsonObject{{"code", -32601}, {"message", "Unknown method bogus"}}));
     EXPECT_EQ(messages[8]["id"], 9);
+    EXPECT_EQ(QJsonDocument::fromJson(text(9).toUtf8()).object(),
+              (QJsonObject{{"percent", 57}, {"charging", false}, {"plugged_in", false}, {"minutes_remaining", 180},
+                           {"temperature_c", QJsonValue::Null}, {"mac_watts", 10.8}}));
+    EXPECT_EQ(QJsonDocument::fromJson(text(10).toUtf8()).object(),
+              (QJsonObject{{"health_percent", 80}, {"cycles", 420}, {"design_cycles", 1000}, {"capacity_mah", 4800},
+                           {"design_capacity_mah", 6000}}));
+    EXPECT_EQ(text(11), R"({"plugged_in":false})");
+    EXPECT_EQ(messages[11]["result"]["isError"], false);
 }
 
 TEST(AutomationCli, McpBridgesToTheApp) {

@@ -4,9 +4,12 @@
 #include "automation/client/automation_commands.h"
 #include "automation/commands/power_and_link_commands.h"
 #include "automation/mcp/mcp_installer.h"
+#include "automation/mcp/mcp_machine.h"
 #include "automation/mcp/mcp_server.h"
 #include "kit/services/files/app_folders.h"
 #include "platform/core/plist_user_defaults.h"
+#include "platform/power/sim_power_sources.h"
+#include "platform/sim/sim_mac.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -88,10 +91,13 @@ void registerAutomationCommands() {
                 [](const QByteArray& bytes) { writeOut(QString::fromUtf8(bytes)); },
                 [](const QByteArray& bytes) { writeErr(QString::fromUtf8(bytes)); });
         }
-        MCPServer::Machine machine;
+        // Battery and thermal readings come from the simulated Mac, in this process.
+        QString problem;
+        const std::unique_ptr<SimMac> mac = SimMac::load(&problem);
+        if (!problem.isEmpty()) writeErr("vantrel: " + problem + "\n");
+        const SimPowerSources power(*mac);
         const QString defaults = PlistUserDefaults::defaultPath(AppFolders::releaseBundleIdentifier());
-        machine.keepAwakeAllowed = [defaults] { return MCPServer::keepAwakeAllowedInDefaults(defaults); };
-        return MCPServer::runStandard(machine);
+        return MCPServer::runStandard(mcpMachine(power, defaults));
     });
 }
 
