@@ -6,8 +6,12 @@
 #include "platform/core/xdg_places.h"
 #include "platform/sim/sim_mac.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <ctime>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -58,7 +62,48 @@ std::optional<RunningCopy> copyToTalkTo(const LinkHandOver& handOver) {
     return std::nullopt;
 }
 
+// The name a process was started under and its arguments, from /proc.
+QList<QByteArray> commandLineOf(const QByteArray& proc, const QByteArray& pid) {
+    QFile file(QString::fromLocal8Bit(proc + '/' + pid + "/cmdline"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.endsWith('\0')) bytes.chop(1);
+    return bytes.split('\0');
+}
+
 } // namespace
+
+bool anotherAppCopyIsStarting(const QString& procFolder) {
+    struct stat own {};
+    if (::stat("/proc/self/exe", &own) != 0) return false;
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+    const QByteArray proc = QFile::encodeName(procFolder);
+    DIR* dir = ::opendir(proc.constData());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray pid(entry->d_name);
+        bool numeric = false;
+        pid.toLongLong(&numeric);
+        if (!numeric || pid == self) continue;
+        struct stat exe {}, folder {};
+        if (::stat(QByteArray(proc + '/' + pid + "/exe").constData(), &exe) != 0 || exe.st_dev != own.st_dev ||
+            exe.st_ino != own.st_ino)
+            continue;
+        if (::stat(QByteArray(proc + '/' + pid).constData(), &folder) != 0 || folder.st_uid != ::geteuid()) continue;
+        // Our executable runs both the app and the command; the app is started
+        // bare or with a link, never under the name "vantrel".
+        const QList<QByteArray> words = commandLineOf(proc, pid);
+        if (words.isEmpty() || QFileInfo(QString::fromLocal8Bit(words.first())).fileName() == QLatin1String("vantrel"))
+            continue;
+        if (words.size() == 1 || words.at(1).toLower().startsWith("vantrel:")) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
 
 LinkHandOver LinkHandOver::standard() {
     const XdgPlaces places(SimMac::defaultRoot());
@@ -71,6 +116,9 @@ LinkHandOver LinkHandOver::standard() {
         return copies.front();
     };
     handOver.launchApp = [] {
+        // A copy still starting has no presence socket yet: wait for it
+        // rather than start a second one that would ask it to quit.
+        if (anotherAppCopyIsStarting()) return true;
         const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
         return !self.isEmpty() && AutomationClient::startAppDetached(self);
     };

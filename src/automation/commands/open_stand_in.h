@@ -33,6 +33,10 @@ struct LinkHandOver {
 inline constexpr const char* kOpenUrlRequest = "open-url";
 inline constexpr const char* kOpenProgram = "/usr/bin/open";
 
+// True when a process of this user runs our executable as the app (not as
+// the command), also one that is still starting.
+bool anotherAppCopyIsStarting(const QString& procFolder = QStringLiteral("/proc"));
+
 // Runs `open` with these arguments: options ("-g" and the like) are accepted
 // and ignored; every other word is a link to hand over.
 ProcessResult runOpenStandIn(const QStringList& arguments, const LinkHandOver& handOver);

@@ -1,6 +1,11 @@
 #include "automation/commands/open_stand_in.h"
 
 #include "kit/base/virtual_main_loop.h"
+#include "kit/testing/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -118,4 +123,33 @@ TEST(OpenStandIn, IsInstalledAsTheOpenProgram) {
     request.arguments = {"-g", "vantrel://notify?text=Done"};
     EXPECT_EQ(runner.run(request).exitStatus, 0);
     EXPECT_EQ(app.lines, QStringList{"open-url vantrel://notify?text=Done"});
+}
+
+TEST(OpenStandIn, FindsAnAppCopyThatIsStillStartingButNotTheCommand) {
+    const QString self = QFileInfo("/proc/self/exe").canonicalFilePath();
+    struct Case {
+        const char* what;
+        QString target;
+        QByteArray commandLine;
+        bool starting;
+    };
+    const Case cases[] = {
+        {"bare app", self, QByteArray("/opt/Vantrel/Vantrel\0", 21), true},
+        {"app started with a link", self, QByteArray("Vantrel\0VANTREL://notify\0", 25), true},
+        {"the command by name", self, QByteArray("/usr/local/bin/vantrel\0", 23), false},
+        {"the command by subcommand", self, QByteArray("Vantrel\0status\0", 15), false},
+        {"another program", "/bin/sh", QByteArray("sh\0", 3), false},
+    };
+    for (const Case& c : cases) {
+        const QString proc = vantrel::testing::makeTempDir("proc");
+        QDir().mkpath(proc + "/4242");
+        QFile::link(c.target, proc + "/4242/exe");
+        QFile cmdline(proc + "/4242/cmdline");
+        ASSERT_TRUE(cmdline.open(QIODevice::WriteOnly));
+        cmdline.write(c.commandLine);
+        cmdline.close();
+        QDir().mkpath(proc + "/self-is-not-a-pid");
+        EXPECT_EQ(anotherAppCopyIsStarting(proc), c.starting) << c.what;
+    }
+    EXPECT_FALSE(anotherAppCopyIsStarting(vantrel::testing::makeTempDir("empty")));
 }

@@ -113,6 +113,11 @@ std::optional<std::uint32_t> SimPowerSources::createAssertion(const QString& typ
         if (next == 0) next = 1;
         Json& list = power["assertions"];
         if (!list.is_array()) list = Json::array();
+        // Assertions of processes that ended went with them.
+        for (auto it = list.begin(); it != list.end();) {
+            std::int64_t owner = 0;
+            it = json::read(*it, "pid", owner) && !processGone(owner) ? it + 1 : list.erase(it);
+        }
         list.push_back({{"id", next}, {"pid", m_ownerPid}, {"process", process}, {"type", type}, {"name", name},
                         {"level", level}});
         created = next;

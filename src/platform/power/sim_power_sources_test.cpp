@@ -105,6 +105,9 @@ TEST(SimPowerSources, AnEndedOwnersAssertionsAreGone) {
     sources.setOwnerProcessId(child);
     ASSERT_TRUE(sources.createAssertion("PreventUserIdleSystemSleep", 255, "gone"));
     EXPECT_TRUE(sources.assertionsByProcess()->empty());
+    sources.setOwnerProcessId(::getpid());
+    ASSERT_TRUE(sources.createAssertion("PreventUserIdleSystemSleep", 255, "here"));
+    EXPECT_EQ(m.state.read()["power"]["assertions"].size(), 1u); // the ended owner's entry is dropped
 }
 
 TEST(SimPowerSources, RefusedAssertionsAreNotCreated) {
