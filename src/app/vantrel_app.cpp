@@ -9,11 +9,15 @@
 #include "app/settings/app_settings.h"
 #include "app/settings/app_settings_store.h"
 #include "app/settings/settings_transfer.h"
+#include "app/shortcuts/global_shortcut.h"
+#include "app/shortcuts/shortcut_stores.h"
 #include "kit/base/main_loop.h"
 #include "kit/services/ambient/app_updater.h"
 #include "kit/services/checks/full_disk_access_probe.h"
 #include "kit/services/files/app_folders.h"
 #include "kit/services/files/serial_file_writer.h"
+#include "kit/services/shortcuts/hot_key.h"
+#include "kit/services/shortcuts/shortcut_registry.h"
 #include "kit/ui/look.h"
 #include "kit/ui/vantrel_notifier.h"
 #include "platform/core/user_defaults.h"
@@ -50,6 +54,10 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
 
     // 2. Before any store reads its settings.
     SettingsTransfer(defaults, folders.applicationSupport(), QCoreApplication::applicationVersion()).applyPending();
+
+    // Global hot keys and the app's own shortcut owners, before any store registers one.
+    m_hotKeys = std::make_unique<HotKeyRegistry>(*platform.hotKeys, loop);
+    m_shortcuts = std::make_unique<ShortcutRegistry>(*platform.hotKeys);
 
     // 3. Navigation, then the tool stores (none is built yet; every tool is unavailable).
     m_navigator = std::make_unique<AppNavigator>();
@@ -94,6 +102,17 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     members.machine.hasTrackpad = [mac] { return mac && !mac->profile().trackpads.empty(); };
     members.machine.readsBattery = [mac] { return mac && mac->profile().batteryPresent; };
     m_directory = std::make_unique<ToolDirectory>(std::move(members));
+
+    // The owners of every global shortcut; held-back tools never block a shortcut.
+    m_shortcutStores = std::make_shared<ShortcutStores>(*m_shortcuts);
+    registerShortcutOwners(*m_shortcuts, m_shortcutStores);
+    ignoreHeldBackOwners(*m_shortcuts, m_shortcutStores);
+    m_directory->setShortcutEntries([stores = std::weak_ptr<ShortcutStores>(m_shortcutStores)](ToolID tool) {
+        std::vector<ToolShortcutEntry> out;
+        for (const GlobalShortcut& e : GlobalShortcut::catalogue(tool, stores.lock()))
+            out.push_back({e.title, e.note.has_value(), e.get, e.problem});
+        return out;
+    });
 
     if (platform.notifications) {
         m_notifier = std::make_unique<VantrelNotifier>(*platform.notifications, loop);

@@ -15,6 +15,9 @@ class AppNavigator;
 class AppSettingsStore;
 class AppUpdater;
 class FullDiskAccessProbe;
+class HotKeyRegistry;
+class ShortcutRegistry;
+class ShortcutStores;
 class MainWindow;
 class PermissionCenter;
 class ToolDirectory;
@@ -43,6 +46,7 @@ public:
 
     AppSettingsStore& appSettings() { return *m_appSettings; }
     ToolDirectory& directory() { return *m_directory; }
+    ShortcutRegistry& shortcuts() { return *m_shortcuts; }
     AppNavigator& navigator() { return *m_navigator; }
     MainWindow& mainWindow() { return *m_mainWindow; }
 
@@ -60,7 +64,10 @@ private:
     std::unique_ptr<AppSettingsStore> m_appSettings;
     std::unique_ptr<FullDiskAccessProbe> m_fullDiskAccess;
     std::unique_ptr<PermissionCenter> m_permissions;
+    std::unique_ptr<HotKeyRegistry> m_hotKeys;
+    std::unique_ptr<ShortcutRegistry> m_shortcuts;
     std::unique_ptr<ToolDirectory> m_directory;
+    std::shared_ptr<ShortcutStores> m_shortcutStores;
     std::unique_ptr<VantrelNotifier> m_notifier;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<MainWindow> m_mainWindow;
