@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 #include <cmath>
-#include <clocale>
 #include <cstdlib>
 #include <locale.h>
 #include <limits>
