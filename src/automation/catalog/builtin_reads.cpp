@@ -1,0 +1,216 @@
+#include "automation/catalog/builtin_reads.h"
+
+#include "app/directory/tool_directory.h"
+#include "kit/base/json.h"
+
+#include <climits>
+#include <cmath>
+
+namespace vantrel::BuiltinReads {
+
+using json::Json;
+
+Json toolStatus(ToolID tool, const ToolDirectory& tools) {
+    const auto issues = tools.issues(tool);
+    Json entry = {
+        {"id", rawValue(tool)},
+        {"name", info(tool).name},
+        {"category", title(info(tool).category)},
+        {"status", tools.summary(tool).text},
+        {"needs_attention", !issues.empty()},
+    };
+    if (auto page = parent(tool)) entry["part_of"] = rawValue(*page);
+    if (auto on = tools.isOn(tool)) entry["on"] = *on;
+    if (!issues.empty()) {
+        Json texts = Json::array();
+        for (const auto& issue : issues) texts.push_back(issue.text);
+        entry["issues"] = std::move(texts);
+    }
+    return entry;
+}
+
+Json statusReport(const ToolDirectory& tools) {
+    Json list = Json::array();
+    for (ToolID tool : orderedWithParts(tools.visibleTools())) list.push_back(toolStatus(tool, tools));
+    return Json{{"tools", std::move(list)}};
+}
+
+namespace {
+
+std::optional<long long> wholeNumber(const Json& value) {
+    if (value.is_number_integer()) return value.get<long long>();
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<unsigned long long>();
+        return v > (unsigned long long)LLONG_MAX ? std::nullopt : std::optional<long long>((long long)v);
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) return (long long)d;
+        return std::nullopt;
+    }
+    if (value.is_string()) {
+        const QString text = value.get<QString>();
+        qsizetype i = 0;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+        if (i == text.size()) return std::nullopt;
+        for (qsizetype j = i; j < text.size(); ++j)
+            if (text[j] < u'0' || text[j] > u'9') return std::nullopt;
+        bool ok = false;
+        const long long n = text.toLongLong(&ok);
+        return ok ? std::optional<long long>(n) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Json usageRow(const ClaudeUsageRow& row, const char* key) {
+    return Json{{key, row.name},
+                {"tokens", row.input + row.output + row.cacheWrite + row.cacheRead},
+                {"cost_usd", roundToCents(row.cost)}};
+}
+
+} // namespace
+
+double roundToCents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+int usageDays(const Json& arguments) {
+    std::optional<long long> days;
+    if (arguments.is_object()) {
+        if (auto it = arguments.find("days"); it != arguments.end()) days = wholeNumber(*it);
+    }
+    if (days && (*days == 7 || *days == 30 || *days == 90)) return int(*days);
+    return 7;
+}
+
+Json limitJSON(const AILimitReading& limit, const QString& agent, const QDateTime& now) {
+    const bool reset = limit.resetsAt && limit.resetsAt->isValid() && *limit.resetsAt <= now;
+    const long long percent = std::isfinite(limit.percent) ? std::llround(limit.percent) : 0;
+    Json out = {{"agent", agent}, {"limit", limit.title}, {"percent_used", reset ? 0 : percent}};
+    if (limit.resetsAt && limit.resetsAt->isValid())
+        out["resets_at"] = limit.resetsAt->toUTC().toString(Qt::ISODate);
+    return out;
+}
+
+Json aiUsage(const AIUsageSource& usage, const Json& arguments, const QDateTime& now) {
+    const int days = usageDays(arguments);
+    if (usage.refresh) usage.refresh(60);
+
+    Json limits = Json::array();
+    const std::pair<AIAgent, const char*> agents[] = {
+        {AIAgent::claude, "Claude"}, {AIAgent::codex, "Codex"}, {AIAgent::gemini, "Gemini"}};
+    for (const auto& [agent, name] : agents) {
+        const auto readings = usage.limits ? usage.limits(agent) : std::nullopt;
+        if (!readings) continue;
+        for (const auto& limit : *readings) limits.push_back(limitJSON(limit, QString::fromUtf8(name), now));
+    }
+    Json out = {{"limits", std::move(limits)}};
+
+    const auto summary = usage.claudeSummary ? usage.claudeSummary(days, now) : std::nullopt;
+    if (!summary) return out;
+    const auto& t = summary->totals;
+    Json byModel = Json::array();
+    for (std::size_t i = 0; i < summary->byModel.size() && i < 6; ++i)
+        byModel.push_back(usageRow(summary->byModel[i], "model"));
+    Json byProject = Json::array();
+    for (std::size_t i = 0; i < summary->byProject.size() && i < 10; ++i)
+        byProject.push_back(usageRow(summary->byProject[i], "project"));
+    out["claude_code"] = Json{
+        {"days", days},
+        {"replies", summary->messages},
+        {"tokens", t.input + t.output + t.cacheWrite + t.cacheRead},
+        {"estimated_cost_usd", roundToCents(t.cost)},
+        {"note", "At Anthropic's API prices; a Pro or Max plan pays a flat price."},
+        {"by_model", std::move(byModel)},
+        {"by_project", std::move(byProject)},
+    };
+    return out;
+}
+
+namespace {
+
+const char* toolName(AITool tool) {
+    switch (tool) {
+    case AITool::claudeCode: return "Claude Code";
+    case AITool::codex: return "Codex";
+    case AITool::gemini: return "Gemini CLI";
+    case AITool::cursorAgent: return "Cursor Agent";
+    case AITool::openCode: return "OpenCode";
+    case AITool::aider: return "Aider";
+    case AITool::copilot: return "Copilot CLI";
+    }
+    return "";
+}
+
+bool isWorking(const AISessionInfo& s) {
+    if (s.waitingForText) return false;
+    if (s.reportedBusy) return *s.reportedBusy;
+    if (s.cpuPercent >= 3.0) return true;
+    if (s.transcriptWorking) return *s.transcriptWorking;
+    return false;
+}
+
+} // namespace
+
+Json sessionJSON(const AISessionInfo& s) {
+    const bool working = isWorking(s);
+    Json out = {
+        {"tool", toolName(s.tool)},
+        {"label", s.title},
+        {"state", s.waitingForText ? *s.waitingForText : QString(working ? "Working" : "Idle")},
+        {"needs_user", s.waitingForText.has_value()},
+        {"working", working},
+    };
+    if (s.folder) out["folder"] = *s.folder;
+    if (s.sessionName) out["name"] = *s.sessionName;
+    return out;
+}
+
+Json aiSessions(const AISessionSource& sessions) {
+    Json out = Json::array();
+    if (sessions.sessions)
+        for (const auto& s : sessions.sessions()) out.push_back(sessionJSON(s));
+    return out;
+}
+
+namespace {
+
+QString displayName(const AudioDeviceInfo& device) {
+    if (!device.duplicateLabel) return device.name;
+    return QString(device.name + QStringLiteral(" \u00B7 ") + *device.duplicateLabel);
+}
+
+} // namespace
+
+Json audio(const AudioSource& audio) {
+    if (!audio.isSet() || !audio.isOn()) return Json{{"error", "Audio Control is off."}};
+    const AudioSnapshotInfo snapshot = audio.snapshot();
+    auto named = [&](const std::optional<QString>& uid) -> Json {
+        if (!uid) return nullptr;
+        for (const auto& device : snapshot.devices)
+            if (device.uid == *uid) return displayName(device);
+        return nullptr;
+    };
+    Json outputs = Json::array();
+    Json inputs = Json::array();
+    for (const auto& device : snapshot.devices) {
+        if (device.isOutput) outputs.push_back(displayName(device));
+        if (device.isInput) inputs.push_back(displayName(device));
+    }
+    return Json{{"output", named(snapshot.defaultOutput)},
+                {"microphone", named(snapshot.defaultInput)},
+                {"outputs", std::move(outputs)},
+                {"microphones", std::move(inputs)}};
+}
+
+Json cleanupBasket(const CleanupBasketSource& basket) {
+    Json items = Json::array();
+    std::int64_t total = 0;
+    if (basket.items) {
+        for (const auto& item : basket.items()) {
+            items.push_back(Json{{"path", item.path}, {"bytes", item.bytes}, {"group", item.group}, {"reason", item.reason}});
+            total += item.bytes;
+        }
+    }
+    return Json{{"items", std::move(items)}, {"total_bytes", total}};
+}
+
+} // namespace vantrel::BuiltinReads
