@@ -5,30 +5,43 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QListWidget;
 class QLabel;
 
 namespace vantrel {
 
-// The window "main". Until the shell's pages arrive it lists the tools this
-// build offers; its Quit command goes through the app's quit path.
+// The window "main": it hosts the shell and carries the app's commands.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
+    struct Commands {
+        std::function<void()> about;            // "About Vantrel"
+        std::function<void()> checkForUpdates;  // "Check for Updates…"
+        std::function<bool()> canCheckForUpdates;
+        std::function<void()> quit;             // "Quit Vantrel", Ctrl+Q
+        std::function<void()> settings;         // "Settings…", Ctrl+,
+    };
     struct ToolRow {
         QString name;
         QString summary;
     };
 
-    explicit MainWindow(std::function<void()> quit, QWidget* parent = nullptr);
+    explicit MainWindow(Commands commands, QWidget* parent = nullptr);
 
+    // Replaces the plain tool list with the real content (the shell).
+    void setContent(QWidget* content);
+    // Until the shell is given: the tools this build offers.
     void setTools(const std::vector<ToolRow>& tools);
     int toolCount() const;
+    // Re-reads whether updates can be checked (the updater told us it changed).
+    void refreshCommands();
 
 private:
-    std::function<void()> m_quit;
+    Commands m_commands;
     QListWidget* m_list = nullptr;
     QLabel* m_empty = nullptr;
+    QAction* m_checkForUpdates = nullptr;
 };
 
 } // namespace vantrel

@@ -9,7 +9,7 @@
 using namespace vantrel;
 
 TEST(MainWindow, SizeNameAndEmptyToolList) {
-    MainWindow window([] {});
+    MainWindow window({});
     window.show();
     EXPECT_EQ(window.objectName(), "main");
     EXPECT_EQ(window.size(), QSize(1100, 720));
@@ -18,17 +18,51 @@ TEST(MainWindow, SizeNameAndEmptyToolList) {
     window.grab().save(vantrel::testing::screenshotDir() + "/main-window-empty.png");
 }
 
-TEST(MainWindow, ListsOfferedToolsAndQuitGoesThroughTheAppsQuit) {
-    int quits = 0;
-    MainWindow window([&] { ++quits; });
+TEST(MainWindow, AppCommandsWithTheirTextsAndKeys) {
+    std::vector<QString> ran;
+    bool canCheck = false;
+    MainWindow::Commands commands;
+    commands.about = [&] { ran.push_back("about"); };
+    commands.checkForUpdates = [&] { ran.push_back("updates"); };
+    commands.canCheckForUpdates = [&] { return canCheck; };
+    commands.quit = [&] { ran.push_back("quit"); };
+    commands.settings = [&] { ran.push_back("settings"); };
+    MainWindow window(commands);
+    window.show();
+    struct Item {
+        const char* name;
+        QString text;
+        QKeySequence key;
+        QString runs;
+    };
+    const Item items[] = {
+        {"aboutAction", "About Vantrel", {}, "about"},
+        {"checkForUpdatesAction", "Check for Updates\u2026", {}, "updates"},
+        {"settingsAction", "Settings\u2026", QKeySequence(Qt::CTRL | Qt::Key_Comma), "settings"},
+        {"quitAction", "Quit Vantrel", QKeySequence(Qt::CTRL | Qt::Key_Q), "quit"},
+    };
+    for (const Item& item : items) {
+        auto* action = window.findChild<QAction*>(item.name);
+        ASSERT_NE(action, nullptr) << item.name;
+        EXPECT_EQ(action->text(), item.text);
+        EXPECT_EQ(action->shortcut(), item.key);
+        action->setEnabled(true);
+        action->trigger();
+        EXPECT_EQ(ran.back(), item.runs);
+    }
+    // Disabled while the updater can't check; enabled once it can.
+    window.refreshCommands();
+    EXPECT_FALSE(window.findChild<QAction*>("checkForUpdatesAction")->isEnabled());
+    canCheck = true;
+    window.refreshCommands();
+    EXPECT_TRUE(window.findChild<QAction*>("checkForUpdatesAction")->isEnabled());
+}
+
+TEST(MainWindow, ListsOfferedToolsUntilTheShellArrives) {
+    MainWindow window({});
     window.setTools({{"Keep Awake", "Keep your Mac awake while it works."}});
     window.show();
     EXPECT_EQ(window.toolCount(), 1);
     EXPECT_TRUE(window.findChild<QLabel*>("noTools")->isHidden());
-    auto* quit = window.findChild<QAction*>("quitAction");
-    ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    quit->trigger();
-    EXPECT_EQ(quits, 1);
     window.grab().save(vantrel::testing::screenshotDir() + "/main-window-tools.png");
 }

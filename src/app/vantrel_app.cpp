@@ -23,6 +23,7 @@
 #include "platform/core/user_defaults.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_mac.h"
+#include "platform/devices/update_framework.h"
 #include "platform/windows/window_server.h"
 
 #include <QApplication>
@@ -135,7 +136,18 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
 
     // Scenes: the main window and the menu-bar item.
     m_delegate->applicationWillFinishLaunching();
-    m_mainWindow = std::make_unique<MainWindow>([this] { requestQuit(); });
+    MainWindow::Commands commands;
+    commands.about = [this] { m_directory->open(SidebarItem::page(AppPage::about)); };
+    commands.checkForUpdates = [this] {
+        if (!m_updater) return;
+        m_updater->start();
+        m_updater->controller().checkForUpdates();
+    };
+    commands.canCheckForUpdates = [this] { return m_updater && m_updater->canCheckForUpdates(); };
+    commands.quit = [this] { requestQuit(); };
+    commands.settings = [this] { m_directory->open(SidebarItem::page(AppPage::general)); };
+    m_mainWindow = std::make_unique<MainWindow>(std::move(commands));
+    if (m_updater) connect(m_updater.get(), &AppUpdater::changed, m_mainWindow.get(), &MainWindow::refreshCommands);
     std::vector<MainWindow::ToolRow> rows;
     for (ToolID tool : m_directory->visibleTools()) rows.push_back({info(tool).name, info(tool).summary});
     m_mainWindow->setTools(rows);
