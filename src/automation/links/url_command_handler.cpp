@@ -203,9 +203,11 @@ bool URLCommandHandler::runWindowCommand(const QString& link) {
 
 void URLCommandHandler::listenOn(PresenceServer& server) {
     std::weak_ptr<bool> alive = m_alive;
-    server.setHandler(QStringLiteral("open-url"), [this, alive](const QString& link) {
+    MainLoop& loop = m_loop;
+    server.setHandler(QStringLiteral("open-url"), [this, alive, &loop](const QString& link) {
+        if (alive.expired()) return QStringLiteral("error not ready");
         if (!LinkText::parse(link)) return QStringLiteral("error not a link");
-        m_loop.post([this, alive, link] {
+        loop.post([this, alive, link] {
             if (!alive.expired()) handle(link);
         });
         return QStringLiteral("ok");
