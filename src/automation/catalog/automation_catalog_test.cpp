@@ -5,9 +5,13 @@
 #include "kit/base/json.h"
 #include "kit/services/files/format_bytes.h"
 #include "platform/core/user_defaults.h"
+#include "automation/server/automation_socket.h"
+#include "kit/testing/test_environment.h"
 #include "platform/windows/sim_windows.h"
 
+#include <future>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vantrel;
 using json::Json;
@@ -550,6 +554,42 @@ TEST_F(DestructiveTest, AnotherProcessOfTheSameAppGetsAFreshPreview) {
     windows.addApp({201, "Text Edit", "com.apple.TextEdit"}); // relaunched since the preview
     EXPECT_EQ(run("quit_app", {{"app", "Text Edit"}}, t)["needsConfirmation"], true);
     EXPECT_TRUE(quitRequests.empty());
+}
+
+// ---- over the socket ----
+
+TEST_F(DestructiveTest, ServedOverTheAutomationSocket) {
+    const QString path = vantrel::testing::makeTempDir("catalog-socket") + "/automation.sock";
+    AutomationServer server(path, catalog.serverHandler());
+    ASSERT_TRUE(server.start());
+    // The reply is written from the handler's thread once the main loop answered.
+    auto exchange = [&](const QByteArray& request) {
+        auto reply = std::async(std::launch::async, [&] {
+            const int fd = AutomationSocket::connect(path);
+            if (fd < 0) return std::optional<QByteArray>();
+            AutomationSocket::setReceiveTimeout(fd, 10);
+            AutomationSocket::write(request, fd);
+            auto bytes = AutomationSocket::read(fd);
+            ::close(fd);
+            return bytes;
+        });
+        while (reply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) loop.runPending();
+        return reply.get();
+    };
+
+    EXPECT_TRUE(exchange(R"({"op":"status"})")->startsWith(R"({"ok":true,"result":{"tools":[)"));
+    allow(false, true, false);
+    fill(1);
+    const auto preview = exchange(R"({"op":"run","action":"move_basket_to_trash","client":"sh"})");
+    ASSERT_TRUE(preview);
+    const Json reply = *json::parse(*preview);
+    EXPECT_TRUE(preview->startsWith(R"({"confirm":")"));
+    fill(2); // the basket changed before the confirmation
+    const QByteArray confirm = R"({"op":"run","action":"move_basket_to_trash","client":"sh","confirm":")" +
+                               reply["confirm"].get<QString>().toUtf8() + R"("})";
+    EXPECT_TRUE(exchange(confirm)->contains(R"("needsConfirmation":true)"));
+    EXPECT_TRUE(trashed.empty());
+    server.stop();
 }
 
 } // namespace
