@@ -10,6 +10,10 @@
 #include "app/settings/app_settings_store.h"
 #include "app/settings/settings_transfer.h"
 #include "app/shortcuts/global_shortcut.h"
+#include "automation/consent/agent_access_store.h"
+#include "automation/server/automation_requests.h"
+#include "automation/server/automation_server.h"
+#include "automation/server/automation_socket.h"
 #include "app/shortcuts/shortcut_stores.h"
 #include "kit/base/main_loop.h"
 #include "kit/services/ambient/app_updater.h"
@@ -27,6 +31,7 @@
 #include "platform/windows/window_server.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -104,6 +109,14 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     members.machine.readsBattery = [mac] { return mac && mac->profile().batteryPresent; };
     m_directory = std::make_unique<ToolDirectory>(std::move(members));
 
+    // The directory's own members, then the automation socket: it listens
+    // now, and answers once the application object is complete.
+    m_agentAccess = std::make_unique<AgentAccessStore>(defaults, loop.clock());
+    m_automation = std::make_unique<AutomationServer>(
+        AutomationSocket::path(folders),
+        AutomationRequests::makeHandler(loop, [this]() -> AutomationOperations* { return m_automationOperations; }));
+    if (!m_automation->start()) std::fprintf(stderr, "vantrel: the automation socket couldn't be opened\n");
+
     // The owners of every global shortcut; held-back tools never block a shortcut.
     m_shortcutStores = std::make_shared<ShortcutStores>(*m_shortcuts);
     registerShortcutOwners(*m_shortcuts, m_shortcutStores);
@@ -158,7 +171,9 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     connect(m_appSettings.get(), &AppSettingsStore::changed, this, &VantrelApp::updateTrayItem);
 }
 
-VantrelApp::~VantrelApp() = default;
+VantrelApp::~VantrelApp() {
+    if (m_automation) m_automation->stop();
+}
 
 void VantrelApp::didFinishLaunching() { m_delegate->applicationDidFinishLaunching(m_updater.get()); }
 
@@ -212,6 +227,7 @@ void VantrelApp::requestQuit() {
 void VantrelApp::quit() {
     if (m_quitting) return;
     m_quitting = true;
+    m_automation->stop();
     SerialFileWriter::flushAll();
     m_platform.defaults->synchronize();
     QCoreApplication::quit();

@@ -14,6 +14,9 @@ class AppFolders;
 class AppNavigator;
 class AppSettingsStore;
 class AppUpdater;
+class AgentAccessStore;
+class AutomationOperations;
+class AutomationServer;
 class FullDiskAccessProbe;
 class HotKeyRegistry;
 class ShortcutRegistry;
@@ -68,6 +71,11 @@ private:
     std::unique_ptr<ShortcutRegistry> m_shortcuts;
     std::unique_ptr<ToolDirectory> m_directory;
     std::shared_ptr<ShortcutStores> m_shortcutStores;
+    std::unique_ptr<AgentAccessStore> m_agentAccess;
+    std::unique_ptr<AutomationServer> m_automation;
+    // Set once the application object is complete: requests that arrive
+    // earlier wait on the main loop until then.
+    AutomationOperations* m_automationOperations = nullptr;
     std::unique_ptr<VantrelNotifier> m_notifier;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<MainWindow> m_mainWindow;

@@ -187,6 +187,15 @@ void AutomationServer::acceptLoop() {
             AutomationSocket::setSendTimeout(connection, timeout);
             if (!check || !check(connection)) {
                 AutomationSocket::write(refusal(), connection);
+                // Closing with the peer's request unread would reset the
+                // connection and lose the refusal: end our side, then drain.
+                ::shutdown(connection, SHUT_WR);
+                char sink[4096];
+                for (std::size_t drained = 0; drained < std::size_t(AutomationSocket::kMaxMessage);) {
+                    const ssize_t n = ::recv(connection, sink, sizeof sink, 0);
+                    if (n <= 0) break;
+                    drained += std::size_t(n);
+                }
                 return finish();
             }
             const std::optional<QByteArray> request = AutomationSocket::read(connection);

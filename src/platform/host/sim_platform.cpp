@@ -19,6 +19,7 @@
 #include "platform/metadata/metadata_tools.h"
 #include "platform/metadata/simulated_picture_recognition.h"
 #include "platform/notifications/sim_notification_center.h"
+#include "platform/power/sim_power_sources.h"
 #include "platform/permissions/sim_system_permissions.h"
 #include "platform/sim/sim_mac.h"
 #include "platform/system/code_signatures.h"
@@ -62,6 +63,9 @@ SimPlatform::SimPlatform(MainLoop& loop, QString bundleIdentifier, QString* prob
     m_platform.metadata = m_metadata.get();
     m_platform.pictureRecognition = m_pictureRecognition.get();
     MetadataTools::install(*m_processes, *m_metadataIndex);
+
+    m_power = std::make_unique<SimPowerSources>(*m_mac);
+    m_platform.power = m_power.get();
 
     m_displays = std::make_unique<SimDisplays>(m_loop, m_mac->scenario());
     m_windows = std::make_unique<SimWindows>(m_loop, m_displays.get(), m_mac->scenario());

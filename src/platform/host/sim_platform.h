@@ -31,6 +31,7 @@ class SimNotificationCenter;
 class FileMetadataIndex;
 class IndexedMetadataService;
 class SimulatedPictureRecognition;
+class SimPowerSources;
 
 // The simulated Mac the app runs on: owns the core facilities and fills the
 // Platform bundle with them. Nothing here reads or scans at construction
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<FileMetadataIndex> m_metadataIndex;
     std::unique_ptr<IndexedMetadataService> m_metadata;
     std::unique_ptr<SimulatedPictureRecognition> m_pictureRecognition;
+    std::unique_ptr<SimPowerSources> m_power;
     std::unique_ptr<SimDisplays> m_displays;
     std::unique_ptr<SimWindows> m_windows;
     std::unique_ptr<SimHidRegistry> m_hid;
