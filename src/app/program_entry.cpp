@@ -2,6 +2,8 @@
 
 #include "app/unix_signals.h"
 #include "automation/cli/command_line.h"
+#include "automation/links/url_command_handler.h"
+#include "platform/apps/presence_server.h"
 #include "kit/base/qt_main_loop.h"
 #include "kit/services/files/app_folders.h"
 #include "platform/core/xdg_places.h"
@@ -35,15 +37,22 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QString problem;
     SimPlatform sim(loop, AppFolders::releaseBundleIdentifier(), &problem);
     if (!problem.isEmpty()) std::fprintf(stderr, "vantrel: %s\n", qPrintable(problem));
-    // Other copies of the app are asked to quit before this one starts.
+    // A link given at start goes to a copy that already runs, if there is one;
+    // other copies are asked to quit before this one starts.
+    const std::optional<QString> link = linkArgument(QCoreApplication::arguments());
+    if (link && forwardLinkToRunningCopy(sim.runningApplications(), sim.bundleIdentifier(), *link)) return 0;
     if (!sim.ensureSingleInstance()) return 0;
     const AppFolders folders(sim.places(), std::optional<QString>(sim.bundleIdentifier()));
     Platform& platform = sim.platform();
 
     VantrelApp app(platform, folders);
     UnixSignals signals([&app](int) { app.quit(); });
-    if (!sim.announcePresence([&app] { app.quit(); }))
+    if (PresenceServer* presence = sim.announcePresence([&app] { app.quit(); })) {
+        app.links().listenOn(*presence);
+    } else {
         std::fprintf(stderr, "vantrel: other copies won't find this one (presence socket unavailable)\n");
+    }
+    if (link) loop.post([&app, link] { app.links().handle(*link); });
 
     if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PROBE")) {
         // Reported once the window is up and the loop has nothing left to do.

@@ -11,7 +11,9 @@
 #include "app/settings/settings_transfer.h"
 #include "app/shortcuts/global_shortcut.h"
 #include "automation/consent/agent_access_store.h"
-#include "automation/server/automation_requests.h"
+#include "automation/catalog/automation_catalog.h"
+#include "automation/links/link_confirmation.h"
+#include "automation/links/url_command_handler.h"
 #include "automation/server/automation_server.h"
 #include "automation/server/automation_socket.h"
 #include "app/shortcuts/shortcut_stores.h"
@@ -110,11 +112,17 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     m_directory = std::make_unique<ToolDirectory>(std::move(members));
 
     // The directory's own members, then the automation socket: it listens
-    // now, and answers once the application object is complete.
+    // now; requests wait on the main loop and the catalogue answers "still
+    // starting" until it is handed the directory, last of all.
     m_agentAccess = std::make_unique<AgentAccessStore>(defaults, loop.clock());
-    m_automation = std::make_unique<AutomationServer>(
-        AutomationSocket::path(folders),
-        AutomationRequests::makeHandler(loop, [this]() -> AutomationOperations* { return m_automationOperations; }));
+    m_linkConfirmation = std::make_unique<LinkConfirmation>(loop, LinkConfirmation::alertAsker(*platform.alerts));
+    m_linkConfirmation->setBringToFront([this] { showMainWindow(); });
+    m_links = std::make_unique<URLCommandHandler>(loop, *m_linkConfirmation);
+    m_catalog = std::make_unique<AutomationCatalog>(loop, *m_agentAccess, *m_links);
+    if (WindowServer* windows = platform.windowServer) {
+        m_catalog->sources().workspace = {windows, [windows](const RunningApplication& app) { return windows->terminate(app.pid); }};
+    }
+    m_automation = std::make_unique<AutomationServer>(AutomationSocket::path(folders), m_catalog->serverHandler());
     if (!m_automation->start()) std::fprintf(stderr, "vantrel: the automation socket couldn't be opened\n");
 
     // The owners of every global shortcut; held-back tools never block a shortcut.
@@ -169,6 +177,10 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
 
     createTrayItem();
     connect(m_appSettings.get(), &AppSettingsStore::changed, this, &VantrelApp::updateTrayItem);
+
+    // The application object is complete: automation and links reach the tools now.
+    m_links->setDirectory(m_directory.get());
+    m_catalog->setDirectory(m_directory.get());
 }
 
 VantrelApp::~VantrelApp() {

@@ -15,8 +15,10 @@ class AppNavigator;
 class AppSettingsStore;
 class AppUpdater;
 class AgentAccessStore;
-class AutomationOperations;
 class AutomationServer;
+class AutomationCatalog;
+class LinkConfirmation;
+class URLCommandHandler;
 class FullDiskAccessProbe;
 class HotKeyRegistry;
 class ShortcutRegistry;
@@ -50,6 +52,7 @@ public:
     AppSettingsStore& appSettings() { return *m_appSettings; }
     ToolDirectory& directory() { return *m_directory; }
     ShortcutRegistry& shortcuts() { return *m_shortcuts; }
+    URLCommandHandler& links() { return *m_links; }
     AppNavigator& navigator() { return *m_navigator; }
     MainWindow& mainWindow() { return *m_mainWindow; }
 
@@ -72,10 +75,10 @@ private:
     std::unique_ptr<ToolDirectory> m_directory;
     std::shared_ptr<ShortcutStores> m_shortcutStores;
     std::unique_ptr<AgentAccessStore> m_agentAccess;
+    std::unique_ptr<LinkConfirmation> m_linkConfirmation;
+    std::unique_ptr<URLCommandHandler> m_links;
+    std::unique_ptr<AutomationCatalog> m_catalog;
     std::unique_ptr<AutomationServer> m_automation;
-    // Set once the application object is complete: requests that arrive
-    // earlier wait on the main loop until then.
-    AutomationOperations* m_automationOperations = nullptr;
     std::unique_ptr<VantrelNotifier> m_notifier;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<MainWindow> m_mainWindow;

@@ -5,6 +5,8 @@
 #include "automation/links/url_command.h"
 
 #include <QPointer>
+
+#include "app/directory/tool_directory.h"
 #include <QString>
 #include <QStringList>
 #include <functional>

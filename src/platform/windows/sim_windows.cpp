@@ -684,6 +684,15 @@ void SimWindows::quitApp(std::int32_t pid) {
     if (m_frontmost == pid) m_frontmost = 0;
 }
 
+bool SimWindows::terminate(std::int32_t pid) {
+    if (!app(pid)) return false;
+    // The app quits on its own time, as a polite request lets it.
+    m_loop.post([this, pid, alive = std::weak_ptr<int>(m_alive)] {
+        if (!alive.expired()) quitApp(pid);
+    });
+    return true;
+}
+
 std::optional<QRectF> SimWindows::frameOf(const AXUIElement& window) const {
     const Node* n = node(window);
     if (!n) return std::nullopt;

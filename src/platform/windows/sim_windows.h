@@ -113,6 +113,7 @@ public:
     void setFullScreen(const AXUIElement& window, bool fullScreen);
     void closeWindow(const AXUIElement& window);
     void quitApp(std::int32_t pid);
+    bool terminate(std::int32_t pid) override;
     void setMouseButtons(unsigned buttons) { m_mouseButtons = buttons; }
     // The app announces a change of its own accord (apps repeat themselves).
     void postNotification(const AXUIElement& element, const QString& notification) {

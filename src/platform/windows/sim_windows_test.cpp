@@ -209,3 +209,15 @@ TEST(SimWindows, TheDefaultScenarioPutsItsWindowsOnItsDisplays) {
 
 } // namespace
 } // namespace vantrel
+
+TEST(SimWindowsTerminate, APoliteRequestQuitsTheAppOnItsOwnTime) {
+    vantrel::VirtualMainLoop loop;
+    vantrel::SimWindows sim(loop);
+    const std::int32_t pid = 700;
+    sim.addApp({.pid = pid, .name = "Notes", .bundleIdentifier = "com.apple.Notes"});
+    EXPECT_TRUE(sim.terminate(pid));
+    EXPECT_EQ(sim.runningApplications().size(), 1u); // not yet
+    loop.runPending();
+    EXPECT_TRUE(sim.runningApplications().empty());
+    EXPECT_FALSE(sim.terminate(pid));
+}

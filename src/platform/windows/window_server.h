@@ -61,6 +61,9 @@ public:
 
     // Opens a URL with the workspace (System Settings panes and the like).
     virtual bool openURL(const QUrl& url) = 0;
+    // Asks a running app to quit the ordinary way (it may ask to save); never
+    // forced. False when no such app runs.
+    virtual bool terminate(std::int32_t pid) = 0;
 };
 
 } // namespace vantrel
