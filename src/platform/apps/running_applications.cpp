@@ -1,5 +1,7 @@
 #include "platform/apps/running_applications.h"
 
+#include "kit/base/safe_name.h"
+
 #include "kit/base/clock.h"
 
 #include <QDir>
@@ -89,19 +91,7 @@ bool ensurePrivateFolder(const QString& folder) {
 RunningApplications::RunningApplications(QString runtimeFolder, qint64 ownProcessId)
     : m_runtime(QDir::cleanPath(runtimeFolder)), m_ownPid(ownProcessId > 0 ? ownProcessId : qint64(::getpid())) {}
 
-QString RunningApplications::safeName(const QString& bundleIdentifier) {
-    QString out;
-    const QString allowed = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-");
-    for (qsizetype i = 0; i < bundleIdentifier.size(); ++i) {
-        const QChar c = bundleIdentifier[i];
-        if (c.isHighSurrogate() && i + 1 < bundleIdentifier.size()) ++i;
-        out += allowed.contains(c) ? c : QChar('-');
-    }
-    if (out.isEmpty() || std::all_of(out.begin(), out.end(), [](QChar c) { return c == '.'; })) {
-        return QStringLiteral("no bundle ID");
-    }
-    return out;
-}
+QString RunningApplications::safeName(const QString& bundleIdentifier) { return vantrel::safeName(bundleIdentifier); }
 
 QString RunningApplications::presenceFolder(const QString& bundleIdentifier) const {
     return m_runtime + "/vantrel/" + safeName(bundleIdentifier);

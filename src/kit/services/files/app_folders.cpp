@@ -1,10 +1,11 @@
 #include "kit/services/files/app_folders.h"
 
+#include "kit/base/safe_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include "platform/core/places.h"
 #include "platform/core/property_list.h"
@@ -17,7 +18,6 @@ namespace vantrel {
 
 namespace {
 
-const QString kNoBundleID = QStringLiteral("no bundle ID");
 
 QStringList folderComponents(const std::optional<QString>& bundleID, const QString& releaseBundleID) {
     if (bundleID && *bundleID == releaseBundleID) return {QStringLiteral("Vantrel")};
@@ -27,11 +27,6 @@ QStringList folderComponents(const std::optional<QString>& bundleID, const QStri
 QString joined(QString folder, const QStringList& components) {
     for (const QString& component : components) folder += QLatin1Char('/') + component;
     return QDir::cleanPath(folder);
-}
-
-bool isSafeCharacter(QChar c) {
-    const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '-';
 }
 
 } // namespace
@@ -53,33 +48,7 @@ std::optional<QString> AppFolders::detectBundleID(const std::optional<QString>& 
     return enclosingAppBundleID(executablePath);
 }
 
-QString AppFolders::safeName(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    // One "-" per user-perceived character, however many code points it has.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        finder.setPosition(start);
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start) end = text.size();
-        if (end - start == 1 && isSafeCharacter(text.at(start))) {
-            result += text.at(start);
-        } else {
-            result += QLatin1Char('-');
-        }
-        start = end;
-    }
-    // Only dots would name "." or ".." (or a hidden nothing): never a folder.
-    bool onlyDots = true;
-    for (QChar c : result) {
-        if (c != QLatin1Char('.')) {
-            onlyDots = false;
-            break;
-        }
-    }
-    return onlyDots ? kNoBundleID : result;
-}
+QString AppFolders::safeName(const QString& text) { return vantrel::safeName(text); }
 
 std::optional<QString> AppFolders::enclosingAppBundleID(const QString& executablePath) {
     const QString resolved = QFileInfo(executablePath).canonicalFilePath();
