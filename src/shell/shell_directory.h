@@ -47,7 +47,7 @@ public:
 
     // Not held back; Middle Click and Trackpad Gestures need a trackpad,
     // Battery Care a battery.
-    bool isAvailable(ToolID tool) const;
+    virtual bool isAvailable(ToolID tool) const;
     // Offered tools in catalogue order, parents and parts alike.
     std::vector<ToolID> visibleTools() const;
     std::vector<ToolID> toolsOn() const;
