@@ -1,5 +1,6 @@
 #include "platform/devices/bluetooth_report.h"
 
+#include "kit/base/clock.h"
 #include "kit/testing/test_environment.h"
 #include "platform/process/process_runner.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <signal.h>
+#include <thread>
 
 using namespace vantrel;
 
@@ -30,6 +32,18 @@ bool isRunning(const QByteArray& pid) {
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');
     return close >= 0 && line.size() > close + 2 && line[close + 2] != 'Z';
+}
+
+// A process killed with its group is gone only once the kernel has run its
+// exit, a moment after the signal: wait for that, within a bound.
+bool goneWithin(const QByteArray& pid, double seconds) {
+    const SystemClock clock;
+    const double end = clock.uptime() + seconds;
+    while (isRunning(pid)) {
+        if (clock.uptime() > end) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 } // namespace
@@ -75,5 +89,5 @@ TEST(BluetoothReport, AHangingRunIsEndedAndLeavesNoProcessBehind) {
     // The profiler itself is reaped; what it started is ended too.
     EXPECT_EQ(::kill(pid_t(pids[0].toInt()), 0), -1);
     EXPECT_EQ(errno, ESRCH);
-    EXPECT_FALSE(isRunning(pids[1]));
+    EXPECT_TRUE(goneWithin(pids[1], 5));
 }
