@@ -26,6 +26,7 @@ namespace vantrel {
 
 class AgentAccessStore;
 class AppSettingsStore;
+class AppNavigator;
 class AppUpdater;
 class Clock;
 class KeyboardLayouts;
@@ -172,6 +173,8 @@ struct ShellEnvironment {
     const Clock* clock = nullptr;
     MainLoop* loop = nullptr;
 
+    // Page requests from elsewhere in the app (menu commands, links, stores); the window takes them.
+    AppNavigator* navigator = nullptr;
     // The main window's open operation.
     std::function<void(const SidebarItem&)> openPage;
     // Presents the welcome tour again (the About page only).

@@ -62,9 +62,18 @@ ShellWindow::ShellWindow(ShellEnvironment environment, QWidget* parent)
         });
     }
     restore();
+    if (m_env.navigator) {
+        connect(m_env.navigator, &AppNavigator::requestChanged, this, [this] { takeRequest(); });
+        takeRequest();
+    }
 }
 
 ShellWindow::~ShellWindow() = default;
+
+void ShellWindow::takeRequest() {
+    if (!m_env.navigator || !m_env.navigator->request()) return;
+    if (std::optional<SidebarItem> item = m_env.navigator->takeRequest()) open(*item);
+}
 
 std::vector<SearchResult> ShellWindow::searchResults() const {
     std::vector<ToolID> tools;

@@ -61,6 +61,7 @@ private:
     void showPage(const SidebarItem& item, bool store);
     void restore();
     void updateDetail();
+    void takeRequest();
 
     ShellEnvironment m_env;
     std::unique_ptr<ShellState> m_shell;

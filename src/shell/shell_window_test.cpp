@@ -1,5 +1,6 @@
 #include "shell/shell_window.h"
 
+#include "app/navigation/app_navigator.h"
 #include "kit/ui/shell_cards.h"
 #include "shell/page_host.h"
 #include "shell/pages/welcome_view.h"
@@ -218,6 +219,19 @@ TEST_F(ShellWindowTest, RestoresTheLastPageAndItsCategory) {
         EXPECT_EQ(w.shell().expanded(), c.category) << c.stored.toStdString();
         EXPECT_EQ(fixture.defaults.string(ShellState::kLastPageKey), c.stored) << "restoring writes no page";
     }
+}
+
+TEST_F(ShellWindowTest, TakesPageRequestsFromTheNavigator) {
+    AppNavigator navigator;
+    navigator.setRequest(SidebarItem::permissions()); // posted before the window existed
+    ShellEnvironment env = f.environment();
+    env.navigator = &navigator;
+    ShellWindow w(env);
+    EXPECT_EQ(w.current(), SidebarItem::permissions());
+    EXPECT_EQ(navigator.request(), std::nullopt);
+    navigator.setRequest(SidebarItem::tool(ToolID::keepAwake));
+    EXPECT_EQ(w.current(), SidebarItem::tool(ToolID::keepAwake));
+    EXPECT_EQ(navigator.request(), std::nullopt);
 }
 
 TEST_F(ShellWindowTest, WelcomeComesOnItsOwnUntilShown) {

@@ -5,6 +5,7 @@
 #include "kit/base/clock.h"
 #include "kit/services/ambient/app_updater.h"
 #include "kit/ui/adaptive_grid.h"
+#include "platform/devices/update_framework.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/settings_rows.h"
 #include "kit/ui/symbols.h"
@@ -551,8 +552,14 @@ QWidget* GeneralView::softwareUpdatesBlock() {
     if (!updater) return nullptr;
     auto* block = new SettingsBlock(QStringLiteral("Software Updates"));
     const QDateTime now = m_env.clock ? m_env.clock->now() : QDateTime::currentDateTimeUtc();
-    auto* check = actionButton(QStringLiteral("Check for Updates…"), int(ButtonStyle::standard), [env = m_env] {
-        if (env.updates.checkNow) env.updates.checkNow();
+    QPointer<AppUpdater> guard(updater);
+    auto* check = actionButton(QStringLiteral("Check for Updates…"), int(ButtonStyle::standard), [env = m_env, guard] {
+        if (env.updates.checkNow) {
+            env.updates.checkNow();
+        } else if (guard) {
+            guard->start();
+            guard->controller().checkForUpdates();
+        }
     });
     check->setEnabled(updater->canCheckForUpdates());
     std::vector<QWidget*> rows;
@@ -566,7 +573,9 @@ QWidget* GeneralView::softwareUpdatesBlock() {
                                               if (u) u->setChecksAutomatically(on);
                                           },
                                           updater}));
-    if (m_env.updates.allowsAutomaticDownloads && m_env.updates.allowsAutomaticDownloads()) {
+    const bool allowsDownloads = m_env.updates.allowsAutomaticDownloads ? m_env.updates.allowsAutomaticDownloads()
+                                                                        : updater->controller().allowsAutomaticUpdates();
+    if (allowsDownloads) {
         auto* downloads = new SettingsToggleRow(QStringLiteral("Download and install updates automatically"),
                                                 QStringLiteral("Installed the next time Vantrel quits."),
                                                 {[u] { return u && u->downloadsAutomatically(); },
