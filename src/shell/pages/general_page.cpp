@@ -569,8 +569,10 @@ QWidget* GeneralView::softwareUpdatesBlock() {
     rows.push_back(new SettingsToggleRow(QStringLiteral("Check for updates automatically"),
                                          QStringLiteral("Once a day. Updates are signed and checked before they're installed."),
                                          {[u] { return u && u->checksAutomatically(); },
-                                          [u](bool on) {
+                                          [u, self = QPointer<GeneralView>(this)](bool on) {
                                               if (u) u->setChecksAutomatically(on);
+                                              // The updater does not announce its own writes.
+                                              if (self) self->scheduleRebuild();
                                           },
                                           updater}));
     const bool allowsDownloads = m_env.updates.allowsAutomaticDownloads ? m_env.updates.allowsAutomaticDownloads()

@@ -1,6 +1,9 @@
 #include "shell/pages/general_page.h"
 
+#include "kit/services/ambient/app_updater.h"
 #include "platform/core/property_list.h"
+#include "platform/devices/sim_update_framework.h"
+#include "kit/ui/settings_rows.h"
 #include "shell/pages/page_model.h"
 #include "shell/shell_view_test_support.h"
 
@@ -224,6 +227,42 @@ TEST_F(GeneralPageTest, LoginSwitchShowsProblemsAndApproval) {
     click(failing.findChild<QAbstractButton*>(QStringLiteral("switch.Open Vantrel when you log in")));
     f.settle();
     EXPECT_TRUE(showsText(&failing, QStringLiteral("The operation couldn't be completed.")));
+}
+
+TEST_F(GeneralPageTest, SoftwareUpdates) {
+    SimUpdateFramework framework(f.loop);
+    AppUpdater updater(framework, {{QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.1")},
+                                   {QStringLiteral("CFBundleVersion"), QStringLiteral("42")}});
+    ShellEnvironment env = f.environment();
+    env.updates.updater = &updater;
+    GeneralView view(env);
+    view.resize(900, 2600);
+    view.show();
+    f.settle();
+    EXPECT_TRUE(updater.isStarted());
+    EXPECT_TRUE(showsText(&view, QStringLiteral("Vantrel 1.1 (42)")));
+    EXPECT_TRUE(showsText(&view, QStringLiteral("Not checked yet.")));
+    framework.setLastUpdateCheckDate(f.loop.clock().now().addSecs(-3 * 3600));
+    f.settle();
+    EXPECT_TRUE(showsText(&view, QStringLiteral("Last checked 3 hours ago.")));
+
+    // Automatic downloads follow automatic checks.
+    SettingsToggleRow* downloads = nullptr;
+    SettingsToggleRow* checks = nullptr;
+    for (SettingsToggleRow* row : view.findChildren<SettingsToggleRow*>()) {
+        if (row->titleLabel()->text() == QStringLiteral("Download and install updates automatically")) downloads = row;
+        if (row->titleLabel()->text() == QStringLiteral("Check for updates automatically")) checks = row;
+    }
+    ASSERT_NE(downloads, nullptr);
+    ASSERT_NE(checks, nullptr);
+    EXPECT_TRUE(downloads->isEnabled());
+    click(checks->toggle());
+    f.settle();
+    EXPECT_FALSE(framework.automaticallyChecksForUpdates());
+    for (SettingsToggleRow* row : view.findChildren<SettingsToggleRow*>())
+        if (row->titleLabel()->text() == QStringLiteral("Download and install updates automatically")) {
+            EXPECT_FALSE(row->isEnabled());
+        }
 }
 
 } // namespace
