@@ -35,6 +35,7 @@ class PermissionCenter;
 class SettingsTransfer;
 class ShellDirectory;
 class ShellState;
+class UserDefaults;
 
 // The app's own login item, as the system reports it.
 enum class LoginItemStatus { notRegistered, enabled, requiresApproval, notFound };
@@ -117,6 +118,7 @@ struct AgentServices {
     std::function<void()> clearLog;
     QPointer<QObject> logSource; // emits changed()
     std::function<QWidget*()> usageBlock;
+    // Unset: the desktop clipboard.
     std::function<void(const QString&)> copyText;
     QString home;
 };
@@ -136,8 +138,9 @@ struct StatsReadingsServices {
 
 struct SettingsDataServices {
     SettingsTransfer* transfer = nullptr;
-    // A property-list file to import, or none when cancelled.
+    // A property-list file to import, or none when cancelled. Unset: the desktop's open dialog.
     std::function<std::optional<QString>(QWidget*)> chooseImportFile;
+    // Unset: the desktop's file manager opens the folder.
     std::function<void(const QString& folder)> revealInFileManager;
     QString applicationSupport;
 };
@@ -166,6 +169,8 @@ struct UpdaterServices {
 };
 
 struct ShellEnvironment {
+    // Where the shell keeps the open category and the last page (the app's standard defaults).
+    UserDefaults* defaults = nullptr;
     ShellState* shell = nullptr;
     ShellDirectory* directory = nullptr;
     AppSettingsStore* appSettings = nullptr;
@@ -199,7 +204,8 @@ struct ShellEnvironment {
 
     QVariantMap infoDictionary; // CFBundleShortVersionString, CFBundleVersion
     std::function<QPixmap()> appIcon;
-    QString resourcesDir; // holds CREDITS.md and Bundled/THIRD_PARTY_NOTICES.md
+    // Holds CREDITS.md and THIRD_PARTY_NOTICES.md (also under Bundled/); empty: the copies built into the app.
+    QString resourcesDir;
     std::optional<QUrl> website;
     std::function<void(const QUrl&)> openUrl;
     DisplayPreferences display;

@@ -22,7 +22,7 @@ ShellWindow::ShellWindow(ShellEnvironment environment, QWidget* parent)
     setObjectName(QStringLiteral("shellWindow"));
     Q_ASSERT(m_env.directory);
     static MemoryUserDefaults scratch; // only when no defaults are handed in
-    UserDefaults& defaults = m_env.shell ? m_env.shell->defaults() : scratch;
+    UserDefaults& defaults = m_env.defaults ? *m_env.defaults : (m_env.shell ? m_env.shell->defaults() : scratch);
     m_shell = std::make_unique<ShellState>(defaults);
     m_env.shell = m_shell.get();
     QPointer<ShellWindow> self(this);

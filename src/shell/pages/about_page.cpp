@@ -59,7 +59,8 @@ AboutView::AboutView(const ShellEnvironment& environment, QWidget* parent)
 
 void AboutView::showCredits(CreditsKind kind) {
     if (m_sheet) m_sheet->close();
-    auto* sheet = new CreditsSheet(loadCredits(kind, m_env.resourcesDir), this);
+    const QString folder = m_env.resourcesDir.isEmpty() ? QStringLiteral(":/vantrel/resources") : m_env.resourcesDir;
+    auto* sheet = new CreditsSheet(loadCredits(kind, folder), this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet = sheet;
     sheet->open();

@@ -9,7 +9,9 @@
 #include "shell/pages/page_model.h"
 #include "shell/shell_directory.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainterPath>
@@ -180,7 +182,13 @@ QWidget* AgentsPage::terminalBlock() {
         row->addStretch(1);
         const QString text = command;
         auto* button = actionButton(QStringLiteral("Copy"), int(ButtonStyle::borderless), [copy, text] {
-            if (copy) copy(text);
+            if (copy) {
+                copy(text);
+                return;
+            }
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            clipboard->setText(text); // plain text only
         });
         button->setSymbol(QStringLiteral("doc.on.doc"));
         button->setIconOnly(true);

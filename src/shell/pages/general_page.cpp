@@ -16,7 +16,10 @@
 #include <QPainterPath>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QUrl>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -478,8 +481,16 @@ void GeneralView::exportSettings() {
 }
 
 void GeneralView::importSettings() {
-    if (!m_env.data.transfer || !m_env.data.chooseImportFile) return;
-    const std::optional<QString> path = m_env.data.chooseImportFile(this);
+    if (!m_env.data.transfer) return;
+    std::optional<QString> path;
+    if (m_env.data.chooseImportFile) {
+        path = m_env.data.chooseImportFile(this);
+    } else {
+        QFileDialog dialog(window(), QStringLiteral("Choose a file made with Export Settings."));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(QStringLiteral("Property lists (*.plist)"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().front();
+    }
     if (!path || path->isEmpty()) return;
     auto read = m_env.data.transfer->readImport(*path);
     if (!read) {
@@ -542,6 +553,7 @@ QWidget* GeneralView::settingsDataBlock() {
                                         if (folder.isEmpty()) return;
                                         QDir().mkpath(folder); // a failure is ignored: it is shown anyway
                                         if (env.data.revealInFileManager) env.data.revealInFileManager(folder);
+                                        else QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
                                     }));
     addRowsWithDividers(block, {exportRow, importRow, resetRow, dataRow});
     return block;

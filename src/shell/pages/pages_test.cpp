@@ -346,6 +346,14 @@ TEST(AboutPageTest, VersionCreditsAndWelcome) {
     EXPECT_EQ(page->creditsSheet(), nullptr);
     click(button(page.get(), QStringLiteral("Show Welcome")));
     EXPECT_EQ(welcomes, 1);
+
+    // The copies built into the app, when no folder is given.
+    env.resourcesDir.clear();
+    AboutView builtIn(env);
+    builtIn.showCredits(CreditsKind::keyboardSounds);
+    ASSERT_NE(builtIn.creditsSheet(), nullptr);
+    EXPECT_EQ(builtIn.creditsSheet()->windowTitle(), QStringLiteral("Keyboard Sound Credits"));
+    EXPECT_TRUE(builtIn.creditsSheet()->shownText().startsWith(QStringLiteral("# Keyboard Sound Credits")));
 }
 
 TEST(WelcomeViewTest, TicksApplyOnContinueOnly) {
