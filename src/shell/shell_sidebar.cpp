@@ -158,6 +158,7 @@ void SidebarSearchField::refresh() {
 }
 
 bool SidebarSearchField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int count = m_resultCount ? m_resultCount() : 0;
