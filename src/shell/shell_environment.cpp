@@ -2,16 +2,26 @@
 
 #include "app/settings/app_settings_store.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace vantrel {
 
+namespace {
+// Messages can carry paths and system texts: never let them be read as markup.
+void setPlainInformativeText(QMessageBox& box, const QString& text) {
+    box.setInformativeText(text);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+} // namespace
+
 bool ShellDialogs::ask(QWidget* parent, const ConfirmationRequest& request) const {
     if (confirm) return confirm(parent, request);
     QMessageBox box(QMessageBox::Warning, request.title, request.title, QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(request.message);
+    setPlainInformativeText(box, request.message);
     QPushButton* yes = box.addButton(request.button, request.destructive ? QMessageBox::DestructiveRole
                                                                          : QMessageBox::AcceptRole);
     box.exec();
@@ -25,7 +35,7 @@ void ShellDialogs::tell(QWidget* parent, const QString& title, const QString& me
     }
     QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(message);
+    setPlainInformativeText(box, message);
     box.exec();
 }
 

@@ -9,6 +9,8 @@
 #include "shell/shell_view_test_support.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -260,6 +262,30 @@ TEST_F(ShellWindowTest, SidebarDots) {
     ASSERT_NE(row(QStringLiteral("Window Switcher")), nullptr);
     EXPECT_NE(row(QStringLiteral("Window Switcher"))->dot(), nullptr);
     snap(QStringLiteral("shell-sidebar-dots"));
+}
+
+} // namespace
+} // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(ShellDialogsTest, MessagesStayPlainText) {
+    ShellDialogs dialogs;
+    QMessageBox* shown = nullptr;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown) return;
+            auto* label = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            const Qt::TextFormat format = label ? label->textFormat() : Qt::RichText;
+            shown->reject();
+            EXPECT_EQ(format, Qt::PlainText);
+        },
+        Qt::QueuedConnection);
+    dialogs.tell(nullptr, QStringLiteral("That didn't work"), QStringLiteral("couldn't write <b>/tmp/x</b>"));
+    EXPECT_NE(shown, nullptr);
 }
 
 } // namespace

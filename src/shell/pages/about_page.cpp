@@ -180,7 +180,7 @@ void AboutView::build(QVBoxLayout* column) {
         top->addWidget(new TextLabel(note.version, TextStyle::body, Tone::secondary));
         top->addStretch(1);
         if (note.date.isValid())
-            top->addWidget(new TextLabel(QLocale().toString(note.date, QLocale::ShortFormat), TextStyle::body, Tone::secondary));
+            top->addWidget(new TextLabel(QLocale().toString(note.date, QStringLiteral("d MMM yyyy")), TextStyle::body, Tone::secondary));
         v->addLayout(top);
         for (const QString& item : note.items)
             v->addWidget(labelRow(QStringLiteral("circle.fill"), DynamicColor{toneColor(Tone::secondary, ColorScheme::light),
