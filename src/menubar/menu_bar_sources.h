@@ -1,0 +1,125 @@
+#pragma once
+
+// What the menu-bar label, panel and menu read from the tool stores and what
+// they ask of them. The app fills an entry when the store behind it exists;
+// an unset entry reads as nothing (no take, no reading, no items) and an
+// unset action does nothing, so with no store the surfaces show their empty
+// states.
+
+#include "kit/services/shortcuts/key_combo.h"
+#include "menubar/menu_entry.h"
+#include "app/catalog/tool_id.h"
+#include "platform/permissions/system_permissions.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+// The screenshot kinds of the capture buttons.
+enum class CaptureMode : std::uint8_t { area, window, fullScreen };
+
+// The capture bar's modes.
+enum class CaptureBarMode : std::uint8_t { screenshot, record, scrolling };
+
+// The screen recorder's take, while there is a session.
+struct RecordingTake {
+    enum class Phase : std::uint8_t { countdown, preparing, recording, paused, finalizing, failed, completed, cancelled };
+    Phase phase = Phase::recording;
+    double elapsed = 0; // seconds
+
+    // Recording or paused.
+    bool isRecording() const { return phase == Phase::recording || phase == Phase::paused; }
+    bool isPaused() const { return phase == Phase::paused; }
+    // Counting down, preparing, recording, paused or finishing.
+    bool isActive() const {
+        return phase == Phase::countdown || phase == Phase::preparing || isRecording() || phase == Phase::finalizing;
+    }
+};
+
+// One of the newest captures: a screenshot or a recording.
+struct RecentCaptureItem {
+    QString id;
+    // "Screenshot", "Scrolling Screenshot", "Webpage", "Video" or "GIF".
+    QString kindLabel;
+    bool isRecording = false;
+    // A screenshot's picture file; a recording's folder.
+    QString path;
+    // A recording's title, or a screenshot's when it has one.
+    std::optional<QString> title;
+
+    // The title, or for a screenshot without one its file name without extension.
+    QString name() const;
+    // The kind label, " · " and the name.
+    QString label() const;
+    bool operator==(const RecentCaptureItem&) const = default;
+};
+
+// What the battery shows in the label.
+enum class MenuBarShows : std::uint8_t { nothing, percent, percentAndState };
+
+// The latest battery reading.
+struct BatteryReading {
+    int percent = 0;
+    bool isCharging = false;
+    bool isPluggedIn = false;
+};
+
+struct MenuBarSources {
+    // Screenshots.
+    std::function<bool()> isCapturing;
+    std::function<void(CaptureMode)> capture;
+    std::function<std::optional<KeyCombo>()> screenshotShortcut;
+
+    // Screen recorder: the take while the recorder has a session.
+    std::function<std::optional<RecordingTake>()> take;
+    std::function<void()> togglePause;
+    std::function<void()> stopTake; // the session's stop
+    // Opens the recorder set-up with its own default preset, in record mode.
+    std::function<void()> startRecordingSetup;
+
+    // Capture hub.
+    std::function<std::vector<RecentCaptureItem>(int limit)> recentItems;
+    std::function<void(const RecentCaptureItem&)> openCapture;
+    std::function<void()> openCapturePage;
+    std::function<void(std::optional<CaptureBarMode>)> toggleRecording;
+    std::function<void()> openWebpageCapture;
+    std::function<std::optional<KeyCombo>()> barShortcut;
+    std::function<bool()> barShortcutCleared;
+
+    // Keep Awake.
+    std::function<bool()> keepAwakeOn;
+
+    // Battery Care.
+    std::function<std::optional<BatteryReading>()> batteryState;
+    std::function<QString()> batteryStatusLine;
+    std::function<BatteryHelperInstallState()> helperState;
+    // The helper's last status says charging is stopped; none while no status is known.
+    std::function<std::optional<bool>()> helperChargingStopped;
+    std::function<MenuBarShows()> menuBarShows;
+    std::function<bool()> chargeLimitOn;
+    std::function<bool()> topUpOn;
+    std::function<void()> topUp;
+    // Writes the settings back with the top-up off and everything else kept.
+    std::function<void()> cancelTopUp;
+
+    // Disk Cleanup and File Converter.
+    std::function<bool()> isScanning;
+    std::function<void()> forceScan;
+    std::function<void()> chooseFilesToConvert;
+
+    // Each tool's own items of the menu, by tool; the screen recorder's are
+    // `recorderItems`. A tool without an entry contributes nothing.
+    std::map<ToolID, std::function<std::vector<MenuEntry>()>> toolItems;
+    std::function<std::vector<MenuEntry>()> recorderItems;
+
+    // Stores whose changed() signal means the label, panel and menu read again.
+    std::vector<QPointer<QObject>> observed;
+};
+
+} // namespace vantrel
