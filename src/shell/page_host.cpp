@@ -71,9 +71,25 @@ QWidget* PageHost::makePage(const SidebarItem& item, const ShellEnvironment& env
     return new QWidget;
 }
 
+QString PageHost::placeOf(const SidebarItem& item) {
+    if (item.kind() == SidebarItem::Kind::diskCleanup) return QStringLiteral("diskCleanup/sections");
+    if (auto tool = item.toolID()) {
+        if (isUnreleased(*tool)) return SidebarItem::overview().storedValue();
+        return SidebarItem::tool(vantrel::parent(*tool).value_or(*tool)).storedValue();
+    }
+    return item.storedValue();
+}
+
 void PageHost::show(const SidebarItem& item) {
     if (m_item == item && m_page) return;
+    const bool samePlace = m_item && m_page && placeOf(*m_item) == placeOf(item);
     m_item = item;
+    if (samePlace) {
+        const bool appPage = item.kind() != SidebarItem::Kind::tool && item.kind() != SidebarItem::Kind::diskCleanup;
+        const bool overview = item.toolID() && isUnreleased(*item.toolID());
+        if (appPage || overview) return; // the same app page
+        if (m_env.updateToolPage && m_env.updateToolPage(m_page, item)) return;
+    }
     QWidget* next = makePage(item, m_env);
     if (m_page) {
         m_page->hide();

@@ -23,6 +23,8 @@ public:
 
     // The navigation title of a page.
     static QString titleFor(const SidebarItem& item);
+    // Items that show the same page view in the same place share a key.
+    static QString placeOf(const SidebarItem& item);
     // Makes the page view for an item.
     static QWidget* makePage(const SidebarItem& item, const ShellEnvironment& environment);
 

@@ -201,6 +201,9 @@ struct ShellEnvironment {
 
     // A tool's page (Disk Cleanup sections included); none when that tool has no page in this build.
     std::function<QWidget*(const SidebarItem&)> toolPage;
+    // Hands a page kept in place its new item (a part of the same grouping page,
+    // another Disk Cleanup section); false when the page can't take it and is made anew.
+    std::function<bool(QWidget*, const SidebarItem&)> updateToolPage;
 
     QVariantMap infoDictionary; // CFBundleShortVersionString, CFBundleVersion
     std::function<QPixmap()> appIcon;
