@@ -3,6 +3,7 @@
 #include "app/permissions/permission_center.h"
 #include "app/settings/app_settings_store.h"
 #include "kit/ui/adaptive_grid.h"
+#include "kit/ui/flow_layout.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/shell_cards.h"
 #include "kit/ui/tiles.h"
@@ -246,6 +247,22 @@ void AppOverviewView::build(QVBoxLayout* column) {
                                        QStringLiteral("Browse all"), [env] { env.open(SidebarItem::allTools()); }));
 }
 
+namespace {
+// The header row of a long attention list, on the card surface.
+class AttentionHeader : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    QSize sizeHint() const override { return {300, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        CardSurface{}.paint(p, rect(), colorScheme(this));
+    }
+};
+} // namespace
+
 QWidget* AppOverviewView::attentionSection(const std::vector<ShellIssue>& issues) {
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("attention"));
@@ -254,9 +271,8 @@ QWidget* AppOverviewView::attentionSection(const std::vector<ShellIssue>& issues
     v->setSpacing(10);
     const bool collapsible = issues.size() >= 3;
     if (collapsible) {
-        auto* header = new QPushButton(section);
+        auto* header = new AttentionHeader(section);
         header->setObjectName(QStringLiteral("attentionHeader"));
-        header->setFlat(true);
         header->setMinimumHeight(40);
         header->setAccessibleDescription(m_attentionOpen ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
         auto* row = new QHBoxLayout(header);
@@ -275,7 +291,7 @@ QWidget* AppOverviewView::attentionSection(const std::vector<ShellIssue>& issues
         row->addWidget(action);
         row->addWidget(chevron);
         for (QWidget* w : header->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(header, &QPushButton::clicked, this, [this] {
+        connect(header, &QAbstractButton::clicked, this, [this] {
             m_attentionOpen = !m_attentionOpen;
             scheduleRebuild();
         });
@@ -325,8 +341,8 @@ QWidget* AppOverviewView::attentionCard(const ShellIssue& issue) {
     texts->addWidget(name);
     texts->addWidget(text);
     v->addLayout(texts);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    auto* buttonHolder = new QWidget;
+    auto* buttons = new FlowLayout(8, false, buttonHolder);
     std::optional<PermissionState> state;
     if (issue.permission && m_env.permissions) {
         const auto& states = m_env.permissions->states();
@@ -366,8 +382,7 @@ QWidget* AppOverviewView::attentionCard(const ShellIssue& issue) {
                                    [env, tool] { env.open(SidebarItem::tool(tool)); });
     link->setSmall(true);
     buttons->addWidget(link);
-    buttons->addStretch(1);
-    v->addLayout(buttons);
+    v->addWidget(buttonHolder);
     row->addLayout(v, 1);
     return card;
 }

@@ -63,7 +63,7 @@ TEST(OverviewPageTest, AttentionSectionAndItsButtons) {
     // Three issues of one tool: one tool counted, cards hidden until Review.
     f.directory.addIssue(problemIssue(ToolID::keepAwake, QStringLiteral("Something is off.")));
     f.settle();
-    auto* header = page->findChild<QPushButton*>(QStringLiteral("attentionHeader"));
+    auto* header = page->findChild<QAbstractButton*>(QStringLiteral("attentionHeader"));
     ASSERT_NE(header, nullptr);
     EXPECT_TRUE(showsText(page.get(), QStringLiteral("2 tools need your attention")));
     EXPECT_EQ(button(page.get(), QStringLiteral("Review Shortcuts")), nullptr);
