@@ -5,7 +5,10 @@
 #include "kit/base/virtual_main_loop.h"
 #include "kit/testing/test_environment.h"
 
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 
 using namespace vantrel;
 using json::Json;
@@ -46,13 +49,24 @@ TEST(AutomationClient, ReplyKinds) {
 
 TEST(AutomationClient, SendsCompactJsonAndNoReplyMeansNoAnswer) {
     const QString path = socketIn("silent");
-    QByteArray received;
-    AutomationServer server(path, [&](const QByteArray& request, AutomationServer::Reply) { received = request; });
+    // The handler runs on the server's connection thread.
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::optional<QByteArray> received;
+    AutomationServer server(path, [&](const QByteArray& request, AutomationServer::Reply) {
+        std::lock_guard lock(mutex);
+        if (!received) received = request;
+        arrived.notify_all();
+    });
     ASSERT_TRUE(server.start());
     AutomationClient client({path});
     EXPECT_EQ(client.send(Json{{"op", "run"}, {"arguments", Json::object()}}, 1.9).kind(),
               AutomationClient::Kind::noAnswer); // waits 1 whole second, then gives up
-    EXPECT_EQ(received, QByteArray(R"({"arguments":{},"op":"run"})"));
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, std::chrono::seconds(10), [&] { return received.has_value(); });
+        EXPECT_EQ(received, std::optional<QByteArray>(R"({"arguments":{},"op":"run"})"));
+    }
     EXPECT_EQ(client.send(Json{{"text", std::string("\xff")}}, 1).kind(), AutomationClient::Kind::noAnswer);
 }
 
