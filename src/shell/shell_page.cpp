@@ -130,6 +130,32 @@ void AttentionDot::paintEvent(QPaintEvent*) {
     p.drawEllipse(rect());
 }
 
+namespace {
+class CapsuleBadge : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(roundedRectPath(rect(), height() / 2.0), fillColor(FillLevel::quaternary, colorScheme(this)));
+    }
+};
+} // namespace
+
+QWidget* capsuleBadge(const QString& text, const QString& help) {
+    auto* badge = new CapsuleBadge;
+    auto* row = new QHBoxLayout(badge);
+    row->setContentsMargins(6, 1, 6, 1);
+    auto* label = new TextLabel(text, TextStyle::caption, Tone::secondary);
+    label->setTextStyle(TextStyle::caption, QFont::Medium);
+    row->addWidget(label);
+    badge->setToolTip(help);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return badge;
+}
+
 ChevronView::ChevronView(bool down, double points, Tone tone, QWidget* parent)
     : QWidget(parent), m_down(down), m_points(points), m_tone(tone) {
     setFixedSize(int(points) + 4, int(points) + 4);

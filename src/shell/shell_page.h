@@ -87,6 +87,9 @@ private:
     Tone m_tone;
 };
 
+// A short caption on a faint capsule (badges such as "Tool is off").
+QWidget* capsuleBadge(const QString& text, const QString& help = {});
+
 // A plain button that runs an action; the kit's link style.
 class KitButton;
 KitButton* actionButton(const QString& title, int style, std::function<void()> action, QWidget* parent = nullptr);

@@ -139,10 +139,8 @@ QWidget* ShortcutsView::block(const std::vector<ShortcutEntry>& shown, ToolID to
     if (collapsible && !expanded)
         header->addWidget(new TextLabel(QStringLiteral("%1 shortcuts").arg(shown.size()), TextStyle::body, Tone::secondary));
     if (m_env.directory->isOn(tool) == false) {
-        auto* badge = new TextLabel(QStringLiteral("Tool is off"), TextStyle::caption, Tone::secondary);
-        badge->setTextStyle(TextStyle::caption, QFont::Medium);
-        badge->setToolTip(QStringLiteral("Its shortcuts work once ") + name + QStringLiteral(" is on"));
-        badge->setContentsMargins(6, 1, 6, 1);
+        QWidget* badge = capsuleBadge(QStringLiteral("Tool is off"),
+                                      QStringLiteral("Its shortcuts work once ") + name + QStringLiteral(" is on"));
         header->addWidget(badge);
     }
     header->addStretch(1);
