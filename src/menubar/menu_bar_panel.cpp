@@ -6,6 +6,7 @@
 #include "kit/ui/floating_panel.h"
 #include "kit/ui/symbols.h"
 #include "kit/ui/widgets.h"
+#include "menubar/menu_bar_symbols.h"
 #include "menubar/vantrel_menu.h"
 
 #include <QDir>
@@ -21,8 +22,8 @@ namespace vantrel {
 
 namespace {
 
-bool capturesShown(const AppSettings& settings) {
-    return !settings.hiddenMenuTools.count(ToolID::capture) && !isUnreleased(ToolID::capture);
+bool capturesShown(const AppSettings& settings, const std::set<ToolID>& heldBack) {
+    return !settings.hiddenMenuTools.count(ToolID::capture) && !heldBack.count(ToolID::capture);
 }
 
 // A thumbnail of a recent capture, 56 × 40 points; a click edits it.
@@ -40,6 +41,7 @@ public:
         QImageReader reader(file);
         reader.setAutoTransform(true);
         m_picture = reader.read();
+        setProperty("hasPicture", !m_picture.isNull());
     }
     bool hasPicture() const { return !m_picture.isNull(); }
 
@@ -60,7 +62,7 @@ protected:
         } else {
             p.fillRect(r, fillColor(FillLevel::quaternary, scheme));
             const QString symbol = m_item.isRecording ? QStringLiteral("video") : QStringLiteral("photo");
-            paintSymbol(p, QRectF(r.center().x() - 8, r.center().y() - 8, 16, 16), symbol,
+            paintMenuBarSymbol(p, QRectF(r.center().x() - 8, r.center().y() - 8, 16, 16), symbol,
                         toneColor(Tone::secondary, scheme));
         }
         p.setClipping(false);
@@ -85,10 +87,29 @@ protected:
     }
 };
 
-KitButton* iconButton(const QString& symbol, const QString& tip, const QString& name, QWidget* parent) {
-    auto* b = new KitButton(QString(), ButtonStyle::borderless, parent);
-    b->setSymbol(symbol, Tone::secondary);
-    b->setIconOnly(true);
+// A borderless button showing only a symbol.
+class IconButton : public QAbstractButton {
+public:
+    IconButton(const QString& symbol, QWidget* parent) : QAbstractButton(parent), m_symbol(symbol) {
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const ColorScheme scheme = colorScheme(this);
+        const QColor ink = toneColor(isDown() || underMouse() ? Tone::primary : Tone::secondary, scheme);
+        paintMenuBarSymbol(p, QRectF(4, 4, 16, 16), m_symbol, ink);
+    }
+
+private:
+    QString m_symbol;
+};
+
+QAbstractButton* iconButton(const QString& symbol, const QString& tip, const QString& name, QWidget* parent) {
+    auto* b = new IconButton(symbol, parent);
     b->setToolTip(tip);
     b->setAccessibleName(name);
     return b;
@@ -99,9 +120,9 @@ KitButton* iconButton(const QString& symbol, const QString& tip, const QString& 
 // ---- state ----
 
 MenuBarPanelState MenuBarPanelState::read(const ToolDirectory& directory, const AppSettings& settings,
-                                          const MenuBarSources& sources) {
+                                          const MenuBarSources& sources, const std::set<ToolID>& heldBack) {
     MenuBarPanelState s;
-    s.showsCapture = capturesShown(settings);
+    s.showsCapture = capturesShown(settings, heldBack);
     s.captureModesEnabled = !(sources.isCapturing && sources.isCapturing());
     if (auto take = sources.take ? sources.take() : std::nullopt) s.recordIsStop = take->isActive();
     s.liveRows = vantrel::liveRows(directory, settings, sources);
@@ -137,7 +158,7 @@ void PanelButton::paintEvent(QPaintEvent*) {
     const double total = 16 + 4 + titleHeight;
     const double top = (height() - total) / 2;
     const QColor tint = m_tint ? m_tint->resolve(scheme) : toneColor(Tone::primary, scheme);
-    paintSymbol(p, QRectF(width() / 2.0 - 8, top, 16, 16), m_symbol, tint);
+    paintMenuBarSymbol(p, QRectF(width() / 2.0 - 8, top, 16, 16), m_symbol, tint);
     p.setFont(titleFont);
     p.setPen(toneColor(Tone::primary, scheme));
     p.drawText(QRectF(0, top + 20, width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop, text());
@@ -167,8 +188,13 @@ MenuBarPanel::MenuBarPanel(ToolDirectory& directory, AppSettingsStore& appSettin
 
 MenuBarPanel::~MenuBarPanel() { m_tick.reset(); }
 
+void MenuBarPanel::setHeldBack(std::set<ToolID> tools) {
+    m_heldBack = std::move(tools);
+    refresh();
+}
+
 void MenuBarPanel::refresh() {
-    MenuBarPanelState next = MenuBarPanelState::read(m_directory, m_appSettings.settings(), m_sources);
+    MenuBarPanelState next = MenuBarPanelState::read(m_directory, m_appSettings.settings(), m_sources, m_heldBack);
     if (m_built && next == m_state) return;
     m_state = std::move(next);
     m_built = true;

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vantrel {
@@ -38,8 +39,9 @@ struct MenuBarPanelState {
     std::vector<MenuBarTileState> tiles;
     std::vector<RecentCaptureItem> recent;
 
+    // `heldBack`: the tools held back in this configuration.
     static MenuBarPanelState read(const ToolDirectory& directory, const AppSettings& settings,
-                                  const MenuBarSources& sources);
+                                  const MenuBarSources& sources, const std::set<ToolID>& heldBack = unreleasedTools());
     bool operator==(const MenuBarPanelState&) const = default;
 };
 
@@ -86,6 +88,9 @@ public:
     // The menu of the "More" button (every tool's items, without a footer).
     VantrelMenu* moreMenu() const { return m_moreMenu; }
 
+    // The held-back tools; the shipped set unless a test asks for another.
+    void setHeldBack(std::set<ToolID> tools);
+
     // Closes the panel, opens the main window at the page, brings the app forward.
     void openPage(const SidebarItem& item);
     // Closes the panel and runs `work` 0.2 s later, whatever happens meanwhile.
@@ -114,6 +119,7 @@ private:
     MainLoop& m_loop;
     MenuBarPanelActions m_actions;
     MenuBarPanelState m_state;
+    std::set<ToolID> m_heldBack = unreleasedTools();
     QPointer<QWidget> m_content;
     VantrelMenu* m_moreMenu = nullptr;
     ScopedTimer m_tick;

@@ -5,6 +5,8 @@
 #include "menubar/vantrel_menu.h"
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
 
 namespace vantrel {
 namespace {
@@ -226,6 +228,126 @@ TEST_F(PanelTest, HiddenBatteryCareTakesItsRowAway) {
     EXPECT_EQ(panel->state().liveRows.size(), 1u);
     updateSettings([](AppSettings& s) { s.hiddenMenuTools.insert(T::batteryCare); });
     EXPECT_TRUE(panel->state().liveRows.empty()) << "the panel follows the app settings";
+}
+
+struct CapturePanelTest : PanelTest {
+    QString folder;
+
+    void SetUp() override {
+        PanelTest::SetUp();
+        folder = vantrel::testing::makeTempDir("captures");
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(QColor(0x3b7ddd));
+        picture.save(folder + "/Screen Shot 1.png");
+        QDir(folder).mkpath("rec-a");
+        picture.fill(QColor(0xd94c4c));
+        picture.save(folder + "/rec-a/thumbnail.jpg");
+        QDir(folder).mkpath("rec-b");
+    }
+    RecentCaptureItem shot(const QString& id, std::optional<QString> title = {}) {
+        return {id, "Screenshot", false, folder + "/Screen Shot 1.png", std::move(title)};
+    }
+    RecentCaptureItem recording(const QString& id, const QString& sub, const QString& title) {
+        return {id, "Video", true, folder + "/" + sub, title};
+    }
+    MenuBarPanel& makeReleased() {
+        make();
+        panel->setHeldBack({});
+        return *panel;
+    }
+    QAbstractButton* thumbnail(const QString& id) {
+        for (auto* b : panel->findChildren<QAbstractButton*>("capture." + id))
+            if (b->isVisibleTo(panel.get())) return b;
+        return nullptr;
+    }
+};
+
+TEST_F(CapturePanelTest, ShippedConfigurationHasNoCaptureSections) {
+    fake.recent = {shot("1")};
+    make();
+    EXPECT_FALSE(panel->state().showsCapture);
+    EXPECT_TRUE(panel->state().recent.empty());
+}
+
+TEST_F(CapturePanelTest, ButtonsAndNewestFiveCaptures) {
+    fake.recent = {recording("r1", "rec-a", "Demo"), shot("s1"), recording("r2", "rec-b", "No Thumb"),
+                   shot("s2", QString("Invoice")), shot("s3"), shot("s4")};
+    makeReleased();
+    show(ColorScheme::light);
+    show(ColorScheme::dark);
+    for (const char* title : {"Area", "Window", "Screen", "Record"}) EXPECT_TRUE(findButton(panel.get(), title)) << title;
+    EXPECT_FALSE(findButton(panel.get(), "Stop"));
+    EXPECT_TRUE(showsText(panel.get(), "Recent Captures"));
+    EXPECT_TRUE(findButton(panel.get(), "Show All"));
+    ASSERT_EQ(panel->state().recent.size(), 5u);
+    EXPECT_EQ(thumbnail("s4"), nullptr);
+    EXPECT_EQ(thumbnail("s1")->toolTip(), QString::fromUtf8("Screenshot · Screen Shot 1"));
+    EXPECT_EQ(thumbnail("s2")->toolTip(), QString::fromUtf8("Screenshot · Invoice"));
+    EXPECT_EQ(thumbnail("r1")->accessibleName(), "Edit Video, Demo");
+    EXPECT_TRUE(thumbnail("r1")->property("hasPicture").toBool());
+    EXPECT_FALSE(thumbnail("r2")->property("hasPicture").toBool()) << "no thumbnail.jpg: the video symbol";
+    EXPECT_TRUE(thumbnail("s1")->property("hasPicture").toBool());
+    EXPECT_LT(thumbnail("r1")->x(), thumbnail("s1")->x());
+    EXPECT_LT(named("captureButtons")->y(), named("footer")->y());
+    EXPECT_LT(named("recentCaptures")->y(), named("footer")->y());
+}
+
+TEST_F(CapturePanelTest, NoCapturesNoSectionButButtonsStay) {
+    makeReleased();
+    show();
+    EXPECT_TRUE(findButton(panel.get(), "Area"));
+    EXPECT_EQ(named("recentCaptures"), nullptr);
+    EXPECT_FALSE(findButton(panel.get(), "Show All"));
+}
+
+TEST_F(CapturePanelTest, HiddenFromTheMenuHidesBoth) {
+    fake.recent = {shot("1")};
+    updateSettings([](AppSettings& s) { s.hiddenMenuTools.insert(T::capture); });
+    makeReleased();
+    EXPECT_FALSE(panel->state().showsCapture);
+    EXPECT_TRUE(panel->state().recent.empty());
+}
+
+TEST_F(CapturePanelTest, CapturingDisablesOnlyTheModeButtons) {
+    fake.capturing = true;
+    makeReleased();
+    show();
+    for (const char* title : {"Area", "Window", "Screen"}) EXPECT_FALSE(findButton(panel.get(), title)->isEnabled());
+    EXPECT_TRUE(findButton(panel.get(), "Record")->isEnabled());
+}
+
+TEST_F(CapturePanelTest, DeferredButtonsCloseFirstAndActLater) {
+    fake.recent = {shot("s1")};
+    makeReleased();
+    show();
+    click(findButton(panel.get(), "Window"));
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(fake.captures.empty());
+    loop.advance(0.2);
+    EXPECT_EQ(fake.captures, std::vector<CaptureMode>{CaptureMode::window});
+
+    click(findButton(panel.get(), "Record"));
+    click(findButton(panel.get(), "Show All"));
+    click(thumbnail("s1"));
+    EXPECT_EQ(dismissals, 4);
+    EXPECT_EQ(fake.setupsStarted + fake.capturePagesOpened + int(fake.opened.size()), 0);
+    loop.advance(0.2);
+    EXPECT_EQ(fake.setupsStarted, 1);
+    EXPECT_EQ(fake.capturePagesOpened, 1);
+    EXPECT_EQ(fake.opened, std::vector<QString>{"s1"});
+}
+
+TEST_F(CapturePanelTest, ActiveTakeTurnsRecordIntoStop) {
+    fake.take = RecordingTake{Phase::countdown, 0};
+    makeReleased();
+    show();
+    EXPECT_FALSE(findButton(panel.get(), "Record"));
+    EXPECT_TRUE(panel->state().liveRows.empty()) << "no recording row while counting down";
+    click(findButton(panel.get(), "Stop"));
+    EXPECT_EQ(fake.stops, 1);
+    EXPECT_EQ(dismissals, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(findButton(panel.get(), "Record"));
 }
 
 TEST(MenuBarPanelOrigin, UnderTheTrayOrAtTheTopRight) {
