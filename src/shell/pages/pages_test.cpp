@@ -50,15 +50,19 @@ TEST(OverviewPageTest, AttentionSectionAndItsButtons) {
     f.system.setAllowed(Kind::inputMonitoring, false);
     f.permissions->refresh();
     f.settle();
-    if (f.permissions->state(P::inputMonitoring) == PermissionState::denied) {
-        ASSERT_NE(button(page.get(), QStringLiteral("Quit & Reopen")), nullptr);
-        EXPECT_EQ(button(page.get(), QStringLiteral("Quit & Reopen"))->toolTip(),
-                  QStringLiteral("macOS applies Input Monitoring after Vantrel starts again"));
-        f.newCopyStarts = false;
-        click(button(page.get(), QStringLiteral("Quit & Reopen")));
-        EXPECT_EQ(f.quits, 0);
-        EXPECT_EQ(f.alerts.size(), 1u);
-    }
+    ASSERT_EQ(f.permissions->state(P::inputMonitoring), PermissionState::denied);
+    ASSERT_NE(button(page.get(), QStringLiteral("Quit & Reopen")), nullptr);
+    EXPECT_EQ(button(page.get(), QStringLiteral("Quit & Reopen"))->toolTip(),
+              QStringLiteral("macOS applies Input Monitoring after Vantrel starts again"));
+    f.newCopyStarts = false;
+    click(button(page.get(), QStringLiteral("Quit & Reopen")));
+    EXPECT_EQ(f.newCopies, 1);
+    EXPECT_EQ(f.quits, 0); // the app stays when the new copy can't start, and says so
+    ASSERT_EQ(f.alerts.size(), 1u);
+    EXPECT_EQ(f.alerts[0].second, QString::fromUtf8(kReopenFailedText));
+    f.newCopyStarts = true;
+    click(button(page.get(), QStringLiteral("Quit & Reopen")));
+    EXPECT_EQ(f.quits, 1);
 
     // Three issues of one tool: one tool counted, cards hidden until Review.
     f.directory.addIssue(problemIssue(ToolID::keepAwake, QStringLiteral("Something is off.")));
