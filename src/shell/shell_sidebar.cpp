@@ -10,7 +10,9 @@
 #include "shell/shell_state.h"
 
 #include <QPainterPath>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -235,8 +237,11 @@ void ShellSidebar::scheduleRefresh() {
     QMetaObject::invokeMethod(this, [this] { if (m_pending) refresh(); }, Qt::QueuedConnection);
 }
 
+int ShellSidebar::fadeDuration() const { return m_env.display.reduceMotion ? 0 : 160; }
+
 void ShellSidebar::toggle(ToolCategory category) {
     ShellState& shell = *m_env.shell;
+    m_fadeIn = shell.expanded() == category ? std::nullopt : std::optional<ToolCategory>(category);
     shell.setExpanded(shell.expanded() == category ? std::nullopt : std::optional<ToolCategory>(category));
 }
 
@@ -279,10 +284,25 @@ void ShellSidebar::refresh() {
         auto* header = new SidebarCategoryHeader(category, isOpen, categoryAttentionText(dir, tools));
         connect(header, &QAbstractButton::clicked, this, [this, category] { toggle(category); });
         layout->addWidget(header);
-        if (isOpen)
-            for (ToolID tool : tools) toolRow(tool, true);
+        if (isOpen) {
+            const bool fade = m_fadeIn == category && fadeDuration() > 0;
+            for (ToolID tool : tools) {
+                toolRow(tool, true);
+                if (!fade) continue;
+                QWidget* row = layout->itemAt(layout->count() - 1)->widget();
+                auto* effect = new QGraphicsOpacityEffect(row);
+                row->setGraphicsEffect(effect);
+                auto* animation = new QPropertyAnimation(effect, "opacity", row);
+                animation->setDuration(fadeDuration());
+                animation->setEasingCurve(QEasingCurve::OutCubic);
+                animation->setStartValue(0.0);
+                animation->setEndValue(1.0);
+                animation->start(QAbstractAnimation::DeleteWhenStopped);
+            }
+        }
     }
     layout->addStretch(1);
+    m_fadeIn.reset();
 
     if (m_list) {
         m_list->hide();

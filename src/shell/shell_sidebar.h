@@ -93,9 +93,13 @@ public:
     // Re-reads everything (the window calls it when the page changes).
     void refresh();
     void scheduleRefresh();
+    // How long the rows of an opened category fade in, in milliseconds; 0 with reduce motion.
+    int fadeDuration() const;
 
 private:
     void toggle(ToolCategory category);
+    // The category whose rows fade in on the next refresh.
+    std::optional<ToolCategory> m_fadeIn;
 
     ShellEnvironment m_env;
     std::function<SidebarItem()> m_current;

@@ -245,6 +245,25 @@ TEST_F(ShellWindowTest, WelcomeComesOnItsOwnUntilShown) {
     EXPECT_EQ(window->welcomeSheet(), nullptr);
 }
 
+TEST_F(ShellWindowTest, OpenedCategoryRowsFadeInUnlessMotionIsReduced) {
+    for (bool reduce : {false, true}) {
+        ShellFixture fixture;
+        ShellEnvironment env = fixture.environment();
+        env.display.reduceMotion = reduce;
+        ShellWindow w(env);
+        w.show();
+        fixture.settle();
+        click(w.sidebar()->findChild<QAbstractButton*>(QStringLiteral("sidebarCategory.windows")));
+        fixture.settle();
+        SidebarRow* row = nullptr;
+        for (SidebarRow* r : w.sidebar()->findChildren<SidebarRow*>())
+            if (r->text() == QStringLiteral("Window Switcher") && r->isVisible()) row = r;
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->graphicsEffect() != nullptr, !reduce);
+        EXPECT_EQ(w.sidebar()->fadeDuration(), reduce ? 0 : 160);
+    }
+}
+
 TEST_F(ShellWindowTest, SidebarDots) {
     f.directory.addIssue(permissionIssue(ToolID::windowSnapping, AppPermission::accessibility));
     f.directory.addIssue(permissionIssue(ToolID::windowSwitcher, AppPermission::accessibility));
