@@ -223,6 +223,28 @@ TEST_F(ShellWindowTest, RestoresTheLastPageAndItsCategory) {
     }
 }
 
+TEST_F(ShellWindowTest, BlankQueryShowsNoResultsButCanBeCleared) {
+    make();
+    type(QStringLiteral("   "));
+    EXPECT_FALSE(window->shell().isSearching());
+    EXPECT_EQ(window->searchPage(), nullptr);
+    EXPECT_TRUE(window->sidebar()->searchField()->clearButton()->isVisible());
+    key(Qt::Key_Down); // no results: not handled
+    EXPECT_EQ(window->shell().highlighted(), 0);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(window->shell().query(), QString());
+    EXPECT_FALSE(window->sidebar()->searchField()->clearButton()->isVisible());
+    // The highlight stops at the last result.
+    type(QStringLiteral("storage"));
+    const int count = int(window->searchResults().size());
+    ASSERT_GE(count, 2);
+    for (int i = 0; i < count + 2; ++i) key(Qt::Key_Down);
+    EXPECT_EQ(window->shell().highlighted(), count - 1);
+    click(window->sidebar()->searchField()->clearButton());
+    f.settle();
+    EXPECT_FALSE(window->shell().isSearching());
+}
+
 TEST_F(ShellWindowTest, TakesPageRequestsFromTheNavigator) {
     AppNavigator navigator;
     navigator.setRequest(SidebarItem::permissions()); // posted before the window existed
