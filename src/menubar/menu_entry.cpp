@@ -52,6 +52,12 @@ MenuEntry MenuEntry::submenu(QString title, std::vector<MenuEntry> children) {
     return e;
 }
 
+MenuEntry MenuEntry::picker(QString title, std::vector<MenuEntry> choices) {
+    MenuEntry e = submenu(std::move(title), std::move(choices));
+    e.exclusive = true;
+    return e;
+}
+
 std::optional<QKeySequence> menuKeySequence(const std::optional<KeyCombo>& combo) {
     if (!combo) return std::nullopt;
     auto equivalent = combo->keyEquivalent();

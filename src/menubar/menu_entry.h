@@ -30,6 +30,7 @@ struct MenuEntry {
     QString id; // identifies items made from data (recent captures …)
     bool enabled = true;
     bool checked = false;
+    bool exclusive = false; // a submenu whose toggles are one choice (a picker)
     std::optional<KeyCombo> shortcut;
     std::function<void()> run;
     std::function<void(bool)> toggle;
@@ -42,6 +43,8 @@ struct MenuEntry {
     static MenuEntry divider();
     static MenuEntry section(QString title, std::vector<MenuEntry> children);
     static MenuEntry submenu(QString title, std::vector<MenuEntry> children);
+    // A submenu of choices, one of them checked.
+    static MenuEntry picker(QString title, std::vector<MenuEntry> choices);
 };
 
 // The key a stored combination shows in a menu: nothing when the combo has no

@@ -201,11 +201,7 @@ void fillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
             QMenu* sub = menu->addMenu(entry.title);
             sub->setEnabled(entry.enabled);
             fillMenu(sub, entry.children);
-            // A picker: its choices exclude each other.
-            bool picker = !entry.children.empty() &&
-                          std::all_of(entry.children.begin(), entry.children.end(),
-                                      [](const MenuEntry& c) { return c.kind == MenuEntry::Kind::toggle; });
-            if (picker) {
+            if (entry.exclusive) {
                 auto* group = new QActionGroup(sub);
                 for (QAction* a : sub->actions()) group->addAction(a);
             }
