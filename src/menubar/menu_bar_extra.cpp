@@ -22,7 +22,7 @@ MenuBarExtra::MenuBarExtra(ToolDirectory& directory, AppSettingsStore& appSettin
                                      actions.terminate};
     m_window->setPanel(new MenuBarPanel(directory, appSettings, sources, loop, panelActions));
 
-    m_menu = std::make_unique<VantrelMenu>(directory, appSettings, sources,
+    m_menu = std::make_unique<VantrelMenu>(directory, appSettings, sources, loop,
                                            MenuAppActions{actions.openMainWindow, actions.activateApp, actions.terminate},
                                            true);
 

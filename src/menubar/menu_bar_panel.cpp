@@ -40,6 +40,9 @@ public:
             item.isRecording ? QDir(item.path).filePath(QStringLiteral("thumbnail.jpg")) : item.path;
         QImageReader reader(file);
         reader.setAutoTransform(true);
+        // Decode no more than the frame needs (at twice its size for sharp displays).
+        if (QSize full = reader.size(); full.isValid() && full.width() > 112)
+            reader.setScaledSize(full.scaled(QSize(112, 80), Qt::KeepAspectRatioByExpanding));
         m_picture = reader.read();
         setProperty("hasPicture", !m_picture.isNull());
     }
@@ -177,7 +180,7 @@ MenuBarPanel::MenuBarPanel(ToolDirectory& directory, AppSettingsStore& appSettin
     stack->setSizeConstraint(QLayout::SetFixedSize);
 
     MenuAppActions menuActions{m_actions.openMainWindow, m_actions.activateApp, m_actions.terminate};
-    m_moreMenu = new VantrelMenu(m_directory, m_appSettings, m_sources, menuActions, false, this);
+    m_moreMenu = new VantrelMenu(m_directory, m_appSettings, m_sources, m_loop, menuActions, false, this);
 
     connect(&m_directory, &ToolDirectory::changed, this, &MenuBarPanel::refresh);
     connect(&m_appSettings, &AppSettingsStore::changed, this, &MenuBarPanel::refresh);

@@ -5,6 +5,7 @@
 #include "kit/ui/widgets.h"
 
 #include <QActionGroup>
+#include <QPointer>
 #include <initializer_list>
 
 namespace vantrel {
@@ -240,8 +241,8 @@ void fillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
 }
 
 VantrelMenu::VantrelMenu(ToolDirectory& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
-                         MenuAppActions actions, bool showsFooter, QWidget* parent)
-    : QMenu(parent), m_directory(directory), m_appSettings(appSettings), m_sources(sources),
+                         MainLoop& loop, MenuAppActions actions, bool showsFooter, QWidget* parent)
+    : QMenu(parent), m_directory(directory), m_appSettings(appSettings), m_sources(sources), m_loop(loop),
       m_actions(std::move(actions)), m_showsFooter(showsFooter) {
     setObjectName(QStringLiteral("vantrelMenu"));
     connect(this, &QMenu::aboutToShow, this, &VantrelMenu::rebuild);
@@ -263,7 +264,9 @@ void VantrelMenu::somethingChanged() {
     // the actions are replaced once it has returned.
     if (m_rebuildQueued) return;
     m_rebuildQueued = true;
-    QMetaObject::invokeMethod(this, &VantrelMenu::rebuild, Qt::QueuedConnection);
+    m_loop.post([menu = QPointer<VantrelMenu>(this)] {
+        if (menu && menu->m_rebuildQueued) menu->rebuild();
+    });
 }
 
 } // namespace vantrel

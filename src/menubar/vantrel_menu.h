@@ -5,6 +5,7 @@
 // read changes.
 
 #include "app/catalog/tool_id.h"
+#include "kit/base/main_loop.h"
 #include "menubar/menu_bar_sources.h"
 #include "menubar/menu_entry.h"
 
@@ -43,7 +44,7 @@ class VantrelMenu : public QMenu {
     Q_OBJECT
 public:
     VantrelMenu(ToolDirectory& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
-                MenuAppActions actions, bool showsFooter, QWidget* parent = nullptr);
+                MainLoop& loop, MenuAppActions actions, bool showsFooter, QWidget* parent = nullptr);
 
     bool showsFooter() const { return m_showsFooter; }
 
@@ -56,6 +57,7 @@ private:
     ToolDirectory& m_directory;
     AppSettingsStore& m_appSettings;
     const MenuBarSources& m_sources;
+    MainLoop& m_loop;
     MenuAppActions m_actions;
     bool m_showsFooter;
     bool m_rebuildQueued = false;

@@ -175,7 +175,7 @@ TEST_F(QtMenuTest, BuildsActionsAndRebuildsAfterAChange) {
             MenuEntry::submenu("Keep Awake For", {MenuEntry::button("15 Minutes", {}), MenuEntry::button("1 Hour", {})}),
             MenuEntry::textLine("Until 17:00")};
     };
-    VantrelMenu menu(*directory, *appSettings, sources, actions, false);
+    VantrelMenu menu(*directory, *appSettings, sources, loop, actions, false);
     QStringList titles;
     for (QAction* a : menu.actions()) titles << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(titles, (QStringList{"-", "Keep Awake", "Keep Awake For", "Until 17:00"}));
@@ -188,9 +188,10 @@ TEST_F(QtMenuTest, BuildsActionsAndRebuildsAfterAChange) {
     toggle->trigger();
     EXPECT_EQ(toggled, 1);
 
-    // Hiding the tool rebuilds the menu once control is back in the event loop.
+    // Hiding the tool rebuilds the menu once the action that led here has returned.
     updateSettings([](AppSettings& s) { s.hiddenMenuTools.insert(T::keepAwake); });
-    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu.actions().isEmpty());
+    loop.runPending();
     EXPECT_TRUE(menu.actions().isEmpty());
 }
 
