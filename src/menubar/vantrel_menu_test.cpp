@@ -165,6 +165,25 @@ TEST(RecentCaptureItem, NameFallsBackToTheFileName) {
 
 struct QtMenuTest : MenuTest {};
 
+TEST_F(QtMenuTest, PickersAreOneChoiceAndSubmenusAreNot) {
+    QMenu menu;
+    std::vector<MenuEntry> entries = {
+        MenuEntry::picker("Charge To", {MenuEntry::toggleItem("80%", true, {}), MenuEntry::toggleItem("90%", false, {})}),
+        MenuEntry::submenu("Watch", {MenuEntry::toggleItem("a", true, {}), MenuEntry::toggleItem("b", false, {})}),
+        MenuEntry::section("Recent Captures", {MenuEntry::button("Video · Demo", {})})};
+    entries[2].children[0].id = "r1";
+    fillMenu(&menu, entries);
+    QMenu* picker = menu.actions()[0]->menu();
+    picker->actions()[1]->trigger();
+    EXPECT_FALSE(picker->actions()[0]->isChecked());
+    QMenu* watch = menu.actions()[1]->menu();
+    watch->actions()[1]->trigger();
+    EXPECT_TRUE(watch->actions()[0]->isChecked());
+    EXPECT_TRUE(menu.actions()[2]->isSeparator()) << "a section starts with its header";
+    EXPECT_EQ(menu.actions()[2]->text(), "Recent Captures");
+    EXPECT_EQ(menu.actions()[3]->objectName(), "r1");
+}
+
 TEST_F(QtMenuTest, BuildsActionsAndRebuildsAfterAChange) {
     add(T::keepAwake);
     int toggled = 0;
