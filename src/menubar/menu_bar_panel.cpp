@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QTextDocument>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -32,7 +33,9 @@ public:
     CaptureThumbnail(const RecentCaptureItem& item, QWidget* parent) : QAbstractButton(parent), m_item(item) {
         setFixedSize(56, 40);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(item.label());
+        // The name is outside text: a tooltip that looks like markup is shown as written.
+        const QString tip = item.label();
+        setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
         setAccessibleName(QStringLiteral("Edit ") + item.kindLabel + QStringLiteral(", ") + item.name());
         setObjectName(QStringLiteral("capture.") + item.id);
         // Read when the button renders; a file that cannot be read shows the symbol.

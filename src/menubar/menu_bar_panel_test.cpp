@@ -271,7 +271,7 @@ TEST_F(CapturePanelTest, ShippedConfigurationHasNoCaptureSections) {
 
 TEST_F(CapturePanelTest, ButtonsAndNewestFiveCaptures) {
     fake.recent = {recording("r1", "rec-a", "Demo"), shot("s1"), recording("r2", "rec-b", "No Thumb"),
-                   shot("s2", QString("Invoice")), shot("s3"), shot("s4")};
+                   shot("s2", QString("<b>Invoice</b>")), shot("s3"), shot("s4")};
     makeReleased();
     show(ColorScheme::light);
     show(ColorScheme::dark);
@@ -282,7 +282,8 @@ TEST_F(CapturePanelTest, ButtonsAndNewestFiveCaptures) {
     ASSERT_EQ(panel->state().recent.size(), 5u);
     EXPECT_EQ(thumbnail("s4"), nullptr);
     EXPECT_EQ(thumbnail("s1")->toolTip(), QString::fromUtf8("Screenshot · Screen Shot 1"));
-    EXPECT_EQ(thumbnail("s2")->toolTip(), QString::fromUtf8("Screenshot · Invoice"));
+    EXPECT_FALSE(thumbnail("s2")->toolTip().contains("<b>")) << "outside text is never markup";
+    EXPECT_TRUE(thumbnail("s2")->toolTip().contains("&lt;b&gt;Invoice"));
     EXPECT_EQ(thumbnail("r1")->accessibleName(), "Edit Video, Demo");
     EXPECT_TRUE(thumbnail("r1")->property("hasPicture").toBool());
     EXPECT_FALSE(thumbnail("r2")->property("hasPicture").toBool()) << "no thumbnail.jpg: the video symbol";

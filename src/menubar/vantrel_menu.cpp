@@ -190,16 +190,25 @@ std::vector<MenuEntry> vantrelMenuEntries(const ToolDirectory& directory, const 
     return std::move(f.out);
 }
 
+namespace {
+// Titles may carry outside text (shelf, layout and session names): an "&" is
+// shown as itself, never taken as a mnemonic.
+QString menuText(const QString& title) {
+    QString text = title;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+} // namespace
+
 void fillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
     for (const MenuEntry& entry : entries) {
         switch (entry.kind) {
         case MenuEntry::Kind::divider: menu->addSeparator(); break;
         case MenuEntry::Kind::section:
-            menu->addSection(entry.title);
+            menu->addSection(menuText(entry.title));
             fillMenu(menu, entry.children);
             break;
         case MenuEntry::Kind::submenu: {
-            QMenu* sub = menu->addMenu(entry.title);
+            QMenu* sub = menu->addMenu(menuText(entry.title));
             sub->setEnabled(entry.enabled);
             fillMenu(sub, entry.children);
             if (entry.exclusive) {
@@ -209,13 +218,13 @@ void fillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
             break;
         }
         case MenuEntry::Kind::text: {
-            QAction* a = menu->addAction(entry.title);
+            QAction* a = menu->addAction(menuText(entry.title));
             a->setEnabled(false);
             break;
         }
         case MenuEntry::Kind::button:
         case MenuEntry::Kind::toggle: {
-            QAction* a = menu->addAction(entry.title);
+            QAction* a = menu->addAction(menuText(entry.title));
             if (!entry.id.isEmpty()) a->setObjectName(entry.id);
             a->setEnabled(entry.enabled);
             if (auto keys = menuKeySequence(entry.shortcut)) {

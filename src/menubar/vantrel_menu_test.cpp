@@ -170,7 +170,7 @@ TEST_F(QtMenuTest, PickersAreOneChoiceAndSubmenusAreNot) {
     std::vector<MenuEntry> entries = {
         MenuEntry::picker("Charge To", {MenuEntry::toggleItem("80%", true, {}), MenuEntry::toggleItem("90%", false, {})}),
         MenuEntry::submenu("Watch", {MenuEntry::toggleItem("a", true, {}), MenuEntry::toggleItem("b", false, {})}),
-        MenuEntry::section("Recent Captures", {MenuEntry::button("Video · Demo", {})})};
+        MenuEntry::section("Recent Captures", {MenuEntry::button("Video · Tom & Jerry", {})})};
     entries[2].children[0].id = "r1";
     fillMenu(&menu, entries);
     QMenu* picker = menu.actions()[0]->menu();
@@ -182,6 +182,7 @@ TEST_F(QtMenuTest, PickersAreOneChoiceAndSubmenusAreNot) {
     EXPECT_TRUE(menu.actions()[2]->isSeparator()) << "a section starts with its header";
     EXPECT_EQ(menu.actions()[2]->text(), "Recent Captures");
     EXPECT_EQ(menu.actions()[3]->objectName(), "r1");
+    EXPECT_EQ(menu.actions()[3]->iconText(), QString::fromUtf8("Video · Tom & Jerry")) << "an ampersand is no mnemonic";
 }
 
 TEST_F(QtMenuTest, BuildsActionsAndRebuildsAfterAChange) {
