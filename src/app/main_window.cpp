@@ -1,6 +1,14 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/navigation/sidebar_item.h"
+#include "kit/ui/symbols.h"
+#include "shell/shell_state.h"
+#include "shell/shell_window.h"
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -63,7 +71,84 @@ MainWindow::MainWindow(Commands commands, QWidget* parent) : QMainWindow(parent)
     setTools({});
 }
 
-void MainWindow::setContent(QWidget* content) { setCentralWidget(content); m_list = nullptr; m_empty = nullptr; }
+namespace {
+QIcon navigationIcon(const char* symbol, const QPalette& palette) {
+    return QIcon(symbolPixmap(symbol, 16, palette.color(QPalette::WindowText), 2.0));
+}
+
+struct PickerPage {
+    SidebarItem item;
+    const char* title;
+};
+const PickerPage kPickerPages[] = {{SidebarItem::general(), "General"},
+                                   {SidebarItem::permissions(), "Permissions"},
+                                   {SidebarItem::shortcuts(), "Shortcuts"},
+                                   {SidebarItem::agents(), "AI Agents"},
+                                   {SidebarItem::about(), "About"}};
+} // namespace
+
+void MainWindow::setShell(ShellWindow* shell) {
+    m_shell = shell;
+    m_list = nullptr;
+    m_empty = nullptr;
+    setCentralWidget(shell);
+    shell->setFocusPolicy(Qt::ClickFocus);
+
+    m_toolbar = addToolBar("Navigation");
+    m_toolbar->setObjectName("navigationToolbar");
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_back = m_toolbar->addAction(navigationIcon("chevron.left", palette()), "Back", shell, &ShellWindow::goBack);
+    m_back->setObjectName("backAction");
+    m_back->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    m_forward = m_toolbar->addAction(navigationIcon("chevron.right", palette()), "Forward", shell, &ShellWindow::goForward);
+    m_forward->setObjectName("forwardAction");
+    m_forward->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+
+    auto* spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_pagePickerSpacer = m_toolbar->addWidget(spacer);
+    m_pagePicker = new QActionGroup(this);
+    m_pagePicker->setObjectName("settingsPagePicker");
+    m_pagePicker->setExclusive(true);
+    for (const PickerPage& page : kPickerPages) {
+        QAction* segment = m_toolbar->addAction(page.title);
+        segment->setCheckable(true);
+        segment->setData(page.item.storedValue());
+        m_pagePicker->addAction(segment);
+        if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(segment)))
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(segment, &QAction::triggered, shell, [shell, item = page.item] { shell->open(item); });
+    }
+    connect(shell, &ShellWindow::titleChanged, this, [this](const QString& title) {
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Vantrel") : title);
+        refreshToolbar();
+    });
+    refreshToolbar();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Nothing is typed at launch: a focused search field would blink its
+    // cursor and wake the app twice a second. Ctrl+K and Ctrl+F focus it.
+    if (m_shell && !focusWidget()) m_shell->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::refreshToolbar() {
+    if (!m_shell) return;
+    m_back->setEnabled(m_shell->canGoBack());
+    m_forward->setEnabled(m_shell->canGoForward());
+    // The picker shows on the five settings pages, never during a search.
+    const QString current = m_shell->current().storedValue();
+    bool onSettingsPage = false;
+    for (QAction* segment : m_pagePicker->actions()) {
+        const bool isCurrent = segment->data().toString() == current;
+        segment->setChecked(isCurrent);
+        onSettingsPage = onSettingsPage || isCurrent;
+    }
+    const bool shows = onSettingsPage && !m_shell->shell().isSearching();
+    for (QAction* segment : m_pagePicker->actions()) segment->setVisible(shows);
+}
 
 void MainWindow::setTools(const std::vector<ToolRow>& tools) {
     if (!m_list) return;

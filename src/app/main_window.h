@@ -6,10 +6,14 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
+class QToolBar;
 class QListWidget;
 class QLabel;
 
 namespace vantrel {
+
+class ShellWindow;
 
 // The window "main": it hosts the shell and carries the app's commands.
 class MainWindow final : public QMainWindow {
@@ -29,19 +33,31 @@ public:
 
     explicit MainWindow(Commands commands, QWidget* parent = nullptr);
 
-    // Replaces the plain tool list with the real content (the shell).
-    void setContent(QWidget* content);
+    // Replaces the plain tool list with the shell, and adds its toolbar:
+    // Back and Forward (Ctrl+[ and Ctrl+]) and the settings-page picker.
+    void setShell(ShellWindow* shell);
+    ShellWindow* shell() const { return m_shell; }
     // Until the shell is given: the tools this build offers.
     void setTools(const std::vector<ToolRow>& tools);
     int toolCount() const;
     // Re-reads whether updates can be checked (the updater told us it changed).
     void refreshCommands();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     Commands m_commands;
     QListWidget* m_list = nullptr;
     QLabel* m_empty = nullptr;
     QAction* m_checkForUpdates = nullptr;
+    ShellWindow* m_shell = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QAction* m_back = nullptr;
+    QAction* m_forward = nullptr;
+    QActionGroup* m_pagePicker = nullptr;
+    QAction* m_pagePickerSpacer = nullptr;
+    void refreshToolbar();
 };
 
 } // namespace vantrel

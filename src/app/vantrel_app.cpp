@@ -4,6 +4,11 @@
 #include "app/delegate/app_delegate.h"
 #include "app/directory/tool_directory.h"
 #include "app/main_window.h"
+#include "kit/services/checks/login_item.h"
+#include "platform/system/login_item_service.h"
+#include "shell/agent_services.h"
+#include "shell/shell_window.h"
+#include "shell/tool_directory_bridge.h"
 #include "app/navigation/app_navigator.h"
 #include "app/permissions/permission_center.h"
 #include "app/settings/app_settings.h"
@@ -33,6 +38,7 @@
 #include "platform/windows/window_server.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <cstdio>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -168,10 +174,8 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     commands.quit = [this] { requestQuit(); };
     commands.settings = [this] { m_directory->open(SidebarItem::page(AppPage::general)); };
     m_mainWindow = std::make_unique<MainWindow>(std::move(commands));
+    createShell();
     if (m_updater) connect(m_updater.get(), &AppUpdater::changed, m_mainWindow.get(), &MainWindow::refreshCommands);
-    std::vector<MainWindow::ToolRow> rows;
-    for (ToolID tool : m_directory->visibleTools()) rows.push_back({info(tool).name, info(tool).summary});
-    m_mainWindow->setTools(rows);
     applyAppearanceSetting();
     m_mainWindow->show();
 
@@ -188,6 +192,44 @@ VantrelApp::~VantrelApp() {
 }
 
 void VantrelApp::didFinishLaunching() { m_delegate->applicationDidFinishLaunching(m_updater.get()); }
+
+void VantrelApp::createShell() {
+    Platform& platform = m_platform;
+    m_transfer = std::make_unique<SettingsTransfer>(*platform.defaults, m_folders.applicationSupport(),
+                                                    QCoreApplication::applicationVersion());
+    m_shellDirectory = std::make_unique<ToolDirectoryBridge>(*m_directory);
+
+    ShellEnvironment env;
+    env.defaults = platform.defaults;
+    env.directory = m_shellDirectory.get();
+    env.appSettings = m_appSettings.get();
+    env.permissions = m_permissions.get();
+    env.clock = &platform.loop->clock();
+    env.loop = platform.loop;
+    env.navigator = m_navigator.get();
+    env.shortcuts = shortcutServices(m_shortcutStores, platform.keyboardLayouts, m_directory.get());
+    env.agents.access = m_agentAccess.get();
+    useStandardInstallers(env.agents);
+    env.data.transfer = m_transfer.get();
+    env.data.applicationSupport = m_folders.applicationSupport();
+    env.updates.updater = m_updater.get();
+    env.updates.checkNow = [this] {
+        if (!m_updater) return;
+        m_updater->start();
+        m_updater->controller().checkForUpdates();
+    };
+    env.infoDictionary = QVariantMap{{"CFBundleShortVersionString", QCoreApplication::applicationVersion()},
+                                     {"CFBundleVersion", QCoreApplication::applicationVersion()}};
+    // The new copy waits for this one to quit (the single-instance rule), so
+    // it reads the settings only after this copy has written its own.
+    env.startNewCopy = [] { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
+    env.quit = [this] { quit(); };
+    if (LoginItemService* service = platform.loginItems) {
+        env.login.status = [service] { return service->isRegistered() ? LoginItemStatus::enabled : LoginItemStatus::notRegistered; };
+        env.login.setEnabled = [service](bool on) { return LoginItem(*service).setEnabled(on); };
+    }
+    m_mainWindow->setShell(new ShellWindow(std::move(env)));
+}
 
 void VantrelApp::applyAppearanceSetting() {
     switch (m_appSettings->settings().appearance) {

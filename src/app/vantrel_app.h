@@ -26,6 +26,8 @@ class ShortcutStores;
 class MainWindow;
 class PermissionCenter;
 class ToolDirectory;
+class ToolDirectoryBridge;
+class SettingsTransfer;
 class VantrelNotifier;
 struct Platform;
 
@@ -62,6 +64,7 @@ private:
     void createTrayItem();
     void updateTrayItem();
     void applyAppearanceSetting();
+    void createShell();
 
     Platform& m_platform;
     const AppFolders& m_folders;
@@ -81,6 +84,8 @@ private:
     std::unique_ptr<AutomationServer> m_automation;
     std::unique_ptr<VantrelNotifier> m_notifier;
     std::unique_ptr<AppUpdater> m_updater;
+    std::unique_ptr<SettingsTransfer> m_transfer;
+    std::unique_ptr<ToolDirectoryBridge> m_shellDirectory;
     std::unique_ptr<MainWindow> m_mainWindow;
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<QMenu> m_trayMenu;

@@ -14,6 +14,9 @@
 #include "platform/host/sim_platform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QActionGroup>
+#include "shell/shell_window.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -59,10 +62,11 @@ TEST(VantrelApp, AutomationSocketListensAndIsGoneAfterQuit) {
 TEST(VantrelApp, UnbuiltToolsAreOfferedNowhere) {
     AppFixture f;
     EXPECT_TRUE(f.app->directory().visibleTools().empty());
-    EXPECT_EQ(f.app->mainWindow().toolCount(), 0);
+    f.app->mainWindow().show();
+    f.app->mainWindow().shell()->open(SidebarItem::general());
     f.app->directory().open(SidebarItem::tool(ToolID::keepAwake));
-    ASSERT_TRUE(f.app->navigator().request().has_value());
-    EXPECT_EQ(*f.app->navigator().request(), SidebarItem::overview());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.app->mainWindow().shell()->current(), SidebarItem::overview());
 }
 
 TEST(VantrelApp, QuitWithNoToolOnQuitsAtOnce) {
@@ -94,9 +98,41 @@ TEST(VantrelApp, QuitWithAToolOnAsksAndBothAnswersDoWhatTheySay) {
 
 TEST(VantrelApp, SettingsAndAboutCommandsOpenTheirPages) {
     AppFixture f;
+    f.app->mainWindow().show();
     f.app->mainWindow().findChild<QAction*>("settingsAction")->trigger();
-    EXPECT_EQ(f.app->navigator().request(), SidebarItem::general());
-    f.app->navigator().takeRequest();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.app->mainWindow().shell()->current(), SidebarItem::general());
     f.app->mainWindow().findChild<QAction*>("aboutAction")->trigger();
-    EXPECT_EQ(f.app->navigator().request(), SidebarItem::about());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.app->mainWindow().shell()->current(), SidebarItem::about());
+    f.app->mainWindow().grab().save(vantrel::testing::screenshotDir() + "/app-about.png");
 }
+
+TEST(VantrelApp, BackForwardAndTheSettingsPagePicker) {
+    AppFixture f;
+    MainWindow& window = f.app->mainWindow();
+    window.show();
+    ShellWindow& shell = *window.shell();
+    auto* back = window.findChild<QAction*>("backAction");
+    auto* forward = window.findChild<QAction*>("forwardAction");
+    ASSERT_TRUE(back && forward);
+    EXPECT_EQ(back->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    EXPECT_EQ(forward->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    shell.open(SidebarItem::overview());
+    shell.open(SidebarItem::general());
+    shell.open(SidebarItem::permissions());
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    auto segments = window.findChild<QActionGroup*>("settingsPagePicker")->actions();
+    ASSERT_EQ(segments.size(), 5);
+    EXPECT_TRUE(segments[1]->isVisible() && segments[1]->isChecked()); // Permissions
+    back->trigger();
+    back->trigger();
+    EXPECT_EQ(shell.current(), SidebarItem::overview());
+    EXPECT_FALSE(segments[0]->isVisible()) << "no picker on the overview";
+    EXPECT_TRUE(forward->isEnabled());
+    segments[4]->trigger(); // About, through the picker: a history entry like any other
+    EXPECT_EQ(shell.current(), SidebarItem::about());
+    EXPECT_FALSE(forward->isEnabled());
+}
+

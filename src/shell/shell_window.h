@@ -4,6 +4,8 @@
 // search results while a search is showing), the back and forward history,
 // the last page across launches and the welcome tour.
 
+#include "shell/pages/welcome_view.h"
+#include "shell/search_results_page.h"
 #include "shell/shell_environment.h"
 #include "shell/tool_search.h"
 

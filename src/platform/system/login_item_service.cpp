@@ -71,4 +71,6 @@ std::optional<QString> XdgAutostartLoginItems::unregisterMainApp() {
     return std::nullopt;
 }
 
+bool XdgAutostartLoginItems::isRegistered() const { return QFileInfo::exists(entryPath()); }
+
 } // namespace vantrel

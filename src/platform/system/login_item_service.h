@@ -12,6 +12,8 @@ public:
     // Nothing on success; the error's description on failure.
     virtual std::optional<QString> registerMainApp() = 0;
     virtual std::optional<QString> unregisterMainApp() = 0;
+    // Whether the app is registered to open at login now.
+    virtual bool isRegistered() const = 0;
 };
 
 // Linux's own form of a login item: a freedesktop autostart entry
@@ -27,6 +29,7 @@ public:
 
     std::optional<QString> registerMainApp() override;
     std::optional<QString> unregisterMainApp() override;
+    bool isRegistered() const override;
 
     // The desktop entry's Exec value for one program path: quoted so that
     // blanks, quotes, dollars and percent signs reach the program unchanged.

@@ -20,7 +20,9 @@ TEST(XdgAutostartLoginItems, RegisterWritesAnEntryAndUnregisterRemovesIt) {
     XdgAutostartLoginItems items(folder, "/opt/Vantrel/bin/Vantrel");
     EXPECT_EQ(items.entryPath(), folder + "/vantrel.desktop");
 
+    EXPECT_FALSE(items.isRegistered());
     EXPECT_EQ(items.registerMainApp(), std::nullopt);
+    EXPECT_TRUE(items.isRegistered());
     const QString entry = read(items.entryPath());
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nType=Application\n"));
@@ -29,6 +31,7 @@ TEST(XdgAutostartLoginItems, RegisterWritesAnEntryAndUnregisterRemovesIt) {
     EXPECT_EQ(items.registerMainApp(), std::nullopt); // again: still one entry
     EXPECT_EQ(items.unregisterMainApp(), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(items.entryPath()));
+    EXPECT_FALSE(items.isRegistered());
     EXPECT_EQ(items.unregisterMainApp(), std::nullopt); // nothing to undo
 }
 

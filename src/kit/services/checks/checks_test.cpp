@@ -87,6 +87,7 @@ public:
         calls << "unregister";
         return failure;
     }
+    bool isRegistered() const override { return false; }
 };
 
 TEST(LoginItem, PassesTheSystemsAnswerThrough) {
