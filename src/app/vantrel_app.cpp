@@ -4,6 +4,7 @@
 #include "app/delegate/app_delegate.h"
 #include "app/directory/tool_directory.h"
 #include "app/main_window.h"
+#include "menubar/menu_bar_extra.h"
 #include "kit/services/checks/login_item.h"
 #include "platform/system/login_item_service.h"
 #include "shell/agent_services.h"
@@ -40,7 +41,6 @@
 #include <QApplication>
 #include <QProcess>
 #include <cstdio>
-#include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace vantrel {
@@ -179,8 +179,7 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     applyAppearanceSetting();
     m_mainWindow->show();
 
-    createTrayItem();
-    connect(m_appSettings.get(), &AppSettingsStore::changed, this, &VantrelApp::updateTrayItem);
+    createMenuBarExtra();
 
     // The application object is complete: automation and links reach the tools now.
     m_links->setDirectory(m_directory.get());
@@ -253,21 +252,17 @@ void VantrelApp::showMainWindow() {
 
 void VantrelApp::closeMainWindows() { m_mainWindow->hide(); }
 
-void VantrelApp::createTrayItem() {
+void VantrelApp::createMenuBarExtra() {
+    MenuBarExtra::Actions actions;
+    actions.openMainWindow = [this] { showMainWindow(); };
+    actions.activateApp = [this] {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    };
+    actions.terminate = [this] { quit(); };
     // A bare X server or some Wayland desktops have no tray: the window is the way in.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-    m_trayMenu = std::make_unique<QMenu>();
-    m_trayMenu->addAction("Open Vantrel", this, [this] { showMainWindow(); });
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction("Quit Vantrel", this, [this] { requestQuit(); });
-    m_tray = new QSystemTrayIcon(QIcon::fromTheme("preferences-system", QApplication::windowIcon()), this);
-    m_tray->setToolTip("Vantrel");
-    m_tray->setContextMenu(m_trayMenu.get());
-    updateTrayItem();
-}
-
-void VantrelApp::updateTrayItem() {
-    if (m_tray) m_tray->setVisible(m_appSettings->settings().showsMenuBarIcon);
+    m_menuBar = std::make_unique<MenuBarExtra>(*m_directory, *m_appSettings, m_menuBarSources, *m_platform.loop,
+                                               std::move(actions), QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void VantrelApp::requestQuit() {

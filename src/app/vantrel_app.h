@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-class QSystemTrayIcon;
-class QMenu;
+#include "menubar/menu_bar_sources.h"
+
 
 namespace vantrel {
 
@@ -24,6 +24,7 @@ class HotKeyRegistry;
 class ShortcutRegistry;
 class ShortcutStores;
 class MainWindow;
+class MenuBarExtra;
 class PermissionCenter;
 class ToolDirectory;
 class ToolDirectoryBridge;
@@ -57,12 +58,12 @@ public:
     URLCommandHandler& links() { return *m_links; }
     AppNavigator& navigator() { return *m_navigator; }
     MainWindow& mainWindow() { return *m_mainWindow; }
+    MenuBarExtra& menuBarExtra() { return *m_menuBar; }
 
 private:
     void showMainWindow();
     void closeMainWindows();
-    void createTrayItem();
-    void updateTrayItem();
+    void createMenuBarExtra();
     void applyAppearanceSetting();
     void createShell();
 
@@ -87,8 +88,9 @@ private:
     std::unique_ptr<SettingsTransfer> m_transfer;
     std::unique_ptr<ToolDirectoryBridge> m_shellDirectory;
     std::unique_ptr<MainWindow> m_mainWindow;
-    QSystemTrayIcon* m_tray = nullptr;
-    std::unique_ptr<QMenu> m_trayMenu;
+    // What the menu-bar panel and menu read of the tools (filled as tool stores land).
+    MenuBarSources m_menuBarSources;
+    std::unique_ptr<MenuBarExtra> m_menuBar;
     bool m_quitting = false;
 };
 
