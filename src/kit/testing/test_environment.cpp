@@ -1,5 +1,6 @@
 #include "kit/testing/test_environment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -47,8 +48,9 @@ QString makeTempDir(const QString& name) {
 
 QString screenshotDir() {
     QString build = qEnvironmentVariable("VANTREL_BUILD_DIR");
-    if (build.isEmpty()) build = QDir::currentPath();
-    const QString dir = build + "/screenshots";
+    // Test programs live in the build folder's bin/.
+    if (build.isEmpty()) build = QCoreApplication::applicationDirPath() + "/..";
+    const QString dir = QDir::cleanPath(build + "/screenshots");
     QDir().mkpath(dir);
     return dir;
 }
