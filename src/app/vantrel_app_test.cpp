@@ -136,3 +136,13 @@ TEST(VantrelApp, BackForwardAndTheSettingsPagePicker) {
     EXPECT_FALSE(forward->isEnabled());
 }
 
+
+TEST(VantrelApp, FirstLaunchShowsTheOverviewWithTheWelcomeTour) {
+    AppFixture f;
+    f.app->mainWindow().show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(f.app->mainWindow().shell()->current(), SidebarItem::overview());
+    EXPECT_NE(f.app->mainWindow().shell()->welcomeSheet(), nullptr);
+    f.app->mainWindow().grab().save(vantrel::testing::screenshotDir() + "/app-first-launch.png");
+    if (auto* sheet = f.app->mainWindow().shell()->welcomeSheet()) sheet->grab().save(vantrel::testing::screenshotDir() + "/app-welcome.png");
+}
