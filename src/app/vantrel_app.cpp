@@ -32,7 +32,9 @@
 #include "kit/services/shortcuts/shortcut_registry.h"
 #include "kit/ui/look.h"
 #include "kit/ui/vantrel_notifier.h"
+#include "platform/core/places.h"
 #include "platform/core/user_defaults.h"
+#include "platform/process/process_runner.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_mac.h"
 #include "platform/devices/update_framework.h"
@@ -41,6 +43,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <cstdio>
+#include <thread>
 #include <QSystemTrayIcon>
 
 namespace vantrel {
@@ -190,7 +193,20 @@ VantrelApp::~VantrelApp() {
     if (m_automation) m_automation->stop();
 }
 
-void VantrelApp::didFinishLaunching() { m_delegate->applicationDidFinishLaunching(m_updater.get()); }
+void VantrelApp::didFinishLaunching() {
+    // The search-index check: only for a copy that runs from an Applications folder.
+    BundleLocation location;
+    location.bundlePath = QCoreApplication::applicationDirPath();
+    location.homePath = m_platform.places->path(Place::home);
+    location.bundleIdentifier = m_folders.bundleID().value_or(QString());
+    ProcessRunner* runner = m_platform.processes;
+    auto spotlight = [location, runner] {
+        if (!runner) return;
+        SpotlightRegistration::registerWithSpotlight(
+            location, *runner, /*registerURL=*/{}, [] { std::this_thread::sleep_for(std::chrono::seconds(60)); });
+    };
+    m_delegate->applicationDidFinishLaunching(m_updater.get(), spotlight);
+}
 
 void VantrelApp::createShell() {
     Platform& platform = m_platform;

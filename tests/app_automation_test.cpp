@@ -1,0 +1,55 @@
+// End-to-end: the real app answering its own `vantrel` command.
+#include "e2e_support.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace vantrel::e2e;
+
+namespace {
+struct Output {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Output runCommand(const QStringList& args) {
+    QProcess p;
+    p.start(commandPath(), args);
+    p.waitForFinished(20000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+} // namespace
+
+TEST(AppAutomation, StatusCatalogueAndConsentFromTheRunningApp) {
+    AppRun app;
+    ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
+
+    // No tool is built: none is listed, and the built-in entries are there.
+    const Output status = runCommand({"status", "--json"});
+    EXPECT_EQ(status.status, 0) << status.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(status.out).object().value("tools").toArray().size(), 0);
+
+    const Output actions = runCommand({"actions", "--json"});
+    EXPECT_EQ(actions.status, 0);
+    const QJsonObject catalogue = QJsonDocument::fromJson(actions.out).object();
+    QStringList ids;
+    for (const auto& entry : catalogue.value("tools").toArray()) ids << entry.toObject().value("id").toString();
+    EXPECT_TRUE(ids.contains("status"));
+    EXPECT_TRUE(ids.contains("open_link"));
+    EXPECT_TRUE(ids.contains("quit_app"));
+    EXPECT_FALSE(catalogue.value("allowed").toObject().value("destructive").toBool());
+
+    // Destructive actions are off until the user allows them.
+    const Output quit = runCommand({"run", "quit_app", "app=Safari"});
+    EXPECT_EQ(quit.status, 1);
+    EXPECT_EQ(QString::fromUtf8(quit.err),
+              "The user hasn't allowed this. They can turn on \u201cLet agents do things that can't be undone\u201d in "
+              "Vantrel \u203a AI Agents & Automation.\n");
+
+    app.terminate();
+    ASSERT_TRUE(app.waitFinished());
+    EXPECT_EQ(app.exitCode(), 0);
+}
