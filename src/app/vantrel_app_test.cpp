@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include <unistd.h>
 
 using namespace vantrel;
 
@@ -57,6 +60,27 @@ TEST(VantrelApp, AutomationSocketListensAndIsGoneAfterQuit) {
     EXPECT_TRUE(QFileInfo(socket).exists());
     f.app->quit();
     EXPECT_FALSE(QFileInfo(socket).exists());
+}
+
+TEST(VantrelApp, TheFirstAutomationRequestAlreadyFindsTheDirectory) {
+    AppFixture f;
+    // Sent the moment the object exists, answered once the main loop turns.
+    std::optional<QByteArray> reply;
+    std::atomic<bool> done = false;
+    std::thread client([&] {
+        const int fd = AutomationSocket::connect(AutomationSocket::path(f.folders));
+        if (fd >= 0) {
+            AutomationSocket::write(R"({"op":"status","client":"test"})", fd);
+            reply = AutomationSocket::read(fd);
+            ::close(fd);
+        }
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    client.join();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_FALSE(reply->contains("still starting")) << reply->toStdString();
+    EXPECT_TRUE(reply->startsWith(R"({"ok":true)")) << reply->toStdString();
 }
 
 TEST(VantrelApp, UnbuiltToolsAreOfferedNowhere) {
