@@ -29,6 +29,8 @@
 #include "kit/services/files/app_folders.h"
 #include "kit/services/files/serial_file_writer.h"
 #include "kit/services/shortcuts/hot_key.h"
+#include "kit/services/windows/display_space.h"
+#include "kit/services/windows/screen_reservation.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
 #include "kit/ui/look.h"
 #include "kit/ui/vantrel_notifier.h"
@@ -71,6 +73,11 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
 
     // 2. Before any store reads its settings.
     SettingsTransfer(defaults, folders.applicationSupport(), QCoreApplication::applicationVersion()).applyPending();
+
+    if (platform.displays) {
+        m_connectedDisplays = std::make_unique<ConnectedDisplays>(*platform.displays);
+        m_reservations = std::make_unique<ScreenReservationRegistry>(*platform.displays);
+    }
 
     // Global hot keys and the app's own shortcut owners, before any store registers one.
     m_hotKeys = std::make_unique<HotKeyRegistry>(*platform.hotKeys, loop);
@@ -136,6 +143,8 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
 
     // The owners of every global shortcut; held-back tools never block a shortcut.
     m_shortcutStores = std::make_shared<ShortcutStores>(*m_shortcuts);
+    m_shortcutStores->setConnectedDisplayCount(
+        [displays = QPointer<ConnectedDisplays>(m_connectedDisplays.get())] { return displays ? displays->count() : 1; });
     registerShortcutOwners(*m_shortcuts, m_shortcutStores);
     ignoreHeldBackOwners(*m_shortcuts, m_shortcutStores);
     m_directory->setShortcutEntries([stores = std::weak_ptr<ShortcutStores>(m_shortcutStores)](ToolID tool) {

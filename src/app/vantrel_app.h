@@ -14,6 +14,8 @@ class AppFolders;
 class AppNavigator;
 class AppSettingsStore;
 class AppUpdater;
+class ConnectedDisplays;
+class ScreenReservationRegistry;
 class AgentAccessStore;
 class AutomationServer;
 class AutomationCatalog;
@@ -74,6 +76,9 @@ private:
     std::unique_ptr<AppSettingsStore> m_appSettings;
     std::unique_ptr<FullDiskAccessProbe> m_fullDiskAccess;
     std::unique_ptr<PermissionCenter> m_permissions;
+    // Shared services of the window tools, one each for the whole run.
+    std::unique_ptr<ConnectedDisplays> m_connectedDisplays;
+    std::unique_ptr<ScreenReservationRegistry> m_reservations;
     std::unique_ptr<HotKeyRegistry> m_hotKeys;
     std::unique_ptr<ShortcutRegistry> m_shortcuts;
     std::unique_ptr<ToolDirectory> m_directory;
