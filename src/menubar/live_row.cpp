@@ -4,7 +4,6 @@
 #include "app/settings/app_settings.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/widgets.h"
-#include "menubar/menu_bar_symbols.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -77,11 +76,11 @@ LiveRow::LiveRow(const LiveRowState& state, std::function<void(LiveRowState::Act
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(8);
 
-    auto* symbol = new MenuBarSymbolView(state.symbol, 15, this);
-    const bool danger = state.dangerTint;
-    symbol->setColor([danger](const QWidget* w) {
-        return danger ? brand::danger().resolve(colorScheme(w)) : toneColor(Tone::secondary, colorScheme(w));
-    });
+    auto* symbol = new SymbolView(state.symbol, 15, this);
+    if (state.dangerTint)
+        symbol->setColor(brand::danger());
+    else
+        symbol->setTone(Tone::secondary);
     row->addWidget(symbol, 0, Qt::AlignVCenter);
 
     auto* text = new TextLabel(state.text, TextStyle::body, Tone::primary, this);

@@ -6,7 +6,6 @@
 #include "kit/ui/symbols.h"
 #include "kit/ui/widgets.h"
 #include "menubar/live_row.h"
-#include "menubar/menu_bar_symbols.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -137,7 +136,7 @@ QPixmap renderMenuBarLabel(const MenuBarLabelState& state, ColorScheme scheme, q
         if (!item.symbol.isEmpty()) {
             QRectF r(x, (kHeight - kSymbol) / 2, kSymbol, kSymbol);
             if (item.symbol == MenuBarLabelState::appIcon) paintAppIcon(p, r, ink);
-            else paintMenuBarSymbol(p, r, item.symbol, ink);
+            else paintSymbol(p, r, item.symbol, ink);
             x += kSymbol + kSpacing;
         } else {
             QFont f = labelFont(item.mono);

@@ -6,7 +6,6 @@
 #include "kit/ui/floating_panel.h"
 #include "kit/ui/symbols.h"
 #include "kit/ui/widgets.h"
-#include "menubar/menu_bar_symbols.h"
 #include "menubar/vantrel_menu.h"
 
 #include <QDir>
@@ -68,7 +67,7 @@ protected:
         } else {
             p.fillRect(r, fillColor(FillLevel::quaternary, scheme));
             const QString symbol = m_item.isRecording ? QStringLiteral("video") : QStringLiteral("photo");
-            paintMenuBarSymbol(p, QRectF(r.center().x() - 8, r.center().y() - 8, 16, 16), symbol,
+            paintSymbol(p, QRectF(r.center().x() - 8, r.center().y() - 8, 16, 16), symbol,
                         toneColor(Tone::secondary, scheme));
         }
         p.setClipping(false);
@@ -107,7 +106,7 @@ protected:
         QPainter p(this);
         const ColorScheme scheme = colorScheme(this);
         const QColor ink = toneColor(isDown() || underMouse() ? Tone::primary : Tone::secondary, scheme);
-        paintMenuBarSymbol(p, QRectF(4, 4, 16, 16), m_symbol, ink);
+        paintSymbol(p, QRectF(4, 4, 16, 16), m_symbol, ink);
     }
 
 private:
@@ -164,7 +163,7 @@ void PanelButton::paintEvent(QPaintEvent*) {
     const double total = 16 + 4 + titleHeight;
     const double top = (height() - total) / 2;
     const QColor tint = m_tint ? m_tint->resolve(scheme) : toneColor(Tone::primary, scheme);
-    paintMenuBarSymbol(p, QRectF(width() / 2.0 - 8, top, 16, 16), m_symbol, tint);
+    paintSymbol(p, QRectF(width() / 2.0 - 8, top, 16, 16), m_symbol, tint);
     p.setFont(titleFont);
     p.setPen(toneColor(Tone::primary, scheme));
     p.drawText(QRectF(0, top + 20, width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop, text());

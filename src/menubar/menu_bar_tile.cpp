@@ -4,7 +4,6 @@
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/symbols.h"
 #include "kit/ui/widgets.h"
-#include "menubar/menu_bar_symbols.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -47,7 +46,7 @@ protected:
         p.setBrush(m_state.isOn ? rgbColor(m_state.color) : fillColor(FillLevel::quaternary, scheme));
         p.drawEllipse(QRectF(0, 0, 28, 28));
         const QColor ink = m_state.isOn ? QColor(Qt::white) : toneColor(Tone::primary, scheme);
-        paintMenuBarSymbol(p, QRectF(7, 7, 14, 14), m_state.symbol, ink);
+        paintSymbol(p, QRectF(7, 7, 14, 14), m_state.symbol, ink);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "shell/tool_search.h"
 
+#include "kit/ui/symbols.h"
+
 #include <gtest/gtest.h>
 
 namespace vantrel {
@@ -99,6 +101,15 @@ TEST(ToolSearchTest, Ids) {
               SidebarItem::diskCleanup(DiskCleanupSection::explore));
     EXPECT_EQ(SearchResult::tool(ToolID::clipboardHistory).id(), QStringLiteral("tool:clipboardHistory"));
     EXPECT_EQ(SearchResult::page(AppPage::agents).id(), QStringLiteral("agents"));
+}
+
+// Page and section symbols are drawn by the kit, never as the lettered fallback.
+TEST(ToolSearchSymbols, PagesAndSectionsHaveDrawnSymbols) {
+    for (AppPage page : allAppPages()) EXPECT_TRUE(hasDrawnSymbol(pageSymbol(page))) << pageSymbol(page).toStdString();
+    for (auto section : {DiskCleanupSection::home, DiskCleanupSection::explore, DiskCleanupSection::duplicates,
+                         DiskCleanupSection::apps, DiskCleanupSection::backgroundItems, DiskCleanupSection::packages,
+                         DiskCleanupSection::shrink, DiskCleanupSection::health, DiskCleanupSection::history})
+        EXPECT_TRUE(hasDrawnSymbol(sectionSymbol(section))) << sectionSymbol(section).toStdString();
 }
 
 } // namespace

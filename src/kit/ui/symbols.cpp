@@ -24,6 +24,7 @@ const QHash<QString, QString>& themeTable() {
         {"star", "non-starred-symbolic"},
         {"star.fill", "starred-symbolic"},
         {"chevron.right", "go-next-symbolic"},
+        {"chevron.left", "go-previous-symbolic"},
         {"plus", "list-add-symbolic"},
         {"lock.shield", "security-high-symbolic"},
         {"speaker.wave.2", "audio-volume-medium-symbolic"},

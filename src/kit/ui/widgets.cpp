@@ -4,6 +4,7 @@
 #include "kit/ui/symbols.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
@@ -277,7 +278,10 @@ QColor SymbolView::currentColor() const {
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintSymbol(p, QRectF(rect()), m_symbol, currentColor(), m_multicolor);
+    // The symbol keeps its own size; a frame set larger only gives it room.
+    const double side = std::min({m_points, double(width()), double(height())});
+    const QRectF box(QPointF(width() / 2.0 - side / 2, height() / 2.0 - side / 2), QSizeF(side, side));
+    paintSymbol(p, box, m_symbol, currentColor(), m_multicolor);
 }
 
 // ---------------------------------------------------------------- KitButton

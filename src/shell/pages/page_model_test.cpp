@@ -2,6 +2,7 @@
 
 #include "app/settings/app_settings.h"
 #include "kit/testing/test_environment.h"
+#include "kit/ui/symbols.h"
 #include "shell/shell_test_support.h"
 
 #include <QDir>
@@ -242,6 +243,16 @@ TEST(WelcomeModelTest, OfferedToolsAndNeededPermissions) {
 
     EXPECT_EQ(commandBarCardText(combo(49, kCtrl | kOpt | kCmd, "Space")),
               QStringLiteral("Press ⌃⌥⌘Space in any app and type: an app, \"timer 25\", \"awake 1h\"…"));
+}
+
+// Power rows and permission badges show drawn symbols, never the lettered fallback.
+TEST(PageModelSymbols, PowersAndBadgesHaveDrawnSymbols) {
+    for (ToolPower power : allPowers()) EXPECT_TRUE(hasDrawnSymbol(powerSymbol(power))) << powerSymbol(power).toStdString();
+    for (P permission : allAppPermissions())
+        for (S state : {S::allowed, S::denied, S::notAsked, S::unknown}) {
+            const QString symbol = permissionBadge(permission, state).symbol;
+            EXPECT_TRUE(hasDrawnSymbol(symbol)) << symbol.toStdString();
+        }
 }
 
 } // namespace
