@@ -44,35 +44,40 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QSystemTrayIcon>
 #include <cstdio>
 #include <thread>
-#include <QSystemTrayIcon>
 
 namespace vantrel {
+
+namespace {
+// The app's information dictionary as the updater and the About page read it.
+QVariantMap infoDictionary() {
+    const QString version = QCoreApplication::applicationVersion();
+    return {{"CFBundleShortVersionString", version}, {"CFBundleVersion", version}};
+}
+} // namespace
 
 VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* parent)
     : QObject(parent), m_platform(platform), m_folders(folders) {
     UserDefaults& defaults = *platform.defaults;
     MainLoop& loop = *platform.loop;
 
-    // 1. The delegate exists before anything else decides how the app looks.
+    // The delegate exists before anything else decides how the app looks.
     ApplicationControl control;
     // Linux desktops have no Dock: the policy only decides whether the app
     // comes forward; nothing else changes.
     control.setActivationPolicy = [](ActivationPolicy) {};
-    control.activate = [this] {
-        if (m_mainWindow && m_mainWindow->isVisible()) {
-            m_mainWindow->raise();
-            m_mainWindow->activateWindow();
-        }
-    };
+    control.activate = [this] { activateApp(); };
     control.terminate = [this] { quit(); };
     control.closeMainWindows = [this] { closeMainWindows(); };
     control.hasVisibleWindows = [this] { return m_mainWindow && m_mainWindow->isVisible(); };
     m_delegate = std::make_unique<AppDelegate>(std::move(control), loop);
 
-    // 2. Before any store reads its settings.
-    SettingsTransfer(defaults, folders.applicationSupport(), QCoreApplication::applicationVersion()).applyPending();
+    // A staged import or reset, before any store reads its settings.
+    m_transfer = std::make_unique<SettingsTransfer>(defaults, folders.applicationSupport(),
+                                                    QCoreApplication::applicationVersion());
+    m_transfer->applyPending();
 
     if (platform.displays) {
         m_connectedDisplays = std::make_unique<ConnectedDisplays>(*platform.displays);
@@ -83,21 +88,16 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     m_hotKeys = std::make_unique<HotKeyRegistry>(*platform.hotKeys, loop);
     m_shortcuts = std::make_unique<ShortcutRegistry>(*platform.hotKeys);
 
-    // 3. Navigation, then the tool stores (none is built yet; every tool is unavailable).
+    // Navigation, then the tool stores (none is built yet; every tool is unavailable).
     m_navigator = std::make_unique<AppNavigator>();
     m_navigator->setOpenMainWindow([this] { showMainWindow(); });
-    m_navigator->setActivateApp([this] {
-        if (m_mainWindow) {
-            m_mainWindow->raise();
-            m_mainWindow->activateWindow();
-        }
-    });
+    m_navigator->setActivateApp([this] { activateApp(); });
 
-    // 4. App settings, permissions and the directory.
+    // App settings, permissions and the directory.
     m_appSettings = std::make_unique<AppSettingsStore>(defaults, AppSettings::load(defaults));
     m_appSettings->setApplyAppearance([this](AppAppearance) { applyAppearanceSetting(); });
     m_appSettings->setApplyDockIcon([this](bool showsDockIcon) {
-        if (showsDockIcon && m_mainWindow && m_mainWindow->isVisible()) m_mainWindow->activateWindow();
+        if (showsDockIcon) activateApp();
     });
 
     if (platform.folderAccess) {
@@ -162,26 +162,19 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
         m_notifier->install();
     }
 
-    // 5. The delegate's two references.
+    // The delegate's two references.
     m_delegate->settingsStore = m_appSettings.get();
     m_delegate->reopenAction = [this] { showMainWindow(); };
 
     if (platform.updateFramework) {
-        m_updater = std::make_unique<AppUpdater>(
-            *platform.updateFramework,
-            QVariantMap{{"CFBundleShortVersionString", QCoreApplication::applicationVersion()},
-                        {"CFBundleVersion", QCoreApplication::applicationVersion()}});
+        m_updater = std::make_unique<AppUpdater>(*platform.updateFramework, infoDictionary());
     }
 
     // Scenes: the main window and the menu-bar item.
     m_delegate->applicationWillFinishLaunching();
     MainWindow::Commands commands;
     commands.about = [this] { m_directory->open(SidebarItem::page(AppPage::about)); };
-    commands.checkForUpdates = [this] {
-        if (!m_updater) return;
-        m_updater->start();
-        m_updater->controller().checkForUpdates();
-    };
+    commands.checkForUpdates = [this] { checkForUpdates(); };
     commands.canCheckForUpdates = [this] { return m_updater && m_updater->canCheckForUpdates(); };
     commands.quit = [this] { requestQuit(); };
     commands.settings = [this] { m_directory->open(SidebarItem::page(AppPage::general)); };
@@ -219,8 +212,6 @@ void VantrelApp::didFinishLaunching() {
 
 void VantrelApp::createShell() {
     Platform& platform = m_platform;
-    m_transfer = std::make_unique<SettingsTransfer>(*platform.defaults, m_folders.applicationSupport(),
-                                                    QCoreApplication::applicationVersion());
     m_shellDirectory = std::make_unique<ToolDirectoryBridge>(*m_directory);
 
     ShellEnvironment env;
@@ -237,13 +228,8 @@ void VantrelApp::createShell() {
     env.data.transfer = m_transfer.get();
     env.data.applicationSupport = m_folders.applicationSupport();
     env.updates.updater = m_updater.get();
-    env.updates.checkNow = [this] {
-        if (!m_updater) return;
-        m_updater->start();
-        m_updater->controller().checkForUpdates();
-    };
-    env.infoDictionary = QVariantMap{{"CFBundleShortVersionString", QCoreApplication::applicationVersion()},
-                                     {"CFBundleVersion", QCoreApplication::applicationVersion()}};
+    env.updates.checkNow = [this] { checkForUpdates(); };
+    env.infoDictionary = infoDictionary();
     // The new copy waits for this one to quit (the single-instance rule), so
     // it reads the settings only after this copy has written its own.
     env.startNewCopy = [] { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
@@ -275,15 +261,25 @@ void VantrelApp::showMainWindow() {
     m_mainWindow->activateWindow();
 }
 
+void VantrelApp::activateApp() {
+    if (m_mainWindow && m_mainWindow->isVisible()) {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+}
+
+void VantrelApp::checkForUpdates() {
+    if (!m_updater) return;
+    m_updater->start();
+    m_updater->controller().checkForUpdates();
+}
+
 void VantrelApp::closeMainWindows() { m_mainWindow->hide(); }
 
 void VantrelApp::createMenuBarExtra() {
     MenuBarExtra::Actions actions;
     actions.openMainWindow = [this] { showMainWindow(); };
-    actions.activateApp = [this] {
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
-    };
+    actions.activateApp = [this] { activateApp(); };
     actions.terminate = [this] { quit(); };
     // A bare X server or some Wayland desktops have no tray: the window is the way in.
     m_menuBar = std::make_unique<MenuBarExtra>(*m_directory, *m_appSettings, m_menuBarSources, *m_platform.loop,
@@ -291,11 +287,7 @@ void VantrelApp::createMenuBarExtra() {
 }
 
 void VantrelApp::requestQuit() {
-    std::vector<ToolID> running;
-    for (ToolID tool : m_directory->visibleTools()) {
-        if (m_directory->isOn(tool).value_or(false)) running.push_back(tool);
-    }
-    m_delegate->confirmQuit(running, *m_platform.alerts);
+    m_delegate->confirmQuit(m_directory->toolsOn(), *m_platform.alerts);
 }
 
 void VantrelApp::quit() {

@@ -64,6 +64,9 @@ public:
 
 private:
     void showMainWindow();
+    // Brings the main window forward when it is on screen.
+    void activateApp();
+    void checkForUpdates();
     void closeMainWindows();
     void createMenuBarExtra();
     void applyAppearanceSetting();
