@@ -128,4 +128,3 @@ BENCHMARK(BM_StatusCommandEndToEnd)->Iterations(30)->Repetitions(5)->ReportAggre
 
 } // namespace
 
-BENCHMARK_MAIN();

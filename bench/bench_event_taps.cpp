@@ -104,4 +104,3 @@ BENCHMARK(BM_KeyCasterTap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
