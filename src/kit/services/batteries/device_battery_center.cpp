@@ -2,6 +2,7 @@
 
 #include "kit/base/clock.h"
 #include "kit/base/main_loop.h"
+#include "kit/base/work_gate.h"
 #include "kit/services/batteries/bluetooth_battery_reader.h"
 #include "platform/devices/session_events.h"
 
@@ -17,12 +18,22 @@ struct DeviceBatteryCenter::ReadTask {
 };
 
 DeviceBatteryCenter::Readers DeviceBatteryCenter::systemReaders(BluetoothReport& report, HidRegistry& registry) {
+    // The reads run on threads of their own and use the report and the
+    // registry until they call back. The last copy of these readers to go
+    // (the centre's, at quit) waits for reads under way, so none outlives them.
+    auto gate = std::make_shared<WorkGate>();
     Readers readers;
-    readers.bluetooth = [&report](std::function<void(std::vector<DeviceBattery>)> done) {
-        BluetoothBatteryReader::read(report, std::move(done));
+    readers.bluetooth = [&report, gate](std::function<void(std::vector<DeviceBattery>)> done) {
+        WorkGate::Hold hold = gate->hold();
+        BluetoothBatteryReader::read(report, [hold, done = std::move(done)](std::vector<DeviceBattery> devices) {
+            done(std::move(devices));
+        });
     };
-    readers.logitech = [&registry](std::function<void(LogitechBatteryReader::Result)> done) {
-        LogitechBatteryReader::read(registry, std::move(done));
+    readers.logitech = [&registry, gate](std::function<void(LogitechBatteryReader::Result)> done) {
+        WorkGate::Hold hold = gate->hold();
+        LogitechBatteryReader::read(registry, [hold, done = std::move(done)](LogitechBatteryReader::Result result) {
+            done(std::move(result));
+        });
     };
     return readers;
 }

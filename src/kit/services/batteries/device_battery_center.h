@@ -29,6 +29,8 @@ public:
         std::function<void(std::function<void(std::vector<DeviceBattery>)>)> bluetooth;
         std::function<void(std::function<void(LogitechBatteryReader::Result)>)> logitech;
     };
+    // The real readers. The last copy of them to be destroyed waits for reads
+    // still under way, so `report` and `registry` must only outlive the readers.
     static Readers systemReaders(BluetoothReport& report, HidRegistry& registry);
 
     DeviceBatteryCenter(MainLoop& loop, SessionEvents& events, Readers readers,

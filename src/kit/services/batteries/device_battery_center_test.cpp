@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <atomic>
 #include <future>
 
 using namespace vantrel;
@@ -344,4 +345,53 @@ TEST(DeviceBatteryCenterScenario, TheBuiltInScenarioShowsItsDevices) {
         {"AirPods Pro", "L 80% · R 75% · Case 60%"},
     };
     EXPECT_EQ(texts, expected);
+}
+
+namespace {
+
+// A profiler run that lasts until the test lets it end.
+struct HeldReport : BluetoothReport {
+    std::promise<void> started;
+    std::shared_future<void> release;
+    std::atomic<bool> finished{false};
+    QByteArray read(double) override {
+        started.set_value();
+        release.wait();
+        finished = true;
+        return {};
+    }
+};
+
+// Session events that let the held read go as soon as the centre starts going away.
+struct ReleasingEvents : SessionEvents {
+    std::function<void()> onRemove;
+    SessionObserverToken observe(SessionEvent, std::function<void()>) override { return 1; }
+    void removeObserver(SessionObserverToken) override {
+        if (onRemove) onRemove();
+    }
+    double secondsSinceLastInput() const override { return 0; }
+};
+
+} // namespace
+
+// At quit the centre goes before the platform: a read still under way must
+// be over by then, or it reads a report that is gone.
+TEST(DeviceBatteryCenterShutdown, AReadUnderWayEndsBeforeTheCentreIsGone) {
+    VirtualMainLoop loop;
+    auto report = std::make_unique<HeldReport>();
+    auto registry = std::make_unique<SimHidRegistry>();
+    std::promise<void> release;
+    report->release = release.get_future().share();
+    ReleasingEvents events;
+    events.onRemove = [&] { release.set_value(); };
+
+    auto center = std::make_unique<DeviceBatteryCenter>(loop, events,
+                                                        DeviceBatteryCenter::systemReaders(*report, *registry));
+    center->refresh(0);
+    report->started.get_future().wait();
+    center.reset();
+    EXPECT_TRUE(report->finished);
+    report.reset();
+    registry.reset();
+    loop.runPending(); // the late result finds no centre and is dropped
 }
