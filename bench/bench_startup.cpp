@@ -101,5 +101,37 @@ void BM_IdleWakeUpsPerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleWakeUpsPerSecond)->Iterations(1)->Unit(benchmark::kSecond);
 
+// `vantrel status` end to end (process start, socket round trip, output)
+// while the real app runs.
+void BM_StatusCommandAgainstTheRunningApp(benchmark::State& state) {
+    QTemporaryDir home;
+    const QProcessEnvironment env = isolatedEnvironment(home.path());
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.setReadChannel(QProcess::StandardError);
+    app.start(appPath());
+    if (!waitForReady(app)) {
+        state.SkipWithError("the app did not become ready");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess command;
+        command.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        command.start(QCoreApplication::applicationDirPath() + "/vantrel", {"status"});
+        command.waitForFinished(10000);
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        if (command.exitCode() != 0) {
+            state.SkipWithError("vantrel status failed");
+            break;
+        }
+    }
+    ::kill(pid_t(app.processId()), SIGTERM);
+    app.waitForFinished(10000);
+}
+BENCHMARK(BM_StatusCommandAgainstTheRunningApp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
+
 } // namespace
 
