@@ -98,6 +98,13 @@ TEST(OverviewPageTest, FavouritesAndExplore) {
 
     auto rows = page->findChildren<ExploreCategoryRow*>();
     EXPECT_EQ(rows.size(), 7);
+    // Everything fits: no scroll bar; squeezed, the bar comes back.
+    EXPECT_FALSE(page->scrollArea()->verticalScrollBar()->isVisible());
+    page->resize(900, 240);
+    f.settle();
+    EXPECT_TRUE(page->scrollArea()->verticalScrollBar()->isVisible());
+    page->resize(900, 1400);
+    f.settle();
     auto* windows = page->findChild<ExploreCategoryRow*>(QStringLiteral("explore.windows"));
     ASSERT_NE(windows, nullptr);
     EXPECT_EQ(windows->accessibleName(), QStringLiteral("Windows tools"));
