@@ -136,7 +136,18 @@ void AboutView::build(QVBoxLayout* column) {
     summary->setWraps(true);
     summary->setAlignment(Qt::AlignHCenter);
     summary->setMaximumWidth(520);
-    hv->addWidget(summary, 0, Qt::AlignHCenter);
+    // Takes the width it is given (up to 520) so its height is measured at
+    // the width it is drawn at; an aligned item would get a narrower width
+    // than it was measured for and lose its last lines.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    summary->setSizePolicy(policy);
+    auto* centred = new QHBoxLayout;
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(0);
+    centred->addWidget(summary, 1);
+    centred->addStretch(0);
+    hv->addLayout(centred);
     column->addWidget(new PageCard(24, header));
 
     // Powers.

@@ -344,6 +344,20 @@ TEST(AboutPageTest, VersionCreditsAndWelcome) {
     env.showWelcome = [&] { ++welcomes; };
     auto page = showPage<AboutView>(f, env, 2400);
     EXPECT_TRUE(showsText(page.get(), QStringLiteral("Version 1.1 (42)")));
+    // The hero's summary is shown whole, at any page width.
+    for (int width : {900, 560}) {
+        page->resize(width, 2400);
+        f.settle();
+        TextLabel* summary = nullptr;
+        for (auto* label : page->findChildren<TextLabel*>())
+            if (label->text().startsWith(QStringLiteral("Vantrel sees, moves"))) summary = label;
+        ASSERT_NE(summary, nullptr);
+        EXPECT_LE(summary->width(), 520);
+        EXPECT_GE(summary->height(), summary->heightForWidth(summary->width())) << width;
+        EXPECT_GE(summary->height(), 2 * summary->fontMetrics().lineSpacing()) << width;
+    }
+    page->resize(900, 2400);
+    f.settle();
     EXPECT_TRUE(showsText(page.get(), QStringLiteral("Everything runs on your Mac. Clipboard history, copied screenshots, "
                                                      "snippets and text read from pictures stay in your folders.")));
     click(button(page.get(), QStringLiteral("Notices…")));
