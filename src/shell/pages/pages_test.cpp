@@ -392,6 +392,8 @@ TEST(WelcomeViewTest, TicksApplyOnContinueOnly) {
     EXPECT_EQ(tour.chosen(), (std::set<ToolID>{ToolID::keepAwake}));
     EXPECT_EQ(f.permissions->watchers(), 1);
     EXPECT_EQ(tour.findChild<QWidget*>(QStringLiteral("welcomeGroup.sees")), nullptr);
+    // The footer's buttons keep the default gap between them.
+    EXPECT_GE(tour.forwardButton()->geometry().left() - tour.skipButton()->geometry().right(), 8);
 
     tour.toggle(ToolID::keepAwake);
     tour.toggle(ToolID::fileShelf);

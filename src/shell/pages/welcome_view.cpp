@@ -166,12 +166,13 @@ WelcomeView::WelcomeView(const ShellEnvironment& environment, std::function<void
     v->addWidget(insetDivider(0));
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
+    footer->setSpacing(8);
     m_dots = new StepDots(0, this);
     footer->addWidget(m_dots);
     footer->addStretch(1);
     m_skip = new QPushButton(QStringLiteral("Skip"), this);
     m_back = new QPushButton(QStringLiteral("Back"), this);
-    m_forward = new QPushButton(QStringLiteral("Continue"), this);
+    m_forward = new KitButton(QStringLiteral("Continue"), ButtonStyle::prominent, this);
     m_forward->setDefault(true);
     m_forward->setObjectName(QStringLiteral("welcomeForward"));
     footer->addWidget(m_skip);
@@ -283,7 +284,7 @@ QWidget* WelcomeView::toolsStep() {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* groups = new QWidget;
     auto* gv = new QVBoxLayout(groups);
     gv->setContentsMargins(0, 0, 0, 0);
