@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -25,6 +27,25 @@ TEST(ProcProcessTable, ExistenceCountsOtherUsersProcessesAndNeverGroups) {
     EXPECT_FALSE(table.exists(0));
     EXPECT_FALSE(table.exists(-1));
     EXPECT_FALSE(table.exists(999'999'999));
+}
+
+// Run as root, pid 1 is our own user's; a child that gives up root looks at
+// its root-owned parent instead, so "no permission to signal" is exercised.
+TEST(ProcProcessTable, AProcessOfAnotherUserIsAlive) {
+    if (::geteuid() != 0) GTEST_SKIP() << "pid 1 already covers another user's process";
+    ProcProcessTable table;
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        if (::kill(parent, 0) == 0) ::_exit(4); // still allowed: the check proves nothing
+        ::_exit(table.exists(parent) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SpawnChild, RunsAnArgumentVectorAndReportsItsStatus) {
