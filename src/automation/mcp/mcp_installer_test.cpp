@@ -157,6 +157,11 @@ TEST(MCPInstaller, CodexConfigEdits) {
         {"multi-line string", "[mcp_servers.vantrel]\nnote = \"\"\"\n[not a table]\n\"\"\"\n[x]\ny = '''a\n[b]'''\n",
          "[x]\ny = '''a\n[b]'''\n\n" + block},
         {"trailing blanks", "a = 1\n\n\n", "a = 1\n\n" + block},
+        {"dotted key in servers table", "[mcp_servers]\nvantrel.command = \"/old\"\nvantrel.args = [\"mcp\"]\nother.command = \"o\"\n",
+         "[mcp_servers]\nother.command = \"o\"\n\n" + block},
+        {"quoted names", "[mcp_servers.'vantrel']\ncommand = \"/old\"\n[\"mcp_servers\".other]\ncommand = \"o\"\n",
+         "[\"mcp_servers\".other]\ncommand = \"o\"\n\n" + block},
+        {"quoted key inline", "[mcp_servers]\n\"vantrel\" = { command = \"/old\" }\n", "[mcp_servers]\n\n" + block},
         {"line feeds with carriage returns", "a = 1\r\n[mcp_servers.vantrel]\r\ncommand = \"/old\"\r\n[b]\r\n",
          "a = 1\r\n[b]\r\n\n" + block},
     };
