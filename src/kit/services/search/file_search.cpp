@@ -34,7 +34,11 @@ FileSearch::~FileSearch() {
         if (m_searchTask->delay) m_loop.cancel(m_searchTask->delay);
     }
     if (m_refreshTask) m_refreshTask->store(true);
+    if (m_inFlight) m_inFlight->store(true);
+    m_work.close();
 }
+
+void FileSearch::inBackground(std::function<void()> job) { m_background(m_work.guard(std::move(job))); }
 
 QStringList FileSearch::scopes(const FileQuery& query, const QStringList& folders) {
     if (!query.place) return folders;
@@ -133,7 +137,7 @@ void FileSearch::runSearch(const std::shared_ptr<std::atomic<bool>>& cancelled, 
     std::weak_ptr<FileSearch*> weak = m_self;
     PictureIndex& pictures = m_pictures;
     MainLoop& loop = m_loop;
-    m_background([weak, &pictures, &loop, query, scoped, join, finish] {
+    inBackground([weak, &pictures, &loop, query, scoped, join, finish] {
         auto hits = pictures.search(query, scoped, kLimit);
         loop.post([weak, join, finish, hits = std::move(hits)]() mutable {
             auto self = weak.lock();
@@ -166,7 +170,7 @@ void FileSearch::refreshIndex(const QStringList& folders, bool readsPictureText,
     m_progressWatch.every(m_loop, kProgressPoll, [this] { setProgress(m_pictures.progress()); });
     std::weak_ptr<FileSearch*> weak = m_self;
     MainLoop& loop = m_loop;
-    m_background([weak, &pictures, &loop, cancelled, folders, readsPictureText, recognisesPictures] {
+    inBackground([weak, &pictures, &loop, cancelled, folders, readsPictureText, recognisesPictures] {
         pictures.refresh(folders, readsPictureText, recognisesPictures, cancelled.get());
         loop.post([weak, cancelled] {
             auto self = weak.lock();
@@ -186,7 +190,7 @@ void FileSearch::refreshIndex(const QStringList& folders, bool readsPictureText,
 void FileSearch::findUnreadable(const QStringList& folders) {
     std::weak_ptr<FileSearch*> weak = m_self;
     MainLoop& loop = m_loop;
-    m_background([weak, &loop, folders, canList = m_canList] {
+    inBackground([weak, &loop, folders, canList = m_canList] {
         QStringList unreadable;
         for (const QString& folder : folders) {
             if (QFileInfo::exists(folder) && !canList(folder)) unreadable.append(folder);
@@ -216,7 +220,7 @@ void FileSearch::startRebuild() {
     std::weak_ptr<FileSearch*> weak = m_self;
     PictureIndex& pictures = m_pictures;
     MainLoop& loop = m_loop;
-    m_background([weak, &pictures, &loop, rebuild] {
+    inBackground([weak, &pictures, &loop, rebuild] {
         pictures.clear();
         loop.post([weak, rebuild] {
             auto self = weak.lock();
@@ -243,7 +247,7 @@ void FileSearch::showIndexSize() {
     std::weak_ptr<FileSearch*> weak = m_self;
     PictureIndex& pictures = m_pictures;
     MainLoop& loop = m_loop;
-    m_background([weak, &pictures, &loop] {
+    inBackground([weak, &pictures, &loop] {
         const qint64 count = pictures.count();
         loop.post([weak, count] {
             auto self = weak.lock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/base/main_loop.h"
+#include "kit/base/work_gate.h"
 #include "kit/services/search/file_query.h"
 #include "kit/services/search/picture_index.h"
 #include "kit/services/search/spotlight_search.h"
@@ -90,6 +91,8 @@ private:
                    const QStringList& scopes, const QString& text);
     void findUnreadable(const QStringList& folders);
     void startRebuild();
+    // Hands work to the background through the gate the destructor closes.
+    void inBackground(std::function<void()> job);
 
     MainLoop& m_loop;
     PictureIndex& m_pictures;
@@ -109,6 +112,9 @@ private:
     std::optional<QDateTime> m_lastRefresh;
     ScopedTimer m_progressWatch;
     std::shared_ptr<FileSearch*> m_self;
+    // Background jobs read the picture index and post to the loop, which
+    // only outlive this object: it waits for the jobs when it goes.
+    WorkGate m_work;
 };
 
 } // namespace vantrel

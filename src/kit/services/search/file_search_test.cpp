@@ -7,7 +7,10 @@
 #include "kit/testing/test_environment.h"
 
 #include <QSignalSpy>
+#include <atomic>
 #include <deque>
+#include <future>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace vantrel {
@@ -327,6 +330,48 @@ TEST_F(FileSearchTest, WorkEndsQuietlyOnceTheSearchIsGone) {
     loop.runPending();
     loop.advance(10);
     EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+// Reads a picture's text until the caller calls the read off.
+struct HeldRecognition : PictureRecognition {
+    std::promise<void> started;
+    std::atomic<bool> finished{false};
+    std::optional<QString> readText(const QString&, const RecognitionHandle& handle) override {
+        started.set_value();
+        while (!handle.isCancelled()) std::this_thread::yield();
+        finished = true;
+        return std::nullopt;
+    }
+    std::optional<PdfDocumentInfo> openPdf(const QString&) override { return std::nullopt; }
+    std::optional<PageImage> renderPdfPage(const QString&, int, QSize) override { return std::nullopt; }
+    std::optional<QString> recognizeText(const PageImage&, const RecognitionHandle&) override { return std::nullopt; }
+    std::optional<std::vector<ImageClassification>> classify(const QString&, int) override { return std::nullopt; }
+};
+
+// At quit the search goes before the picture index and the loop it lends
+// its background work: a refresh under way must have ended by then.
+TEST(FileSearchShutdown, ARefreshUnderWayEndsBeforeTheSearchIsGone) {
+    const QString dir = testing::makeTempDir("file-search-quit");
+    const QString folder = PictureIndex::canonicalPath(dir) + "/Pictures";
+    makePicture(folder + "/scan.png", 1);
+    VirtualMainLoop loop{at(2025, 3, 15)};
+    FakeMetadataService metadata;
+    auto recognition = std::make_unique<HeldRecognition>();
+    auto index = std::make_unique<PictureIndex>(dir + "/pictures.json", *recognition);
+    index->setParallelism(1);
+    std::vector<std::thread> threads;
+    auto search = std::make_unique<FileSearch>(loop, metadata, *index, [&](std::function<void()> job) {
+        threads.emplace_back(std::move(job));
+    });
+
+    search->refreshIndex({folder}, true, false, true);
+    recognition->started.get_future().wait();
+    search.reset();
+    EXPECT_TRUE(recognition->finished);
+    index.reset();
+    recognition.reset();
+    for (std::thread& t : threads) t.join();
+    loop.runPending();
 }
 
 } // namespace
