@@ -1,6 +1,7 @@
 #include "shell/pages/about_page.h"
 
 #include "app/catalog/release_note.h"
+#include "kit/ui/app_icon.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/page_card.h"
 #include "kit/ui/settings_rows.h"
@@ -117,8 +118,16 @@ void AboutView::build(QVBoxLayout* column) {
     hv->setContentsMargins(0, 0, 0, 0);
     hv->setSpacing(8);
     auto* icon = new QLabel;
-    const QPixmap pixmap = m_env.appIcon ? m_env.appIcon() : QPixmap();
-    if (!pixmap.isNull()) icon->setPixmap(pixmap.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setObjectName(QStringLiteral("appIcon"));
+    // The app may hand its own icon; otherwise the kit draws it.
+    QPixmap pixmap = m_env.appIcon ? m_env.appIcon() : QPixmap();
+    if (pixmap.isNull()) pixmap = appIconPixmap(80, devicePixelRatioF());
+    if (!pixmap.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap shown = pixmap.scaled(QSize(80, 80) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(dpr);
+        icon->setPixmap(shown);
+    }
     icon->setFixedSize(80, 80);
     hv->addWidget(icon, 0, Qt::AlignHCenter);
     auto* name = new TextLabel(QStringLiteral("Vantrel"), TextStyle::title);

@@ -358,6 +358,15 @@ TEST(AboutPageTest, VersionCreditsAndWelcome) {
     }
     page->resize(900, 2400);
     f.settle();
+    // Without an icon from the app, the kit's drawn one fills the frame.
+    auto* icon = page->findChild<QLabel*>(QStringLiteral("appIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
+    const QImage drawnIcon = icon->pixmap().toImage();
+    int opaque = 0;
+    for (int y = 0; y < drawnIcon.height(); ++y)
+        for (int x = 0; x < drawnIcon.width(); ++x) opaque += qAlpha(drawnIcon.pixel(x, y)) == 255;
+    EXPECT_GT(opaque, drawnIcon.width() * drawnIcon.height() / 2);
     EXPECT_TRUE(showsText(page.get(), QStringLiteral("Everything runs on your Mac. Clipboard history, copied screenshots, "
                                                      "snippets and text read from pictures stay in your folders.")));
     click(button(page.get(), QStringLiteral("Notices…")));

@@ -2,6 +2,7 @@
 
 #include "app/permissions/permission_center.h"
 #include "app/settings/app_settings_store.h"
+#include "kit/ui/app_icon.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/settings_rows.h"
 #include "kit/ui/tiles.h"
@@ -271,8 +272,16 @@ QWidget* WelcomeView::toolsStep() {
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
     auto* icon = new QLabel;
-    const QPixmap pixmap = m_env.appIcon ? m_env.appIcon() : QPixmap();
-    if (!pixmap.isNull()) icon->setPixmap(pixmap.scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setObjectName(QStringLiteral("appIcon"));
+    // The app may hand its own icon; otherwise the kit draws it.
+    QPixmap pixmap = m_env.appIcon ? m_env.appIcon() : QPixmap();
+    if (pixmap.isNull()) pixmap = appIconPixmap(56, devicePixelRatioF());
+    if (!pixmap.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap shown = pixmap.scaled(QSize(56, 56) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(dpr);
+        icon->setPixmap(shown);
+    }
     icon->setFixedSize(56, 56);
     header->addWidget(icon);
     header->addWidget(titleStack(QStringLiteral("Welcome to Vantrel"),
