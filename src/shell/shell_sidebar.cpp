@@ -310,6 +310,8 @@ void ShellSidebar::refresh() {
     }
     m_list = list;
     m_listLayout->addWidget(list);
+    // Shown now, not on a later pass, so no frame shows an empty sidebar.
+    list->show();
 
     if (m_settings) {
         m_settings->hide();
@@ -318,6 +320,7 @@ void ShellSidebar::refresh() {
     m_settings = new SidebarRow(QStringLiteral("Settings"), QStringLiteral("gearshape"), isSettingsPage(current), false,
                                 open(SidebarItem::general()), settingsAttentionText(dir), m_settingsHolder);
     m_settingsHolder->layout()->addWidget(m_settings);
+    m_settings->show();
 }
 
 } // namespace vantrel

@@ -166,6 +166,17 @@ TEST_F(ShellWindowTest, WalksTheWholeShell) {
     EXPECT_EQ(window->welcomeSheet(), nullptr);
 }
 
+// A refresh puts the new rows on screen in the same pass: no frame shows
+// an empty sidebar between the old list and the new one.
+TEST_F(ShellWindowTest, SidebarRefreshShowsItsRowsAtOnce) {
+    make();
+    window->sidebar()->refresh();
+    EXPECT_NE(row(QStringLiteral("Overview")), nullptr);
+    EXPECT_NE(row(QStringLiteral("All Tools")), nullptr);
+    ASSERT_NE(window->sidebar()->settingsRow(), nullptr);
+    EXPECT_TRUE(window->sidebar()->settingsRow()->isVisible());
+}
+
 TEST_F(ShellWindowTest, OpenRules) {
     make();
     window->open(SidebarItem::tool(ToolID::colorPicker));

@@ -258,6 +258,7 @@ void WelcomeView::rebuild() {
     }
     m_current = next;
     m_stepLayout->addWidget(next);
+    next->show();
     static_cast<StepDots*>(m_dots)->setCurrent(int(m_step));
     m_back->setVisible(m_step != WelcomeStep::tools);
     m_forward->setText(m_step == WelcomeStep::startup ? QStringLiteral("Done") : QStringLiteral("Continue"));
