@@ -75,16 +75,16 @@ QuickNotes::QuickNotes(MainLoop& loop, QString path, Background background, QObj
     std::weak_ptr<int> alive = m_alive;
     MainLoop* mainLoop = &m_loop;
     const QDateTime now = m_loop.clock().now();
-    background([alive, mainLoop, path = m_path, now, this] {
+    background(m_reading.guard([alive, mainLoop, path = m_path, now, this] {
         auto loaded = readFile(path, now);
         mainLoop->post([alive, this, loaded = std::move(loaded)]() mutable {
             if (alive.expired()) return;
             finishLoading(std::move(loaded));
         });
-    });
+    }));
 }
 
-QuickNotes::~QuickNotes() = default;
+QuickNotes::~QuickNotes() { m_reading.close(); }
 
 QString QuickNotes::defaultPath(const QString& applicationSupport) {
     return QDir(applicationSupport).filePath(QStringLiteral("Widgets/notes.json"));

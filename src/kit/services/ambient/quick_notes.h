@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/work_gate.h"
 #include "kit/services/files/serial_file_writer.h"
 
 #include <QDateTime>
@@ -86,6 +87,8 @@ private:
     std::vector<QuickNote> m_items;
     bool m_isLoaded = false;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // The read posts to the loop, which only outlives this store.
+    WorkGate m_reading;
 };
 
 } // namespace vantrel

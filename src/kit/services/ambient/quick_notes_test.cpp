@@ -237,3 +237,17 @@ TEST_F(QuickNotesTest, ALoadFinishingAfterTheStoreIsGoneDoesNothing) {
     finishLoading();
     EXPECT_FALSE(QFile::exists(path));
 }
+
+// At quit the loop goes soon after the store: a read that had not begun by
+// then must never run, or it would post to a loop that is gone.
+TEST(QuickNotesShutdown, AReadNotYetBegunNeverRunsOnceTheStoreIsGone) {
+    const QString path = QuickNotes::defaultPath(vantrel::testing::makeTempDir(QStringLiteral("notes-quit")));
+    writeAll(path, "{not json");
+    auto loop = std::make_unique<VirtualMainLoop>();
+    std::vector<std::function<void()>> jobs;
+    auto notes = std::make_unique<QuickNotes>(*loop, path, [&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    notes.reset();
+    loop.reset();
+    for (auto& job : jobs) job();
+    EXPECT_EQ(readAll(path), QByteArray("{not json")) << "the file was read (and set aside) after the store was gone";
+}
