@@ -456,6 +456,19 @@ TEST_F(FileSearchOnDiskTest, FindsRealFilesByNameKindAndDates) {
     EXPECT_EQ(search->hits()[1].date, at(2025, 3, 3));
 }
 
+// Words, kind and date phrase of one typed line must all hold.
+TEST_F(FileSearchOnDiskTest, KindWordAndDatePhraseTogether) {
+    const QString archive = home + "/Archive";
+    using testing::makeFile;
+    makeFile(archive + "/Invoices February.pdf", "%PDF-1.7 g", at(2025, 2, 25));
+    makeFile(archive + "/invoices-2024.pdf", "%PDF-1.7 h", at(2024, 12, 1)); // another month
+    makeFile(archive + "/invoices this month.pdf", "%PDF-1.7 i", at(2025, 3, 2));
+    makeFile(archive + "/invoices.txt", "not a pdf", at(2025, 2, 10));
+    makeFile(archive + "/statement.pdf", "%PDF-1.7 j", at(2025, 2, 11)); // no such word
+    EXPECT_EQ(find("pdf invoices from last month", {archive}), QStringList{"Invoices February.pdf"});
+    EXPECT_EQ(find("invoices from last month", {archive}), (QStringList{"Invoices February.pdf", "invoices.txt"}));
+}
+
 TEST_F(FileSearchOnDiskTest, SeesFilesAddedAfterTheIndexWasBuilt) {
     EXPECT_EQ(find("budget"), QStringList{});
     testing::makeFile(downloads + "/budget 2025.pdf", "%PDF-1.7 f", at(2025, 3, 10));
