@@ -137,10 +137,10 @@ SidebarSearchField::SidebarSearchField(ShellState& shell, std::function<int()> r
     auto* clear = new QToolButton(this);
     clear->setObjectName(QStringLiteral("clearSearch"));
     clear->setAutoRaise(true);
-    clear->setIcon(QIcon(symbolPixmap(QStringLiteral("xmark.circle.fill"), 12, toneColor(Tone::secondary, ColorScheme::light), 2.0)));
     clear->setToolTip(QStringLiteral("Clear"));
     clear->setAccessibleName(QStringLiteral("Clear search"));
     m_clear = clear;
+    updateClearIcon();
     row->addWidget(glass);
     row->addWidget(m_field, 1);
     row->addWidget(clear);
@@ -151,6 +151,17 @@ SidebarSearchField::SidebarSearchField(ShellState& shell, std::function<int()> r
     connect(clear, &QToolButton::clicked, this, [this] { m_shell.setQuery(QString()); });
     connect(&m_shell, &ShellState::changed, this, [this] { refresh(); });
     refresh();
+}
+
+// Drawn in the secondary tone of the field's own appearance, again whenever it changes.
+void SidebarSearchField::updateClearIcon() {
+    m_clear->setIcon(QIcon(symbolPixmap(QStringLiteral("xmark.circle.fill"), 12,
+                                        toneColor(Tone::secondary, colorScheme(this)), 2.0)));
+}
+
+void SidebarSearchField::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) updateClearIcon();
+    QWidget::changeEvent(event);
 }
 
 void SidebarSearchField::refresh() {

@@ -73,8 +73,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void updateClearIcon();
+
     ShellState& m_shell;
     std::function<int()> m_resultCount;
     std::function<void()> m_openHighlighted;

@@ -177,6 +177,21 @@ TEST_F(ShellWindowTest, SidebarRefreshShowsItsRowsAtOnce) {
     EXPECT_TRUE(window->sidebar()->settingsRow()->isVisible());
 }
 
+// The clear button's symbol follows the appearance, so it stays readable in dark.
+TEST_F(ShellWindowTest, ClearButtonFollowsTheAppearance) {
+    make();
+    auto inkOf = [this] {
+        const QImage icon = window->sidebar()->searchField()->clearButton()->icon().pixmap(QSize(12, 12), 2.0).toImage();
+        return icon.pixelColor(icon.width() / 2, icon.height() / 5); // on the disc, off the cross
+    };
+    const QColor light = inkOf();
+    window->setPalette(makePalette(ColorScheme::dark));
+    f.settle();
+    const QColor dark = inkOf();
+    EXPECT_EQ(dark.rgb(), toneColor(Tone::secondary, ColorScheme::dark).rgb());
+    EXPECT_NE(light.rgb(), dark.rgb());
+}
+
 TEST_F(ShellWindowTest, OpenRules) {
     make();
     window->open(SidebarItem::tool(ToolID::colorPicker));
