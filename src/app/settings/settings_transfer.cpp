@@ -91,6 +91,8 @@ SettingsTransfer::SettingsTransfer(UserDefaults& defaults, QString applicationSu
       m_background([](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }),
       m_removeFile([](const QString& path) { return QFile::remove(path); }) {}
 
+SettingsTransfer::~SettingsTransfer() { m_measuring.close(); }
+
 QString SettingsTransfer::pendingFilePath() const {
     return QDir(m_applicationSupport).filePath(kPendingFileName);
 }
@@ -200,10 +202,10 @@ qint64 SettingsTransfer::measureDataSize(const QString& folder) {
 }
 
 void SettingsTransfer::dataSize(MainLoop& loop, std::function<void(qint64)> done) const {
-    m_background([&loop, folder = m_applicationSupport, done = std::move(done)]() mutable {
+    m_background(m_measuring.guard([&loop, folder = m_applicationSupport, done = std::move(done)]() mutable {
         const qint64 size = measureDataSize(folder);
         loop.post([done = std::move(done), size] { done(size); });
-    });
+    }));
 }
 
 } // namespace vantrel

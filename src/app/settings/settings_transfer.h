@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "kit/base/result.h"
+#include "kit/base/work_gate.h"
 
 class QWidget;
 
@@ -29,6 +30,10 @@ public:
     // `applicationSupport` is the app's own data folder; `shortVersion` is
     // recorded in exports ("1.0" when empty).
     SettingsTransfer(UserDefaults& defaults, QString applicationSupport, QString shortVersion);
+    // Waits for a measurement under way; one not yet begun never runs.
+    ~SettingsTransfer();
+    SettingsTransfer(const SettingsTransfer&) = delete;
+    SettingsTransfer& operator=(const SettingsTransfer&) = delete;
 
     static inline const QString kExportKey = QStringLiteral("__vantrelExport");
     static inline const QString kResetKey = QStringLiteral("__vantrelReset");
@@ -68,7 +73,7 @@ public:
     // never followed, unreadable entries add nothing, a missing folder gives 0.
     static qint64 measureDataSize(const QString& folder);
     // Measures the data folder off the main thread and hands the result to
-    // `done` through `loop`. `loop` must outlive the measurement; a view that
+    // `done` through `loop`. `loop` must outlive this object; a view that
     // may close first should guard `done` (QPointer).
     void dataSize(MainLoop& loop, std::function<void(qint64)> done) const;
     // Where background work runs; a thread pool by default (tests run it inline).
@@ -86,6 +91,8 @@ private:
     AskForSavePath m_askForSavePath;
     BackgroundRunner m_background;
     std::function<bool(const QString&)> m_removeFile;
+    // At quit the loop goes soon after this object: no measurement may post to it then.
+    WorkGate m_measuring;
 };
 
 } // namespace vantrel

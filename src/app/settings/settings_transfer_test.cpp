@@ -336,3 +336,27 @@ TEST(SettingsTransferSize, ResultArrivesOnTheMainLoop) {
 
 } // namespace
 } // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+// At quit the loop goes soon after the transfer object: a measurement that
+// had not begun by then must never run, or it would post to a loop that is gone.
+TEST(SettingsTransferSize, AMeasurementNotYetBegunNeverRunsOnceTheTransferIsGone) {
+    const QString dir = testing::makeTempDir("size-quit");
+    MemoryUserDefaults defaults;
+    auto loop = std::make_unique<VirtualMainLoop>();
+    std::vector<std::function<void()>> jobs;
+    bool delivered = false;
+    {
+        SettingsTransfer transfer(defaults, dir, "1.1");
+        transfer.setBackgroundRunner([&](std::function<void()> work) { jobs.push_back(std::move(work)); });
+        transfer.dataSize(*loop, [&](qint64) { delivered = true; });
+    }
+    loop.reset();
+    for (auto& job : jobs) job();
+    EXPECT_FALSE(delivered);
+}
+
+} // namespace
+} // namespace vantrel
