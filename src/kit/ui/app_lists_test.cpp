@@ -211,5 +211,22 @@ TEST(FileThumbnail, PictureServiceReadsImages) {
     EXPECT_GE((*result)->height(), 64);
 }
 
+// At quit the loop goes soon after the service: reads still queued must
+// never run, and one under way must end first, or they post to a loop that is gone.
+TEST(FileThumbnail, PictureServiceReadsNothingOnceItIsGone) {
+    auto loop = std::make_unique<VirtualMainLoop>();
+    auto service = std::make_unique<ImageThumbnailService>(*loop);
+    QString dir = testing::makeTempDir("thumbs-quit");
+    QImage img(600, 400, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(dir + "/pic.png"));
+    int delivered = 0;
+    for (int i = 0; i < 32; ++i) service->request(dir + "/pic.png", QSize(64, 64), [&](std::optional<QImage>) { ++delivered; });
+    service.reset();
+    loop.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(delivered, 0);
+}
+
 } // namespace
 } // namespace vantrel

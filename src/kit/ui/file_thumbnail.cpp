@@ -29,7 +29,7 @@ std::optional<double> modificationSeconds(const QString& path) {
 void ImageThumbnailService::request(const QString& path, QSize pixelSize,
                                     std::function<void(std::optional<QImage>)> done) {
     MainLoop* loop = &m_loop;
-    QThreadPool::globalInstance()->start([loop, path, pixelSize, done] {
+    QThreadPool::globalInstance()->start(m_reading.guard([loop, path, pixelSize, done] {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         std::optional<QImage> result;
@@ -44,7 +44,7 @@ void ImageThumbnailService::request(const QString& path, QSize pixelSize,
             if (!image.isNull()) result = image;
         }
         loop->post([done, result] { done(result); });
-    });
+    }));
 }
 
 QString thumbnailCacheKey(const QString& path, double sizePoints, double displayScale,

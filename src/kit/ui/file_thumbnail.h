@@ -4,6 +4,7 @@
 // icon until then or when none can be made. Thumbnails are cached for the run.
 
 #include "kit/base/main_loop.h"
+#include "kit/base/work_gate.h"
 #include "kit/ui/app_lists.h"
 
 #include <QImage>
@@ -24,10 +25,14 @@ public:
 class ImageThumbnailService final : public ThumbnailService {
 public:
     explicit ImageThumbnailService(MainLoop& loop) : m_loop(loop) {}
+    // Waits for a read under way; one not yet begun never runs.
+    ~ImageThumbnailService() override { m_reading.close(); }
     void request(const QString& path, QSize pixelSize, std::function<void(std::optional<QImage>)> done) override;
 
 private:
     MainLoop& m_loop;
+    // The reads post to the loop, which only outlives this service.
+    WorkGate m_reading;
 };
 
 // "path#pixels#modification", the modification time in seconds since 1970 in
