@@ -132,7 +132,11 @@ SidebarSearchField::SidebarSearchField(ShellState& shell, std::function<int()> r
     m_field->setPlaceholderText(QStringLiteral("Search tools"));
     m_field->setAccessibleName(QStringLiteral("Search tools"));
     m_field->setFrame(false);
-    m_field->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Clear behind the text, set through the palette alone: a style sheet here
+    // would pin the field's colours and leave dark text in the dark appearance.
+    QPalette seeThrough = m_field->palette();
+    seeThrough.setColor(QPalette::Base, Qt::transparent);
+    m_field->setPalette(seeThrough);
     m_field->installEventFilter(this);
     auto* clear = new QToolButton(this);
     clear->setObjectName(QStringLiteral("clearSearch"));

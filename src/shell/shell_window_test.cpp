@@ -1,6 +1,8 @@
 #include "shell/shell_window.h"
 
+#include "app/catalog/release_note.h"
 #include "app/navigation/app_navigator.h"
+#include "app/settings/app_settings_store.h"
 #include "kit/ui/shell_cards.h"
 #include "shell/page_host.h"
 #include "shell/pages/welcome_view.h"
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace vantrel {
@@ -188,8 +191,26 @@ TEST_F(ShellWindowTest, ClearButtonFollowsTheAppearance) {
     window->setPalette(makePalette(ColorScheme::dark));
     f.settle();
     const QColor dark = inkOf();
+    // Typed text and the placeholder take the dark appearance too.
+    QLineEdit* field = window->sidebar()->searchField()->field();
+    EXPECT_EQ(field->palette().color(QPalette::Text), makePalette(ColorScheme::dark).color(QPalette::Text));
+    EXPECT_EQ(field->palette().color(QPalette::PlaceholderText),
+              makePalette(ColorScheme::dark).color(QPalette::PlaceholderText));
     EXPECT_EQ(dark.rgb(), toneColor(Tone::secondary, ColorScheme::dark).rgb());
     EXPECT_NE(light.rgb(), dark.rgb());
+}
+
+// The shell's own pages in the dark appearance, for a look at their palette.
+TEST_F(ShellWindowTest, PagesInTheDarkAppearance) {
+    make();
+    window->setPalette(makePalette(ColorScheme::dark));
+    for (const auto& [item, name] : {std::pair{SidebarItem::overview(), "overview"}, {SidebarItem::general(), "general"},
+                                     {SidebarItem::permissions(), "permissions"}, {SidebarItem::about(), "about"}}) {
+        window->open(item);
+        f.settle();
+        EXPECT_EQ(window->current(), item);
+        snap(QStringLiteral("shell-dark-") + QLatin1String(name));
+    }
 }
 
 TEST_F(ShellWindowTest, OpenRules) {
@@ -329,6 +350,31 @@ TEST_F(ShellWindowTest, SidebarDots) {
     ASSERT_NE(row(QStringLiteral("Window Switcher")), nullptr);
     EXPECT_NE(row(QStringLiteral("Window Switcher"))->dot(), nullptr);
     snap(QStringLiteral("shell-sidebar-dots"));
+}
+
+TEST_F(ShellWindowTest, OpeningARecentlyAddedToolMarksItSeenOnce) {
+    // Widget Dock came with the newest release, less than 30 days before the test clock.
+    ASSERT_EQ(ReleaseNote::recentNewTools(f.loop.clock().now()).count(ToolID::widgetDock), 1u);
+    make();
+    QSignalSpy saved(&f.appSettings, &AppSettingsStore::changed);
+    window->open(SidebarItem::tool(ToolID::keepAwake));
+    EXPECT_TRUE(f.appSettings.settings().seenNewTools.empty());
+    window->open(SidebarItem::tool(ToolID::widgetDock));
+    EXPECT_EQ(f.appSettings.settings().seenNewTools, std::set<ToolID>{ToolID::widgetDock});
+    EXPECT_EQ(AppSettings::load(f.defaults).seenNewTools, std::set<ToolID>{ToolID::widgetDock});
+    EXPECT_EQ(saved.count(), 1);
+    window->goBack();
+    window->goForward();
+    EXPECT_EQ(window->current(), SidebarItem::tool(ToolID::widgetDock));
+    EXPECT_EQ(saved.count(), 1) << "seen once is enough";
+}
+
+TEST_F(ShellWindowTest, ToolsAnnouncedLongerAgoAreNotMarked) {
+    f.loop.advance(40 * 86400.0);
+    make();
+    window->open(SidebarItem::tool(ToolID::widgetDock));
+    EXPECT_EQ(window->current(), SidebarItem::tool(ToolID::widgetDock));
+    EXPECT_TRUE(f.appSettings.settings().seenNewTools.empty());
 }
 
 } // namespace
