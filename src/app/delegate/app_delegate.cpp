@@ -102,18 +102,21 @@ bool isIndexedBySpotlight(const BundleLocation& location, ProcessRunner& runner)
     return lines.contains(location.bundlePath);
 }
 
-void registerWithSpotlight(const BundleLocation& location, ProcessRunner& runner,
-                           std::function<void(const QString&)> registerURL, std::function<void()> waitMinute) {
-    if (!isInApplicationsFolder(location)) return;
-    std::thread([location, &runner, registerURL = std::move(registerURL), waitMinute = std::move(waitMinute)] {
+std::jthread registerWithSpotlight(const BundleLocation& location, ProcessRunner& runner,
+                                   std::function<void(const QString&)> registerURL,
+                                   std::function<void(std::stop_token)> waitMinute) {
+    if (!isInApplicationsFolder(location)) return {};
+    // Owned by the caller, not detached: it uses the runner, which goes at quit.
+    return std::jthread([location, &runner, registerURL = std::move(registerURL),
+                         waitMinute = std::move(waitMinute)](std::stop_token stop) {
         if (registerURL) registerURL(location.bundlePath);
-        if (waitMinute) waitMinute();
-        if (isIndexedBySpotlight(location, runner)) return;
+        if (waitMinute) waitMinute(stop);
+        if (stop.stop_requested() || isIndexedBySpotlight(location, runner) || stop.stop_requested()) return;
         ProcessRequest import;
         import.program = "/usr/bin/mdimport";
         import.arguments = {location.bundlePath};
         runner.run(import); // best effort; output is not read
-    }).detach();
+    });
 }
 
 } // namespace SpotlightRegistration

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace vantrel {
@@ -68,10 +70,15 @@ namespace SpotlightRegistration {
 bool isInApplicationsFolder(const BundleLocation& location);
 // True means no import is needed (also on every failure).
 bool isIndexedBySpotlight(const BundleLocation& location, ProcessRunner& runner);
-// Starts the detached registration; `registerURL` stands for Launch Services;
-// `waitMinute` is the 60-second wait (injected so tests don't wait).
-void registerWithSpotlight(const BundleLocation& location, ProcessRunner& runner,
-                           std::function<void(const QString&)> registerURL, std::function<void()> waitMinute);
+// Starts the registration on a thread of its own; `registerURL` stands for
+// Launch Services; `waitMinute` is the 60-second wait (injected so tests don't
+// wait), which returns early once asked to stop. The caller keeps the thread:
+// destroying it (at quit, before `runner` goes) calls off the steps not yet
+// taken and waits for the one under way. Not started (an empty thread)
+// outside an Applications folder.
+std::jthread registerWithSpotlight(const BundleLocation& location, ProcessRunner& runner,
+                                   std::function<void(const QString&)> registerURL,
+                                   std::function<void(std::stop_token)> waitMinute);
 } // namespace SpotlightRegistration
 
 } // namespace vantrel

@@ -8,7 +8,10 @@
 
 #include "kit/testing/test_environment.h"
 
+#include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace vantrel;
 
@@ -154,4 +157,83 @@ TEST(SpotlightRegistration, OnlyFromApplicationsFoldersAndOnlySafeIdentifiersRea
     EXPECT_TRUE(SpotlightRegistration::isIndexedBySpotlight({"/Applications/Vantrel.app", "/h", "a'b"}, runner));
     EXPECT_TRUE(SpotlightRegistration::isIndexedBySpotlight({"/Applications/Vantrel.app", "/h", ""}, runner));
     EXPECT_EQ(queries.size(), before) << "unsafe or missing identifiers never go into a query";
+}
+
+namespace {
+
+// A runner whose index answers `indexed` and which records imports; called
+// from the registration's thread.
+struct SpotlightStandIns {
+    std::mutex mutex;
+    QStringList imports;
+    int queries = 0;
+
+    void install(ProcessRunner& runner, QByteArray indexed) {
+        runner.setStandIn("/usr/bin/mdfind", [this, indexed](const QStringList&, const QStringList&, const QByteArray&) {
+            std::lock_guard lock(mutex);
+            ++queries;
+            ProcessResult r;
+            r.exitStatus = 0;
+            r.standardOutput = indexed;
+            return r;
+        });
+        runner.setStandIn("/usr/bin/mdimport", [this](const QStringList& args, const QStringList&, const QByteArray&) {
+            std::lock_guard lock(mutex);
+            imports << args;
+            ProcessResult r;
+            r.exitStatus = 0;
+            return r;
+        });
+    }
+};
+
+} // namespace
+
+TEST(SpotlightRegistration, RegistersWaitsAndImportsOnlyWhatTheIndexLacks) {
+    const BundleLocation inApps{"/Applications/Vantrel.app", "/home/me", "com.vantrel.Vantrel"};
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed);
+        ProcessRunner runner;
+        SpotlightStandIns standIns;
+        standIns.install(runner, indexed ? "/Applications/Vantrel.app\n" : "");
+        QString registered;
+        bool waited = false;
+        std::jthread registration = SpotlightRegistration::registerWithSpotlight(
+            inApps, runner, [&](const QString& path) { registered = path; }, [&](std::stop_token) { waited = true; });
+        ASSERT_TRUE(registration.joinable());
+        registration.join();
+        EXPECT_EQ(registered, inApps.bundlePath);
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(standIns.queries, 1);
+        EXPECT_EQ(standIns.imports, indexed ? QStringList() : QStringList{inApps.bundlePath});
+    }
+
+    ProcessRunner runner;
+    bool registered = false;
+    std::jthread none = SpotlightRegistration::registerWithSpotlight(
+        {"/home/me/Downloads/Vantrel.app", "/home/me", "x"}, runner, [&](const QString&) { registered = true; }, {});
+    EXPECT_FALSE(none.joinable());
+    EXPECT_FALSE(registered);
+}
+
+// At quit the runner goes with the platform: a registration still waiting its
+// minute must be called off and over before then.
+TEST(SpotlightRegistration, QuittingDuringTheWaitCallsOffTheRestBeforeTheRunnerGoes) {
+    auto runner = std::make_unique<ProcessRunner>();
+    SpotlightStandIns standIns;
+    standIns.install(*runner, "");
+    std::promise<void> waiting;
+    std::jthread registration = SpotlightRegistration::registerWithSpotlight(
+        {"/Applications/Vantrel.app", "/home/me", "com.vantrel.Vantrel"}, *runner, {}, [&](std::stop_token stop) {
+            waiting.set_value();
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            never.wait(lock, stop, [] { return false; });
+        });
+    waiting.get_future().wait();
+    registration = {}; // what the app does at quit: stop and wait
+    runner.reset();
+    EXPECT_EQ(standIns.queries, 0);
+    EXPECT_TRUE(standIns.imports.isEmpty());
 }
