@@ -1,7 +1,9 @@
 #include "shell/shell_window.h"
 
+#include "app/catalog/release_note.h"
 #include "app/navigation/app_navigator.h"
 #include "app/settings/app_settings_store.h"
+#include "kit/base/clock.h"
 #include "platform/core/user_defaults.h"
 #include "shell/page_host.h"
 #include "shell/pages/welcome_view.h"
@@ -126,11 +128,24 @@ void ShellWindow::goForward() {
 
 void ShellWindow::showPage(const SidebarItem& item, bool store) {
     m_current = item;
-    if (store) m_shell->storeLastPage(item);
+    if (store) {
+        markSeenIfNew(item);
+        m_shell->storeLastPage(item);
+    }
     if (auto tool = categoryToolOf(item)) m_shell->setExpanded(info(*tool).category);
     m_host->show(item);
     updateDetail();
     m_sidebar->scheduleRefresh();
+}
+
+// A tool announced as new stops counting as new once its page was opened.
+void ShellWindow::markSeenIfNew(const SidebarItem& item) {
+    const std::optional<ToolID> tool = item.toolID();
+    if (!tool || !m_env.appSettings || !m_env.clock) return;
+    AppSettings settings = m_env.appSettings->settings();
+    if (settings.seenNewTools.count(*tool) || !ReleaseNote::recentNewTools(m_env.clock->now()).count(*tool)) return;
+    settings.seenNewTools.insert(*tool);
+    m_env.appSettings->setSettings(settings);
 }
 
 void ShellWindow::restore() {

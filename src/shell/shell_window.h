@@ -61,6 +61,7 @@ protected:
 
 private:
     void showPage(const SidebarItem& item, bool store);
+    void markSeenIfNew(const SidebarItem& item);
     void restore();
     void updateDetail();
     void takeRequest();
