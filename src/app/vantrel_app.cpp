@@ -46,6 +46,8 @@
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <cstdio>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace vantrel {
@@ -202,10 +204,16 @@ void VantrelApp::didFinishLaunching() {
     location.homePath = m_platform.places->path(Place::home);
     location.bundleIdentifier = m_folders.bundleID().value_or(QString());
     ProcessRunner* runner = m_platform.processes;
-    auto spotlight = [location, runner] {
+    auto spotlight = [this, location, runner] {
         if (!runner) return;
-        SpotlightRegistration::registerWithSpotlight(
-            location, *runner, /*registerURL=*/{}, [] { std::this_thread::sleep_for(std::chrono::seconds(60)); });
+        m_spotlight = SpotlightRegistration::registerWithSpotlight(
+            location, *runner, /*registerURL=*/{}, [](std::stop_token stop) {
+                // A minute, cut short at quit.
+                std::mutex mutex;
+                std::condition_variable_any never;
+                std::unique_lock lock(mutex);
+                never.wait_for(lock, stop, std::chrono::seconds(60), [] { return false; });
+            });
     };
     m_delegate->applicationDidFinishLaunching(m_updater.get(), spotlight);
 }

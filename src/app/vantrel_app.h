@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <thread>
 
 #include "menubar/menu_bar_sources.h"
 
@@ -100,6 +101,9 @@ private:
     MenuBarSources m_menuBarSources;
     std::unique_ptr<MenuBarExtra> m_menuBar;
     bool m_quitting = false;
+    // The search-index check uses the platform's process runner: held here,
+    // so it is called off and over before the platform goes.
+    std::jthread m_spotlight;
 };
 
 } // namespace vantrel
