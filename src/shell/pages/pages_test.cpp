@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -401,6 +402,13 @@ TEST(WelcomeViewTest, TicksApplyOnContinueOnly) {
     EXPECT_EQ(tour.chosen(), (std::set<ToolID>{ToolID::keepAwake}));
     EXPECT_EQ(f.permissions->watchers(), 1);
     EXPECT_EQ(tour.findChild<QWidget*>(QStringLiteral("welcomeGroup.sees")), nullptr);
+    // The tool list fits the sheet's width: nothing scrolls sideways.
+    for (auto* area : tour.findChildren<QScrollArea*>()) {
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        for (auto* choice : area->widget()->findChildren<QAbstractButton*>())
+            EXPECT_LE(choice->mapTo(area->viewport(), QPoint(choice->width(), 0)).x(), area->viewport()->width())
+                << choice->objectName().toStdString();
+    }
     // The footer's buttons keep the default gap between them.
     EXPECT_GE(tour.forwardButton()->geometry().left() - tour.skipButton()->geometry().right(), 8);
 

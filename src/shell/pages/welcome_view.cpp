@@ -79,6 +79,9 @@ public:
         setCheckable(true);
         setChecked(ticked);
         setMinimumHeight(64);
+        // Fills its column and the row's height; a button's own policy would
+        // keep it at least as wide as its hint and push the list sideways.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         auto* h = new QHBoxLayout(this);
         h->setContentsMargins(10, 10, 10, 10);
         h->setSpacing(10);
