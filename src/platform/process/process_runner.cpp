@@ -215,7 +215,13 @@ ProcessResult execute(const QString& program, const ProcessRequest& request, int
 struct ProcessRunner::Job {
     std::thread thread;
     int cancelFd = -1;
+    std::mutex joining; // the delivery and waitForAll() may both try
     ~Job() { closeFd(cancelFd); }
+
+    void join() {
+        std::lock_guard lock(joining);
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+    }
 };
 
 ProcessRunner::ProcessRunner(MainLoop* loop) : m_loop(loop), m_alive(std::make_shared<bool>(true)) {}
@@ -231,9 +237,7 @@ ProcessRunner::~ProcessRunner() {
         const uint64_t one = 1;
         if (job->cancelFd >= 0) (void)::write(job->cancelFd, &one, sizeof one);
     }
-    for (auto& [id, job] : jobs) {
-        if (job->thread.joinable()) job->thread.join();
-    }
+    for (auto& [id, job] : jobs) job->join();
 }
 
 QStringList ProcessRunner::baseEnvironment() {
@@ -319,7 +323,7 @@ ProcessHandle ProcessRunner::start(const ProcessRequest& request, std::function<
                 m_jobs.erase(it);
             }
         }
-        if (done && done->thread.joinable()) done->thread.join();
+        if (done) done->join();
         if (onFinished) onFinished(result);
     };
 
@@ -336,15 +340,15 @@ ProcessHandle ProcessRunner::start(const ProcessRequest& request, std::function<
     }
 
     job->cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.emplace(id, job);
-    }
     MainLoop* loop = m_loop;
+    // The job is published with its thread already set: the delivery and
+    // waitForAll() read it under the same lock.
+    std::lock_guard lock(m_mutex);
     job->thread = std::thread([program = std::get<QString>(*entry), request, cancelFd = job->cancelFd, loop, deliver] {
         ProcessResult result = execute(program, request, cancelFd);
         loop->post([deliver, result = std::move(result)] { deliver(result); });
     });
+    m_jobs.emplace(id, job);
     return id;
 }
 
@@ -362,10 +366,8 @@ void ProcessRunner::waitForAll() {
         std::lock_guard lock(m_mutex);
         for (auto& [id, job] : m_jobs) jobs.push_back(job);
     }
-    for (auto& job : jobs) {
-        // Joined here; the delivery on the loop finds it already joined.
-        if (job->thread.joinable() && job->thread.get_id() != std::this_thread::get_id()) job->thread.join();
-    }
+    // Joined here; the delivery on the loop finds it already joined.
+    for (auto& job : jobs) job->join();
 }
 
 } // namespace vantrel

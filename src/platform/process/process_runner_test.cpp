@@ -5,6 +5,7 @@
 #include "kit/testing/test_environment.h"
 
 #include <QFile>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -240,4 +241,27 @@ TEST(ProcessRunner, DestroyingTheRunnerEndsItsChildrenAndDropsTheirResults) {
     EXPECT_FALSE(delivered);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(reaped(pid));
+}
+
+// waitForAll() may be called from another thread while children are being
+// started; each job is joined once, by whichever gets there first.
+TEST(ProcessRunner, WaitingForAllOnAnotherThreadWhileStarting) {
+    VirtualMainLoop loop;
+    ProcessRunner runner(&loop);
+    std::atomic<bool> starting{true};
+    std::thread waiter([&] {
+        while (starting) runner.waitForAll();
+    });
+    int finished = 0;
+    for (int i = 0; i < 20; ++i) {
+        runner.start(shell("exit 0"), [&](const ProcessResult& r) {
+            EXPECT_TRUE(r.succeeded());
+            ++finished;
+        });
+    }
+    starting = false;
+    waiter.join();
+    runner.waitForAll();
+    loop.runPending();
+    EXPECT_EQ(finished, 20);
 }
