@@ -98,8 +98,15 @@ TEST(MCPInstaller, UnusableJsonIsLeftAlone) {
     }
     Home unreadable; // exists but can't be read as a file
     QDir().mkpath(unreadable.cursor());
-    EXPECT_FALSE(MCPInstaller::install(MCPInstaller::Client::cursor, unreadable.env).ok);
+    EXPECT_EQ(MCPInstaller::install(MCPInstaller::Client::cursor, unreadable.env),
+              (MCPInstaller::Outcome{false, unreadable.cursor() +
+                                                " isn't valid JSON, so it was left alone. Add the vantrel server by hand."}));
     EXPECT_TRUE(QFileInfo(unreadable.cursor()).isDir());
+    QDir().mkpath(unreadable.codex());
+    EXPECT_EQ(MCPInstaller::install(MCPInstaller::Client::codex, unreadable.env),
+              (MCPInstaller::Outcome{false, unreadable.codex() +
+                                                " isn't valid TOML, so it was left alone. Add the vantrel server by hand."}));
+    EXPECT_TRUE(QFileInfo(unreadable.codex()).isDir());
 }
 
 TEST(MCPInstaller, AFailedBackupStopsTheInstall) {
