@@ -200,6 +200,12 @@ TEST(PermissionsPageTest, RowsBadgesAndActions) {
     EXPECT_EQ(f.opened.back(), SidebarItem::tool(ToolID::screenShareShield));
     click(button(recording, QStringLiteral("Quit & Reopen")));
     EXPECT_EQ(f.quits, 1);
+    // Every action row uses the small control size, the automation row too.
+    QWidget* automation = page->findChild<QWidget*>(QStringLiteral("permission.automation"));
+    ASSERT_NE(automation, nullptr);
+    ASSERT_NE(button(automation, QStringLiteral("Open System Settings")), nullptr);
+    EXPECT_EQ(button(automation, QStringLiteral("Open System Settings"))->height(),
+              button(recording, QStringLiteral("Open System Settings"))->height());
     saveScreenshot(page.get(), QStringLiteral("permissions-rows"));
     page.reset();
     EXPECT_EQ(f.permissions->watchers(), 0);

@@ -148,6 +148,7 @@ QWidget* PermissionsView::row(AppPermission permission) {
                 button = actionButton(QStringLiteral("Open System Settings"), int(ButtonStyle::standard), [center, permission] {
                     if (center) center->openSettings(permission);
                 });
+                button->setSmall(true); // the whole row uses the small control size
                 buttons->addWidget(button);
                 buttons->addWidget(new TextLabel(QStringLiteral("Music and Spotify ask the first time you control them from the notch."),
                                                  TextStyle::caption, Tone::secondary));
