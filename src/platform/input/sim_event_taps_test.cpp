@@ -270,5 +270,34 @@ TEST(TapRunLoop, RestartsWithAFreshThreadAndIgnoresWorkWhenStopped) {
     }
 }
 
+// A tap may stop its own loop from its work and its owner may then go at
+// once: the thread, left to end by itself, must not touch the loop again,
+// and a restart gets a thread of its own.
+TEST(TapRunLoop, StoppedFromItsOwnWorkTheThreadEndsWithoutTheLoop) {
+    auto loop = std::make_unique<TapRunLoop>(QStringLiteral("self stop"));
+    loop->start();
+    std::promise<void> stopped, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> ended;
+    ASSERT_TRUE(loop->post([&, released] {
+        loop->stop();
+        stopped.set_value();
+        released.wait();
+        ended.set_value();
+    }));
+    stopped.get_future().wait();
+    EXPECT_FALSE(loop->isRunning());
+    EXPECT_FALSE(loop->post([] {}));
+
+    loop->start();
+    std::promise<std::thread::id> ran;
+    ASSERT_TRUE(loop->post([&] { ran.set_value(std::this_thread::get_id()); }));
+    EXPECT_NE(ran.get_future().get(), std::this_thread::get_id());
+
+    loop.reset();
+    release.set_value();
+    ended.get_future().wait();
+}
+
 } // namespace
 } // namespace vantrel

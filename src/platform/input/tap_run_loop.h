@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -33,14 +34,20 @@ public:
     static QString shortThreadName(const QString& name);
 
 private:
-    void run();
+    // One run of the thread. The thread holds it, so a thread stopped from
+    // its own work (and so left to end by itself) never touches this object,
+    // which may be gone by then, nor a later run's queue.
+    struct Run {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> queue;
+        bool stopping = false;
+    };
+    static void run(const std::shared_ptr<Run>& state, const QString& threadName);
 
     QString m_threadName;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_queue;
-    bool m_running = false;
-    bool m_stopping = false;
+    mutable std::mutex m_mutex; // guards m_run and m_thread
+    std::shared_ptr<Run> m_run;  // none while stopped
     std::thread m_thread;
 };
 
