@@ -7,6 +7,7 @@
 #include "menubar/menu_bar_extra.h"
 #include "kit/services/checks/login_item.h"
 #include "platform/system/login_item_service.h"
+#include "platform/system/url_scheme_registration.h"
 #include "shell/agent_services.h"
 #include "shell/shell_window.h"
 #include "shell/tool_directory_bridge.h"
@@ -33,7 +34,9 @@
 #include "kit/services/windows/screen_reservation.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
 #include "kit/ui/look.h"
+#include "kit/ui/page_tab_memory.h"
 #include "kit/ui/vantrel_notifier.h"
+#include "kit/ui/vantrel_toast.h"
 #include "platform/core/places.h"
 #include "platform/core/user_defaults.h"
 #include "platform/process/process_runner.h"
@@ -216,10 +219,19 @@ void VantrelApp::didFinishLaunching() {
             });
     };
     m_delegate->applicationDidFinishLaunching(m_updater.get(), spotlight);
+
+    // vantrel:// links reach this app from any program: the desktop learns
+    // the scheme the way a Mac learns it from the app's bundle.
+    UrlSchemeRegistration links(UrlSchemeRegistration::defaultApplicationsFolder(),
+                                UrlSchemeRegistration::defaultMimeAppsFile(), QCoreApplication::applicationFilePath());
+    if (auto error = links.registerScheme())
+        std::fprintf(stderr, "vantrel: vantrel:// links won't open this app: %s\n", qPrintable(*error));
 }
 
 void VantrelApp::createShell() {
     Platform& platform = m_platform;
+    m_toast = std::make_unique<VantrelToast>(*platform.loop);
+    m_tabMemory = std::make_unique<PageTabMemory>(*platform.defaults);
     m_shellDirectory = std::make_unique<ToolDirectoryBridge>(*m_directory);
 
     ShellEnvironment env;
@@ -242,6 +254,8 @@ void VantrelApp::createShell() {
     // it reads the settings only after this copy has written its own.
     env.startNewCopy = [] { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
     env.quit = [this] { quit(); };
+    env.toast = m_toast.get();
+    env.tabMemory = m_tabMemory.get();
     if (LoginItemService* service = platform.loginItems) {
         env.login.status = [service] { return service->isRegistered() ? LoginItemStatus::enabled : LoginItemStatus::notRegistered; };
         env.login.setEnabled = [service](bool on) { return LoginItem(*service).setEnabled(on); };

@@ -27,6 +27,8 @@ class HotKeyRegistry;
 class ShortcutRegistry;
 class ShortcutStores;
 class MainWindow;
+class PageTabMemory;
+class VantrelToast;
 class MenuBarExtra;
 class PermissionCenter;
 class ToolDirectory;
@@ -95,6 +97,8 @@ private:
     std::unique_ptr<VantrelNotifier> m_notifier;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<SettingsTransfer> m_transfer;
+    std::unique_ptr<VantrelToast> m_toast;
+    std::unique_ptr<PageTabMemory> m_tabMemory;
     std::unique_ptr<ToolDirectoryBridge> m_shellDirectory;
     std::unique_ptr<MainWindow> m_mainWindow;
     // What the menu-bar panel and menu read of the tools (filled as tool stores land).

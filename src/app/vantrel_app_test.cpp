@@ -10,6 +10,7 @@
 #include "kit/services/files/app_folders.h"
 #include "kit/testing/test_environment.h"
 #include "platform/alerts/alerts.h"
+#include "platform/core/user_defaults.h"
 #include "platform/core/xdg_places.h"
 #include "platform/host/sim_platform.h"
 
@@ -37,6 +38,8 @@ struct AppFixture {
     std::unique_ptr<VantrelApp> app;
 
     AppFixture() {
+        // Every test starts from a first launch, even in one process.
+        sim.platform().defaults->removePersistentDomain();
         auto scripted = std::make_unique<ScriptedAlerts>();
         alerts = scripted.get();
         sim.setAlerts(std::move(scripted));

@@ -58,6 +58,9 @@ ViewEnvironment ShellEnvironment::kit() const {
     }
     auto open = openPage;
     if (open) env.openPage = [open](ToolID tool) { open(SidebarItem::tool(tool)); };
+    env.toast = toast;
+    env.tabMemory = tabMemory;
+    env.relaunch = Relauncher{startNewCopy, quit};
     return env;
 }
 

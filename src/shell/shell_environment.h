@@ -188,6 +188,9 @@ struct ShellEnvironment {
     // copy follows only then.
     std::function<bool()> startNewCopy;
     std::function<void()> quit;
+    // The app's toast (shown by the kit's views, e.g. when a relaunch fails).
+    VantrelToast* toast = nullptr;
+    PageTabMemory* tabMemory = nullptr;
 
     LoginItemAccess login;
     QuickActionServices quick;

@@ -1,0 +1,109 @@
+#include "platform/system/url_scheme_registration.h"
+
+#include "platform/system/login_item_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace vantrel {
+
+namespace {
+
+QString xdgFolder(const char* variable, const QString& fallback) {
+    QString folder = qEnvironmentVariable(variable);
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) folder = QDir::homePath() + fallback;
+    return folder;
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+std::optional<QString> writeText(const QString& path, const QString& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+UrlSchemeRegistration::UrlSchemeRegistration(QString applicationsFolder, QString mimeAppsFile, QString executablePath)
+    : m_applications(std::move(applicationsFolder)), m_mimeApps(std::move(mimeAppsFile)),
+      m_executable(std::move(executablePath)) {}
+
+QString UrlSchemeRegistration::defaultApplicationsFolder() {
+    return xdgFolder("XDG_DATA_HOME", "/.local/share") + "/applications";
+}
+
+QString UrlSchemeRegistration::defaultMimeAppsFile() {
+    return xdgFolder("XDG_CONFIG_HOME", "/.config") + "/mimeapps.list";
+}
+
+QString UrlSchemeRegistration::entryPath() const { return m_applications + "/" + kEntryName; }
+
+QString UrlSchemeRegistration::entryText() const {
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Vantrel\n"
+                          "Comment=Small tools for every day\n"
+                          "Exec=%1 %u\n"
+                          "Terminal=false\n"
+                          "Categories=Utility;\n"
+                          "MimeType=%2;\n")
+        .arg(XdgAutostartLoginItems::execValue(m_executable), QString::fromLatin1(kScheme));
+}
+
+QString UrlSchemeRegistration::withDefaultHandler(const QString& mimeApps) {
+    const QString line = QString::fromLatin1(kScheme) + "=" + kEntryName;
+    QStringList lines = mimeApps.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    int section = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed() == "[Default Applications]") {
+            section = i;
+            break;
+        }
+    }
+    if (section < 0) {
+        if (!lines.isEmpty()) lines << QString();
+        lines << "[Default Applications]" << line;
+        return lines.join('\n') + "\n";
+    }
+    int end = section + 1;
+    while (end < lines.size() && !lines[end].trimmed().startsWith('[')) ++end;
+    for (int i = section + 1; i < end; ++i) {
+        if (lines[i].trimmed().startsWith(QString::fromLatin1(kScheme) + "=")) {
+            lines[i] = line;
+            return lines.join('\n') + "\n";
+        }
+    }
+    // After the section's last entry, before any blank lines that end it.
+    int at = end;
+    while (at > section + 1 && lines[at - 1].trimmed().isEmpty()) --at;
+    lines.insert(at, line);
+    return lines.join('\n') + "\n";
+}
+
+std::optional<QString> UrlSchemeRegistration::registerScheme() {
+    if (readText(entryPath()) != entryText()) {
+        if (auto error = writeText(entryPath(), entryText())) return error;
+    }
+    const QString current = readText(m_mimeApps);
+    const QString wanted = withDefaultHandler(current);
+    if (current != wanted) {
+        if (auto error = writeText(m_mimeApps, wanted)) return error;
+    }
+    return std::nullopt;
+}
+
+bool UrlSchemeRegistration::isRegistered() const {
+    const QString current = readText(m_mimeApps);
+    return readText(entryPath()) == entryText() && withDefaultHandler(current) == current;
+}
+
+} // namespace vantrel
