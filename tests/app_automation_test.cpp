@@ -1,6 +1,8 @@
 // End-to-end: the real app answering its own `vantrel` command.
 #include "e2e_support.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,4 +54,23 @@ TEST(AppAutomation, StatusCatalogueAndConsentFromTheRunningApp) {
     app.terminate();
     ASSERT_TRUE(app.waitFinished());
     EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST(AppAutomation, TheDesktopLearnsTheLinkSchemeAtLaunch) {
+    AppRun app;
+    ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
+    const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/vantrel.desktop";
+    const QString mimeApps = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list";
+    QDeadlineTimer deadline(10000);
+    while (!(QFile::exists(entry) && QFile::exists(mimeApps)) && !deadline.hasExpired()) app.process().waitForFinished(20);
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("\nMimeType=x-scheme-handler/vantrel;\n"));
+    EXPECT_TRUE(text.contains("Exec=\"" + appPath() + "\" %u\n")) << text.toStdString();
+    QFile list(mimeApps);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(list.readAll().contains("x-scheme-handler/vantrel=vantrel.desktop"));
+    app.terminate();
+    ASSERT_TRUE(app.waitFinished());
 }
