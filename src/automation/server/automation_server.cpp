@@ -28,6 +28,7 @@ struct AutomationServer::Core {
     std::mutex mutex;
     std::condition_variable changed;
     bool stopping = false;
+    std::uint64_t run = 0; // counts start()s: a connection of an earlier run is dropped
     int connections = 0;  // connection threads alive
     int inHandler = 0;    // threads inside handler() right now
     int listener = -1;
@@ -142,6 +143,7 @@ bool AutomationServer::start() {
     {
         std::lock_guard lock(m_core->mutex);
         m_core->stopping = false;
+        ++m_core->run;
         m_core->listener = fd;
         m_core->wake[0] = wake[0];
         m_core->wake[1] = wake[1];
@@ -153,6 +155,7 @@ bool AutomationServer::start() {
 
 void AutomationServer::acceptLoop() {
     const std::shared_ptr<Core> core = m_core;
+    std::uint64_t run = 0;
     for (;;) {
         pollfd fds[2] = {{core->listener, POLLIN, 0}, {core->wake[0], POLLIN, 0}};
         const int ready = ::poll(fds, 2, -1);
@@ -168,8 +171,9 @@ void AutomationServer::acceptLoop() {
                 continue;
             }
             ++core->connections;
+            run = core->run;
         }
-        std::thread([core, connection]() mutable {
+        std::thread([core, connection, run]() mutable {
             auto finish = [&] {
                 closeFd(connection);
                 std::lock_guard lock(core->mutex);
@@ -204,7 +208,7 @@ void AutomationServer::acceptLoop() {
             auto pending = std::make_shared<Pending>();
             {
                 std::lock_guard lock(core->mutex);
-                if (core->stopping) {
+                if (core->stopping || core->run != run) {
                     closeFd(connection);
                     --core->connections;
                     core->changed.notify_all();
@@ -226,11 +230,12 @@ void AutomationServer::acceptLoop() {
             std::optional<QByteArray> reply;
             {
                 std::unique_lock lock(pending->mutex);
-                // Wake now and then to notice that the server stopped.
+                // Wake now and then to notice that the server stopped, even
+                // if it has been started again since.
                 while (!pending->reply) {
                     pending->ready.wait_for(lock, std::chrono::milliseconds(200));
                     std::lock_guard coreLock(core->mutex);
-                    if (core->stopping && !pending->reply) break;
+                    if ((core->stopping || core->run != run) && !pending->reply) break;
                 }
                 reply = pending->reply;
             }

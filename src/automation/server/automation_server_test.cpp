@@ -203,3 +203,31 @@ TEST(AutomationServer, StopDropsRequestsStillWaitingForTheirReply) {
     client.join();
     EXPECT_FALSE(reply);
 }
+
+// A request of an earlier run is dropped even when the server is started
+// again at once: its client sees the connection end instead of waiting on.
+TEST(AutomationServer, StartingAgainAtOnceStillDropsTheEarlierRunsWaitingRequests) {
+    const QString path = socketIn("restart");
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool asked = false;
+    AutomationServer server(path, [&](const QByteArray&, AutomationServer::Reply) { // never answers
+        std::lock_guard lock(mutex);
+        asked = true;
+        arrived.notify_all();
+    });
+    ASSERT_TRUE(server.start());
+    const int fd = AutomationSocket::connect(path);
+    ASSERT_GE(fd, 0);
+    AutomationSocket::setReceiveTimeout(fd, 10);
+    ASSERT_TRUE(AutomationSocket::write("wait", fd));
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait(lock, [&] { return asked; });
+    }
+    server.stop();
+    ASSERT_TRUE(server.start());
+    char byte;
+    EXPECT_EQ(::recv(fd, &byte, 1, 0), 0) << "the connection should end, not time out";
+    ::close(fd);
+}
