@@ -164,6 +164,13 @@ TEST_F(ShellWindowTest, WalksTheWholeShell) {
     f.settle();
     EXPECT_EQ(tour->step(), WelcomeStep::startup);
     saveScreenshot(window->welcomeSheet(), QStringLiteral("welcome-startup"));
+    // In the fixed-size sheet nothing on the step is squeezed below its own height.
+    QWidget* startup = tour->findChild<QWidget*>(QStringLiteral("welcomeStep.startup"));
+    ASSERT_NE(startup, nullptr);
+    for (QWidget* w : startup->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->minimumSizeHint().isValid()) continue;
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->metaObject()->className();
+    }
     click(tour->forwardButton());
     f.settle();
     EXPECT_EQ(window->welcomeSheet(), nullptr);

@@ -403,7 +403,19 @@ bool WelcomeView::opensAtLogin() const { return m_opensAtLogin; }
 QWidget* WelcomeView::startupStep() {
     auto* step = new QWidget;
     step->setObjectName(QStringLiteral("welcomeStep.startup"));
-    auto* v = new QVBoxLayout(step);
+    auto* outer = new QVBoxLayout(step);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The fixed-size sheet can be shorter than this step with wide fonts:
+    // rather than squeezing the cards until their texts overlap, the step
+    // scrolls, showing its bar only when it has to.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    auto* v = new QVBoxLayout(content);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(16);
     v->addWidget(titleStack(QStringLiteral("Three Ways In"),
@@ -457,6 +469,7 @@ QWidget* WelcomeView::startupStep() {
     v->addWidget(block);
     v->addWidget(new TextLabel(QStringLiteral("All of this is in General (⌘,) later."), TextStyle::caption, Tone::secondary));
     v->addStretch(1);
+    scroll->setWidget(content);
     return step;
 }
 
