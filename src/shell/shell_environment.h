@@ -226,7 +226,6 @@ struct ShellEnvironment {
 };
 
 // Shown when the new copy could not be started.
-inline const char* const kReopenFailedText =
-    "Vantrel couldn't open again, so it kept running. Quit it and open it again to finish.";
+inline const char* const kReopenFailedText = kRelaunchFailedText;
 
 } // namespace vantrel

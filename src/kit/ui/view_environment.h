@@ -48,7 +48,8 @@ struct ViewEnvironment {
 };
 
 // The text of the toast shown when the app could not start its new copy.
-inline const char* const kRelaunchFailedText = "Vantrel couldn't reopen. Quit it and open it again.";
+inline const char* const kRelaunchFailedText =
+    "Vantrel couldn't open again, so it kept running. Quit it and open it again to finish.";
 
 // Quits and reopens the app. Quits only once the new copy has started; when
 // it fails to start, the app stays running and says so in a toast.
