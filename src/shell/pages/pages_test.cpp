@@ -365,6 +365,7 @@ TEST(AboutPageTest, VersionCreditsAndWelcome) {
     }
     page->resize(900, 2400);
     f.settle();
+    saveScreenshot(page.get(), QStringLiteral("about-page-full"));
     // Without an icon from the app, the kit's drawn one fills the frame.
     auto* icon = page->findChild<QLabel*>(QStringLiteral("appIcon"));
     ASSERT_NE(icon, nullptr);
