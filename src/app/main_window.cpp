@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -125,6 +126,15 @@ void MainWindow::setShell(ShellWindow* shell) {
         refreshToolbar();
     });
     refreshToolbar();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The toolbar's drawn icons follow the appearance.
+    if (event->type() == QEvent::PaletteChange && m_back) {
+        m_back->setIcon(navigationIcon("chevron.left", palette()));
+        m_forward->setIcon(navigationIcon("chevron.right", palette()));
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

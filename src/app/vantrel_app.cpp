@@ -34,6 +34,7 @@
 #include "kit/services/windows/screen_reservation.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
 #include "kit/ui/look.h"
+#include "kit/ui/app_icon.h"
 #include "kit/ui/page_tab_memory.h"
 #include "kit/ui/vantrel_notifier.h"
 #include "kit/ui/vantrel_toast.h"
@@ -176,6 +177,7 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     }
 
     // Scenes: the main window and the menu-bar item.
+    QApplication::setWindowIcon(QIcon(appIconPixmap(256)));
     m_delegate->applicationWillFinishLaunching();
     MainWindow::Commands commands;
     commands.about = [this] { m_directory->open(SidebarItem::page(AppPage::about)); };
@@ -254,6 +256,7 @@ void VantrelApp::createShell() {
     // it reads the settings only after this copy has written its own.
     env.startNewCopy = [] { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
     env.quit = [this] { quit(); };
+    env.appIcon = [] { return appIconPixmap(80, 2.0); };
     env.toast = m_toast.get();
     env.tabMemory = m_tabMemory.get();
     if (LoginItemService* service = platform.loginItems) {
