@@ -38,6 +38,7 @@ struct AppFixture {
     std::unique_ptr<VantrelApp> app;
 
     AppFixture() {
+        QCoreApplication::setApplicationVersion("1.1.0");
         // Every test starts from a first launch, even in one process.
         sim.platform().defaults->removePersistentDomain();
         auto scripted = std::make_unique<ScriptedAlerts>();
