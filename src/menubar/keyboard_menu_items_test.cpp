@@ -28,7 +28,8 @@ TEST(KeyboardSoundsMenuItems, PickerAndFavouritesAppearWithTheirData) {
     EXPECT_FALSE(items[1].children[0].checked);
     EXPECT_TRUE(items[1].children[1].checked);
     in.switchID = "gone";
-    for (const MenuEntry& c : keyboardSoundsItems(in)[1].children) EXPECT_FALSE(c.checked);
+    const std::vector<MenuEntry> gone = keyboardSoundsItems(in);
+    for (const MenuEntry& c : gone[1].children) EXPECT_FALSE(c.checked);
 }
 
 TEST(KeyboardSoundsMenuItems, ActionsWriteThroughTheStore) {

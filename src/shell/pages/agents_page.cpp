@@ -64,8 +64,10 @@ void AgentsPage::connectClient(AgentClient client) {
         if (loop) loop->post([finish, outcome] { finish(outcome); });
         else QMetaObject::invokeMethod(QCoreApplication::instance(), [finish, outcome] { finish(outcome); }, Qt::QueuedConnection);
     };
-    if (m_env.agents.runInBackground) m_env.agents.runInBackground(work);
-    else QThreadPool::globalInstance()->start(work);
+    // The install posts to the main loop, which may go before the job ends: the gate waits for it.
+    auto guarded = m_gate.guard(work);
+    if (m_env.agents.runInBackground) m_env.agents.runInBackground(guarded);
+    else QThreadPool::globalInstance()->start(guarded);
 }
 
 void AgentsPage::installCommand() {

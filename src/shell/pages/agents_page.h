@@ -3,6 +3,7 @@
 // Letting AI agents and scripts reach the app: connecting agent clients,
 // the vantrel command, the consent switches and the log of their requests.
 
+#include "kit/base/work_gate.h"
 #include "shell/shell_page.h"
 
 #include <map>
@@ -35,6 +36,8 @@ private:
     std::optional<AgentClient> m_installing;
     std::optional<QString> m_commandMessage;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Closed first when the page goes: an install in progress is waited for.
+    WorkGate m_gate;
 };
 
 } // namespace vantrel
