@@ -69,15 +69,15 @@ void BM_FilterOnOwnThread(benchmark::State& state) {
     SimEventTaps taps;
     TapRunLoop thread(QStringLiteral("bench filter"));
     thread.start();
-    TapSpec spec;
-    spec.listenOnly = false;
-    spec.mask = eventMaskBit(EventType::KeyDown) | eventMaskBit(EventType::KeyUp);
-    spec.runLoop = &thread;
-    spec.callback = [](EventType, const PlatformEvent& e) -> std::optional<PlatformEvent> {
+    TapSpec setup;
+    setup.listenOnly = false;
+    setup.mask = eventMaskBit(EventType::KeyDown) | eventMaskBit(EventType::KeyUp);
+    setup.runLoop = &thread;
+    setup.callback = [](EventType, const PlatformEvent& e) -> std::optional<PlatformEvent> {
         if (e.keyCode == keycode::kA) return std::nullopt;
         return e;
     };
-    taps.createTap(spec);
+    taps.createTap(setup);
     run(state, taps);
     thread.stop();
 }

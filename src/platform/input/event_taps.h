@@ -38,7 +38,7 @@ public:
     // Creates a tap, enabled. Nothing when the system refuses it: a
     // listen-only tap needs Input Monitoring (or Accessibility), an active
     // tap needs Accessibility.
-    virtual std::optional<TapId> createTap(TapSpec spec) = 0;
+    virtual std::optional<TapId> createTap(TapSpec setup) = 0;
     virtual void setTapEnabled(TapId tap, bool enabled) = 0;
     virtual bool isTapEnabled(TapId tap) const = 0;
     // Invalidates the tap: no callback starts after this returns.

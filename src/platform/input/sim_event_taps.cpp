@@ -28,22 +28,22 @@ std::shared_ptr<SimEventTaps::Entry> SimEventTaps::find(TapId tap) const {
     return nullptr;
 }
 
-std::optional<TapId> SimEventTaps::createTap(TapSpec spec) {
-    if (!spec.callback) return std::nullopt;
+std::optional<TapId> SimEventTaps::createTap(TapSpec setup) {
+    if (!setup.callback) return std::nullopt;
     bool inputMonitoring = m_inputMonitoring;
     bool accessibility = m_accessibility;
     if (const SystemPermissions* permissions = m_permissions.load()) {
         inputMonitoring = permissions->preflightListenEvent();
         accessibility = permissions->isAccessibilityTrusted();
     }
-    const bool allowed = spec.listenOnly ? (inputMonitoring || accessibility) : accessibility;
+    const bool allowed = setup.listenOnly ? (inputMonitoring || accessibility) : accessibility;
     if (!allowed) return std::nullopt;
     auto entry = std::make_shared<Entry>();
-    entry->spec = std::move(spec);
+    entry->setup = std::move(setup);
     std::lock_guard lock(m_mutex);
     entry->id = m_nextId++;
     auto list = std::make_shared<EntryList>(*m_entries);
-    if (entry->spec.placement == TapPlacement::Head) list->insert(list->begin(), entry);
+    if (entry->setup.placement == TapPlacement::Head) list->insert(list->begin(), entry);
     else list->push_back(entry);
     m_entries = std::move(list);
     return entry->id;
@@ -77,14 +77,14 @@ void SimEventTaps::setDeliverySink(std::function<void(const PlatformEvent&)> sin
 
 std::optional<PlatformEvent> SimEventTaps::call(const std::shared_ptr<Entry>& entry, EventType type,
                                                 const PlatformEvent& event) {
-    TapRunLoop* runLoop = entry->spec.runLoop;
-    if (entry->spec.listenOnly) {
+    TapRunLoop* runLoop = entry->setup.runLoop;
+    if (entry->setup.listenOnly) {
         if (runLoop && !runLoop->isCurrent()) {
             runLoop->post([entry, type, event] {
-                if (entry->valid) entry->spec.callback(type, event);
+                if (entry->valid) entry->setup.callback(type, event);
             });
         } else {
-            entry->spec.callback(type, event);
+            entry->setup.callback(type, event);
         }
         return event;
     }
@@ -92,7 +92,7 @@ std::optional<PlatformEvent> SimEventTaps::call(const std::shared_ptr<Entry>& en
         auto answer = std::make_shared<std::promise<std::optional<PlatformEvent>>>();
         auto future = answer->get_future();
         const bool queued = runLoop->post([entry, type, event, answer] {
-            answer->set_value(entry->valid ? entry->spec.callback(type, event) : std::optional(event));
+            answer->set_value(entry->valid ? entry->setup.callback(type, event) : std::optional(event));
         });
         if (!queued) return event;
         // The answer usually comes within microseconds: spin briefly before sleeping on it.
@@ -105,7 +105,7 @@ std::optional<PlatformEvent> SimEventTaps::call(const std::shared_ptr<Entry>& en
             return event;
         }
     }
-    return entry->spec.callback(type, event);
+    return entry->setup.callback(type, event);
 }
 
 std::optional<PlatformEvent> SimEventTaps::inject(const PlatformEvent& input) {
@@ -115,9 +115,9 @@ std::optional<PlatformEvent> SimEventTaps::inject(const PlatformEvent& input) {
     const bool hidden = isKey && m_secureInput;
     const auto entries = snapshot();
     for (const auto& entry : *entries) {
-        if (!entry->valid || !entry->enabled || !(entry->spec.mask & bit) || hidden) continue;
+        if (!entry->valid || !entry->enabled || !(entry->setup.mask & bit) || hidden) continue;
         auto result = call(entry, event.type, event);
-        if (!entry->spec.listenOnly) {
+        if (!entry->setup.listenOnly) {
             if (!result) return std::nullopt;
             event = *result;
         }
@@ -137,7 +137,7 @@ std::optional<PlatformEvent> SimEventTaps::inject(const PlatformEvent& input) {
 
 void SimEventTaps::drainTapThreads() {
     for (const auto& entry : *snapshot()) {
-        TapRunLoop* runLoop = entry->spec.runLoop;
+        TapRunLoop* runLoop = entry->setup.runLoop;
         if (!runLoop || runLoop->isCurrent()) continue;
         // Owned by the queued work: a loop stopped meanwhile breaks the promise instead of hanging.
         auto done = std::make_shared<std::promise<void>>();

@@ -25,7 +25,7 @@ public:
     explicit SimEventTaps(SimHotKeyService* hotKeys = nullptr);
     ~SimEventTaps() override;
 
-    std::optional<TapId> createTap(TapSpec spec) override;
+    std::optional<TapId> createTap(TapSpec setup) override;
     void setTapEnabled(TapId tap, bool enabled) override;
     bool isTapEnabled(TapId tap) const override;
     void removeTap(TapId tap) override;
@@ -56,7 +56,7 @@ public:
 private:
     struct Entry {
         TapId id = 0;
-        TapSpec spec;
+        TapSpec setup;
         std::atomic<bool> enabled{true};
         std::atomic<bool> valid{true};
     };

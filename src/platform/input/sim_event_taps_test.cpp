@@ -21,15 +21,15 @@ const EventMask kKeys = eventMaskBit(EventType::KeyDown) | eventMaskBit(EventTyp
 
 TapSpec recordingTap(std::vector<std::string>& log, std::string name, TapPlacement placement,
                      bool listenOnly = true, EventMask mask = kKeys) {
-    TapSpec spec;
-    spec.placement = placement;
-    spec.listenOnly = listenOnly;
-    spec.mask = mask;
-    spec.callback = [&log, name](EventType, const PlatformEvent& e) -> std::optional<PlatformEvent> {
+    TapSpec setup;
+    setup.placement = placement;
+    setup.listenOnly = listenOnly;
+    setup.mask = mask;
+    setup.callback = [&log, name](EventType, const PlatformEvent& e) -> std::optional<PlatformEvent> {
         log.push_back(name + ":" + std::to_string(e.keyCode));
         return e;
     };
-    return spec;
+    return setup;
 }
 
 TEST(SimEventTaps, TapsSeeEventsInPlacementOrderThenTheFrontApp) {
@@ -91,10 +91,10 @@ TEST(SimEventTaps, ListenOnlyTapOnItsOwnThreadNeverHoldsUpTheEvent) {
     bool release = false;
     std::vector<std::int64_t> seen;
     std::string threadName;
-    TapSpec spec;
-    spec.mask = kKeys;
-    spec.runLoop = &loop;
-    spec.callback = [&](EventType, const PlatformEvent& e) -> std::optional<PlatformEvent> {
+    TapSpec setup;
+    setup.mask = kKeys;
+    setup.runLoop = &loop;
+    setup.callback = [&](EventType, const PlatformEvent& e) -> std::optional<PlatformEvent> {
         char name[32] = {};
         pthread_getname_np(pthread_self(), name, sizeof name);
         std::unique_lock lock(mutex);
@@ -104,7 +104,7 @@ TEST(SimEventTaps, ListenOnlyTapOnItsOwnThreadNeverHoldsUpTheEvent) {
         cv.notify_all();
         return std::nullopt; // ignored: the tap only listens
     };
-    ASSERT_TRUE(taps.createTap(spec));
+    ASSERT_TRUE(taps.createTap(setup));
     // The tap is stuck in its callback, yet every event reaches the app.
     for (int code = 0; code < 3; ++code) EXPECT_TRUE(taps.inject(PlatformEvent::keyDown(code)));
     {
@@ -123,15 +123,15 @@ TEST(SimEventTaps, ActiveTapOnItsOwnThreadAnswersForTheEvent) {
     TapRunLoop loop(QStringLiteral("filter"));
     loop.start();
     std::thread::id callbackThread;
-    TapSpec spec;
-    spec.listenOnly = false;
-    spec.mask = kKeys;
-    spec.runLoop = &loop;
-    spec.callback = [&](EventType, const PlatformEvent&) -> std::optional<PlatformEvent> {
+    TapSpec setup;
+    setup.listenOnly = false;
+    setup.mask = kKeys;
+    setup.runLoop = &loop;
+    setup.callback = [&](EventType, const PlatformEvent&) -> std::optional<PlatformEvent> {
         callbackThread = std::this_thread::get_id();
         return std::nullopt;
     };
-    ASSERT_TRUE(taps.createTap(spec));
+    ASSERT_TRUE(taps.createTap(setup));
     EXPECT_FALSE(taps.inject(PlatformEvent::keyDown(3)));
     EXPECT_NE(callbackThread, std::this_thread::get_id());
     loop.stop();
@@ -176,14 +176,14 @@ TEST(SimEventTaps, SystemDisablingATapTellsItAndItMayEnableItselfAgain) {
     SimEventTaps taps;
     std::vector<EventType> types;
     TapId id = 0;
-    TapSpec spec;
-    spec.mask = kKeys;
-    spec.callback = [&](EventType type, const PlatformEvent& e) -> std::optional<PlatformEvent> {
+    TapSpec setup;
+    setup.mask = kKeys;
+    setup.callback = [&](EventType type, const PlatformEvent& e) -> std::optional<PlatformEvent> {
         types.push_back(type);
         if (type == EventType::TapDisabledByTimeout) taps.setTapEnabled(id, true);
         return e;
     };
-    id = *taps.createTap(spec);
+    id = *taps.createTap(setup);
     taps.disableTapBySystem(id, EventType::TapDisabledByTimeout);
     taps.inject(PlatformEvent::keyDown(1));
     EXPECT_EQ(types, (std::vector<EventType>{EventType::TapDisabledByTimeout, EventType::KeyDown}));

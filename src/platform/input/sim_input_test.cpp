@@ -74,11 +74,11 @@ TEST(SimInput, LivePermissionsDecideWhichTapsAreCreated) {
         VirtualMainLoop loop;
         SimInputState state; // its own flags allow everything: the live permissions win
         SimInput input(loop, state, permissions.get());
-        TapSpec spec;
-        spec.listenOnly = c.listenOnly;
-        spec.mask = eventMaskBit(EventType::KeyDown);
-        spec.callback = [](EventType, const PlatformEvent& e) { return std::optional(e); };
-        EXPECT_EQ(input.eventTaps().createTap(spec).has_value(), c.created) << c.permissions << c.listenOnly;
+        TapSpec setup;
+        setup.listenOnly = c.listenOnly;
+        setup.mask = eventMaskBit(EventType::KeyDown);
+        setup.callback = [](EventType, const PlatformEvent& e) { return std::optional(e); };
+        EXPECT_EQ(input.eventTaps().createTap(setup).has_value(), c.created) << c.permissions << c.listenOnly;
     }
 }
 

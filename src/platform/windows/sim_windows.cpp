@@ -34,7 +34,7 @@ struct SimWindows::Node {
 };
 
 struct SimWindows::App {
-    AppSpec spec;
+    AppSpec setup;
     std::vector<std::uint64_t> windows; // the app's own order, front first
     std::uint64_t focused = 0;
     std::uint64_t main = 0;
@@ -133,23 +133,23 @@ void SimWindows::loadScenario(const nlohmann::json& scenario) {
     std::vector<std::uint64_t> order; // scenario order is front to back
     for (const auto& a : *apps) {
         if (!a.is_object()) continue;
-        AppSpec spec;
-        if (!json::read(a, "pid", spec.pid) || spec.pid <= 0 || m_apps.count(spec.pid)) continue;
-        json::read(a, "name", spec.name);
-        json::read(a, "bundleId", spec.bundleIdentifier);
+        AppSpec setup;
+        if (!json::read(a, "pid", setup.pid) || setup.pid <= 0 || m_apps.count(setup.pid)) continue;
+        json::read(a, "name", setup.name);
+        json::read(a, "bundleId", setup.bundleIdentifier);
         QString policy;
         json::read(a, "policy", policy);
-        if (policy == QLatin1String("accessory")) spec.policy = ActivationPolicy::accessory;
-        if (policy == QLatin1String("prohibited")) spec.policy = ActivationPolicy::prohibited;
-        json::read(a, "hidden", spec.hidden);
-        json::read(a, "responseDelay", spec.responseDelay);
-        json::read(a, "enhancedUserInterface", spec.enhancedUserInterface);
-        addApp(spec);
+        if (policy == QLatin1String("accessory")) setup.policy = ActivationPolicy::accessory;
+        if (policy == QLatin1String("prohibited")) setup.policy = ActivationPolicy::prohibited;
+        json::read(a, "hidden", setup.hidden);
+        json::read(a, "responseDelay", setup.responseDelay);
+        json::read(a, "enhancedUserInterface", setup.enhancedUserInterface);
+        addApp(setup);
         bool frontmost = false;
-        if (json::read(a, "frontmost", frontmost) && frontmost) m_frontmost = spec.pid;
+        if (json::read(a, "frontmost", frontmost) && frontmost) m_frontmost = setup.pid;
         const auto windows = a.find("windows");
         if (windows == a.end() || !windows->is_array()) continue;
-        App& owner = *m_apps[spec.pid];
+        App& owner = *m_apps[setup.pid];
         for (const auto& w : *windows) {
             const auto frame = rectFrom(w, "frame");
             if (!frame) continue;
@@ -165,7 +165,7 @@ void SimWindows::loadScenario(const nlohmann::json& scenario) {
             json::read(w, "movable", ws.movable);
             json::read(w, "resizable", ws.resizable);
             json::read(w, "keepsLargerSize", ws.keepsLargerSize);
-            const AXUIElement element = addWindow(spec.pid, ws);
+            const AXUIElement element = addWindow(setup.pid, ws);
             // addWindow puts each in front; the scenario lists front to back.
             std::rotate(owner.windows.begin(), owner.windows.begin() + 1, owner.windows.end());
             m_zOrder.erase(m_zOrder.begin());
@@ -227,11 +227,11 @@ AXError SimWindows::reach(const AXUIElement& element, std::int32_t pid) const {
     const App* a = app(pid);
     if (!a) return AXError::invalidUIElement;
     const double timeout = element.messagingTimeout() > 0 ? element.messagingTimeout() : kDefaultMessagingTimeout;
-    if (a->spec.responseDelay > timeout) {
+    if (a->setup.responseDelay > timeout) {
         m_blocked += timeout;
         return AXError::cannotComplete;
     }
-    m_blocked += a->spec.responseDelay;
+    m_blocked += a->setup.responseDelay;
     return AXError::success;
 }
 
@@ -260,9 +260,9 @@ Result<AXAttributeValue, AXError> SimWindows::copyAttributeValue(const AXUIEleme
         auto o = fromOverride(a.overrides, attribute, found);
         if (found) return o;
         if (attribute == QLatin1String("AXRole")) return AXAttributeValue(QStringLiteral("AXApplication"));
-        if (attribute == QLatin1String("AXTitle")) return AXAttributeValue(a.spec.name);
+        if (attribute == QLatin1String("AXTitle")) return AXAttributeValue(a.setup.name);
         if (attribute == QLatin1String("AXFrontmost")) return AXAttributeValue(m_frontmost == pid);
-        if (attribute == QLatin1String("AXHidden")) return AXAttributeValue(a.spec.hidden);
+        if (attribute == QLatin1String("AXHidden")) return AXAttributeValue(a.setup.hidden);
         if (attribute == QLatin1String("AXWindows")) {
             AXAttributeValue::Array list;
             for (auto id : a.windows) list.emplace_back(AXUIElement::element(pid, id));
@@ -274,8 +274,8 @@ Result<AXAttributeValue, AXError> SimWindows::copyAttributeValue(const AXUIEleme
             return AXAttributeValue(AXUIElement::element(pid, id));
         }
         if (attribute == QLatin1String("AXEnhancedUserInterface")) {
-            if (!a.spec.enhancedUserInterface) return fail(AXError::attributeUnsupported);
-            return AXAttributeValue(*a.spec.enhancedUserInterface);
+            if (!a.setup.enhancedUserInterface) return fail(AXError::attributeUnsupported);
+            return AXAttributeValue(*a.setup.enhancedUserInterface);
         }
         return fail(AXError::attributeUnsupported);
     }
@@ -331,7 +331,7 @@ Result<AXUIElement, AXError> SimWindows::copyElementAtPosition(const AXUIElement
     for (auto id : m_zOrder) {
         const Node& w = *m_nodes.at(id);
         const App* a = app(w.pid);
-        if (!a || a->spec.hidden || w.minimized || !inside(w.frame)) continue;
+        if (!a || a->setup.hidden || w.minimized || !inside(w.frame)) continue;
         if (root.kind() == AXUIElement::Kind::application && root.processId() != w.pid) continue;
         if (const AXError e = reach(root, w.pid); e != AXError::success) return fail(e);
         // The deepest control under the point, else the window itself.
@@ -381,7 +381,7 @@ AccessibilityTree::GetWindowFunction SimWindows::lookUpGetWindow() const {
 Result<std::shared_ptr<AXObserver>, AXError> SimWindows::createObserver(std::int32_t pid, AXObserverCallback callback) {
     const App* a = app(pid);
     if (!a) return fail(AXError::invalidUIElement);
-    if (a->spec.observerFails) return fail(AXError::cannotComplete);
+    if (a->setup.observerFails) return fail(AXError::cannotComplete);
     auto observer = std::make_shared<SimAXObserver>(*this, pid, std::move(callback));
     m_axObservers.erase(std::remove_if(m_axObservers.begin(), m_axObservers.end(), [](const auto& w) { return w.expired(); }),
                         m_axObservers.end());
@@ -425,12 +425,12 @@ AXError SimWindows::setAttributeValue(const AXUIElement& element, const QString&
             return e;
         }
         App& a = *app(element.processId());
-        if (attribute != QLatin1String("AXEnhancedUserInterface") || !a.spec.enhancedUserInterface) {
+        if (attribute != QLatin1String("AXEnhancedUserInterface") || !a.setup.enhancedUserInterface) {
             log(target, attribute, QString(), false);
             return AXError::attributeUnsupported;
         }
         if (!flag) return AXError::illegalArgument;
-        a.spec.enhancedUserInterface = *flag;
+        a.setup.enhancedUserInterface = *flag;
         log(target, attribute, *flag ? QStringLiteral("true") : QStringLiteral("false"), true);
         return AXError::success;
     }
@@ -487,7 +487,7 @@ void SimWindows::notify(std::int32_t pid, const AXUIElement& element, const QStr
 std::vector<RunningApplication> SimWindows::runningApplications() const {
     std::vector<RunningApplication> out;
     for (const auto& [pid, a] : m_apps) {
-        out.push_back({pid, a->spec.name, a->spec.bundleIdentifier, a->spec.policy, a->spec.hidden});
+        out.push_back({pid, a->setup.name, a->setup.bundleIdentifier, a->setup.policy, a->setup.hidden});
     }
     return out;
 }
@@ -495,7 +495,7 @@ std::vector<RunningApplication> SimWindows::runningApplications() const {
 std::optional<RunningApplication> SimWindows::frontmostApplication() const {
     const App* a = app(m_frontmost);
     if (!a) return std::nullopt;
-    return RunningApplication{m_frontmost, a->spec.name, a->spec.bundleIdentifier, a->spec.policy, a->spec.hidden};
+    return RunningApplication{m_frontmost, a->setup.name, a->setup.bundleIdentifier, a->setup.policy, a->setup.hidden};
 }
 
 std::vector<WindowInfo> SimWindows::windowList() const {
@@ -503,8 +503,8 @@ std::vector<WindowInfo> SimWindows::windowList() const {
     for (auto id : m_zOrder) {
         const Node& w = *m_nodes.at(id);
         const App* a = app(w.pid);
-        if (!a || a->spec.hidden || w.minimized) continue;
-        out.push_back({w.number, w.pid, a->spec.name, w.title, w.frame, 0, true});
+        if (!a || a->setup.hidden || w.minimized) continue;
+        out.push_back({w.number, w.pid, a->setup.name, w.title, w.frame, 0, true});
     }
     return out;
 }
@@ -524,13 +524,13 @@ bool SimWindows::openURL(const QUrl& url) {
 
 // ---- scripting
 
-void SimWindows::addApp(const AppSpec& spec) {
+void SimWindows::addApp(const AppSpec& setup) {
     auto a = std::make_unique<App>();
-    a->spec = spec;
-    m_apps[spec.pid] = std::move(a);
+    a->setup = setup;
+    m_apps[setup.pid] = std::move(a);
 }
 
-AXUIElement SimWindows::addWindow(std::int32_t pid, const WindowSpec& spec) {
+AXUIElement SimWindows::addWindow(std::int32_t pid, const WindowSpec& setup) {
     App* a = app(pid);
     if (!a) return {};
     auto n = std::make_unique<Node>();
@@ -538,18 +538,18 @@ AXUIElement SimWindows::addWindow(std::int32_t pid, const WindowSpec& spec) {
     n->pid = pid;
     n->isWindow = true;
     n->role = QStringLiteral("AXWindow");
-    n->subrole = spec.subrole;
-    n->title = spec.title;
-    n->frame = spec.frame;
-    n->minimized = spec.minimized;
-    n->fullScreen = spec.fullScreen;
-    n->minSize = spec.minSize;
-    n->maxSize = spec.maxSize;
-    n->movable = spec.movable;
-    n->resizable = spec.resizable;
-    n->keepsLargerSize = spec.keepsLargerSize;
-    n->reportsWindowNumber = spec.reportsWindowNumber;
-    n->number = spec.number ? spec.number : m_nextWindowNumber++;
+    n->subrole = setup.subrole;
+    n->title = setup.title;
+    n->frame = setup.frame;
+    n->minimized = setup.minimized;
+    n->fullScreen = setup.fullScreen;
+    n->minSize = setup.minSize;
+    n->maxSize = setup.maxSize;
+    n->movable = setup.movable;
+    n->resizable = setup.resizable;
+    n->keepsLargerSize = setup.keepsLargerSize;
+    n->reportsWindowNumber = setup.reportsWindowNumber;
+    n->number = setup.number ? setup.number : m_nextWindowNumber++;
     const std::uint64_t id = n->id;
     m_nodes[id] = std::move(n);
     a->windows.insert(a->windows.begin(), id);
@@ -559,17 +559,17 @@ AXUIElement SimWindows::addWindow(std::int32_t pid, const WindowSpec& spec) {
     return element;
 }
 
-AXUIElement SimWindows::addControl(const AXUIElement& parent, const ControlSpec& spec) {
+AXUIElement SimWindows::addControl(const AXUIElement& parent, const ControlSpec& setup) {
     Node* p = node(parent);
     if (!p) return {};
     auto n = std::make_unique<Node>();
     n->id = m_nextNode++;
     n->pid = p->pid;
     n->parent = p->id;
-    n->role = spec.role;
-    n->frame = spec.frame;
-    n->exposesWindow = spec.exposesWindow;
-    n->parentReadable = spec.parentReadable;
+    n->role = setup.role;
+    n->frame = setup.frame;
+    n->exposesWindow = setup.exposesWindow;
+    n->parentReadable = setup.parentReadable;
     const std::uint64_t id = n->id;
     m_nodes[id] = std::move(n);
     p->children.push_back(id);
@@ -582,16 +582,16 @@ void SimWindows::setWindowManagerPreference(const QString& key, const QVariant& 
 }
 
 void SimWindows::setResponseDelay(std::int32_t pid, double seconds) {
-    if (App* a = app(pid)) a->spec.responseDelay = seconds;
+    if (App* a = app(pid)) a->setup.responseDelay = seconds;
 }
 
 void SimWindows::setEnhancedUserInterface(std::int32_t pid, std::optional<bool> value) {
-    if (App* a = app(pid)) a->spec.enhancedUserInterface = value;
+    if (App* a = app(pid)) a->setup.enhancedUserInterface = value;
 }
 
 std::optional<bool> SimWindows::enhancedUserInterface(std::int32_t pid) const {
     const App* a = app(pid);
-    return a ? a->spec.enhancedUserInterface : std::nullopt;
+    return a ? a->setup.enhancedUserInterface : std::nullopt;
 }
 
 void SimWindows::overrideAttribute(const AXUIElement& element, const QString& attribute, std::optional<AXAttributeValue> value) {

@@ -71,13 +71,13 @@ bool KeystrokeTap::start() {
     if (m_tap) return true;
     auto thread = std::make_unique<TapRunLoop>(kThreadName);
     thread->start();
-    TapSpec spec;
-    spec.placement = TapPlacement::Tail;
-    spec.listenOnly = true;
-    spec.mask = kMask;
-    spec.runLoop = thread.get();
+    TapSpec setup;
+    setup.placement = TapPlacement::Tail;
+    setup.listenOnly = true;
+    setup.mask = kMask;
+    setup.runLoop = thread.get();
     std::weak_ptr<Shared> weak = m_shared;
-    spec.callback = [weak](EventType type, const PlatformEvent& event) -> std::optional<PlatformEvent> {
+    setup.callback = [weak](EventType type, const PlatformEvent& event) -> std::optional<PlatformEvent> {
         auto shared = weak.lock();
         if (!shared) return event;
         if (type == EventType::TapDisabledByTimeout || type == EventType::TapDisabledByUserInput) {
@@ -89,7 +89,7 @@ bool KeystrokeTap::start() {
         if (auto report = translate(type, event); report && shared->handler) shared->handler(*report);
         return event;
     };
-    const auto tap = m_taps.createTap(std::move(spec));
+    const auto tap = m_taps.createTap(std::move(setup));
     if (!tap) return false; // the thread object goes away with nothing stored
     m_shared->tap = *tap;
     m_tap = tap;

@@ -52,16 +52,16 @@ std::vector<QString> MediaKeyTap::handlerIDs() const {
 
 bool MediaKeyTap::start() {
     if (m_tap) return true;
-    TapSpec spec;
-    spec.placement = TapPlacement::Head;
-    spec.listenOnly = false;
-    spec.mask = kMask;
-    spec.runLoop = nullptr; // the main run loop: handlers run while the key waits
-    spec.callback = [this](EventType type, const PlatformEvent& event) -> std::optional<PlatformEvent> {
+    TapSpec setup;
+    setup.placement = TapPlacement::Head;
+    setup.listenOnly = false;
+    setup.mask = kMask;
+    setup.runLoop = nullptr; // the main run loop: handlers run while the key waits
+    setup.callback = [this](EventType type, const PlatformEvent& event) -> std::optional<PlatformEvent> {
         if (handleEvent(type, event)) return std::nullopt;
         return event;
     };
-    m_tap = m_taps.createTap(std::move(spec));
+    m_tap = m_taps.createTap(std::move(setup));
     return m_tap.has_value();
 }
 

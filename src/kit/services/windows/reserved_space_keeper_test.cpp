@@ -24,9 +24,9 @@ protected:
         keeper = std::make_unique<ReservedSpaceKeeper>(mac.platform);
     }
 
-    AXUIElement add(std::int32_t pid, QRectF frame, SimWindows::WindowSpec spec = {}) {
-        spec.frame = frame;
-        return mac.windows.addWindow(pid, spec);
+    AXUIElement add(std::int32_t pid, QRectF frame, SimWindows::WindowSpec setup = {}) {
+        setup.frame = frame;
+        return mac.windows.addWindow(pid, setup);
     }
     QRectF frame(const AXUIElement& w) const { return *mac.windows.frameOf(w); }
     ScreenReservations leftBand(double thickness = 100) const {
@@ -69,7 +69,7 @@ TEST_F(ReservedSpaceKeeperTest, LeavesAloneWindowsThatAreNotOrdinaryOrNotOurs) {
     struct Case {
         const char* name;
         std::int32_t pid;
-        SimWindows::WindowSpec spec;
+        SimWindows::WindowSpec setup;
         SimWindows::AppSpec app;
         bool managedElsewhere;
     };
@@ -89,7 +89,7 @@ TEST_F(ReservedSpaceKeeperTest, LeavesAloneWindowsThatAreNotOrdinaryOrNotOurs) {
             app.pid = 700;
             mac.windows.addApp(app);
         }
-        const auto w = add(c.pid, kLeftHalf, c.spec);
+        const auto w = add(c.pid, kLeftHalf, c.setup);
         ReservedSpaceKeeper fresh(mac.platform);
         fresh.isManagedElsewhere = [&](const Screen&) { return c.managedElsewhere; };
         fresh.update(leftBand());

@@ -15,13 +15,13 @@ const QRectF kRightHalf(720, 0, 720, 875);
 
 class WindowElementTest : public ::testing::Test {
 protected:
-    WindowElement addWindow(SimWindows::WindowSpec spec, SimWindows::AppSpec app = {}) {
+    WindowElement addWindow(SimWindows::WindowSpec setup, SimWindows::AppSpec app = {}) {
         if (!app.pid) app.pid = 500;
         const auto running = mac.windows.runningApplications();
         if (std::none_of(running.begin(), running.end(), [&](const RunningApplication& r) { return r.pid == app.pid; })) {
             mac.windows.addApp(app);
         }
-        return {mac.windows.addWindow(app.pid, spec), app.pid};
+        return {mac.windows.addWindow(app.pid, setup), app.pid};
     }
     QString win(const WindowElement& w) const { return QStringLiteral("win:%1 ").arg(mac.windows.windowNumber(w.element)); }
 
@@ -40,7 +40,7 @@ TEST_F(WindowElementTest, SetFrameWritesSizePositionSizeOfTheIntegralTargetAndRe
 TEST_F(WindowElementTest, AWindowThatKeepsItsOwnSizeIsCentredOnTheTargetInsideTheBounds) {
     struct Case {
         const char* name;
-        SimWindows::WindowSpec spec;
+        SimWindows::WindowSpec setup;
         QRectF target;
         QRectF expected; // accessibility coordinates
     };
@@ -59,7 +59,7 @@ TEST_F(WindowElementTest, AWindowThatKeepsItsOwnSizeIsCentredOnTheTargetInsideTh
          QRectF(100, 100, 500, 500), QRectF(200, 450, 300, 200)},
     };
     for (const auto& c : cases) {
-        const auto w = addWindow(c.spec);
+        const auto w = addWindow(c.setup);
         mac.windows.clearWriteLog();
         const auto result = WindowElement::setFrame(mac.platform, w, c.target, kVisible);
         ASSERT_TRUE(result.has_value()) << c.name;
