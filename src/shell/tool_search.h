@@ -6,6 +6,7 @@
 #include "app/catalog/app_page.h"
 #include "app/catalog/tool_id.h"
 #include "app/navigation/sidebar_item.h"
+#include "kit/base/text_folding.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,6 @@
 
 namespace vantrel {
 
-// Case and diacritics folded away: "Café" and "CAFE" fold alike.
-QString foldForSearch(const QString& text);
 // Whether `text` contains `query`, ignoring case and diacritics.
 bool searchContains(const QString& text, const QString& query);
 bool searchBeginsWith(const QString& text, const QString& query);

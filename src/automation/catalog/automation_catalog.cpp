@@ -8,6 +8,7 @@
 #include "kit/base/clock.h"
 #include "kit/base/json.h"
 #include "kit/base/main_loop.h"
+#include "kit/base/text_folding.h"
 #include "platform/windows/window_server.h"
 
 namespace vantrel {
@@ -25,20 +26,6 @@ QString openLinkTitle() {
     if (!isUnreleased(ToolID::capture)) title += QStringLiteral("capture, ");
     title += QStringLiteral("clipboard, awake, audio\u2026), and each tool's own links");
     return title;
-}
-
-QString fold(const QString& text) {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        const auto category = c.category();
-        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-            category == QChar::Mark_Enclosing)
-            continue;
-        out += c;
-    }
-    return out.toCaseFolded();
 }
 
 bool isClipboardCommand(const QString& id) {
@@ -140,7 +127,7 @@ QString AutomationCatalog::refusalText(const QString& switchTitle) {
 }
 
 bool AutomationCatalog::containsFolded(const QString& text, const QString& query) {
-    return fold(text).contains(fold(query));
+    return foldForSearch(text).contains(foldForSearch(query));
 }
 
 // ---- operations ----

@@ -1,6 +1,6 @@
 #include "platform/metadata/file_metadata_index.h"
 
-#include "platform/metadata/text_folding.h"
+#include "kit/base/text_folding.h"
 #include "platform/metadata/uniform_types.h"
 
 #include <QFile>
@@ -181,7 +181,7 @@ private:
             if (!isDir && !S_ISREG(st.st_mode)) continue;
             NodeT node;
             node.name = QString::fromUtf8(raw);
-            node.folded = foldCaseAndDiacritics(node.name);
+            node.folded = foldForSearch(node.name);
             node.modifiedNs = modifiedNs(st);
             node.size = isDir ? 0 : std::int64_t(st.st_size);
             node.isDirectory = isDir;
@@ -235,7 +235,7 @@ bool FileMetadataIndex::addRoot(const QString& folder) {
     std::unique_lock lock(m_lock);
     Node start;
     start.name = root;
-    start.folded = foldCaseAndDiacritics(QFileInfo(root).fileName());
+    start.folded = foldForSearch(QFileInfo(root).fileName());
     start.isDirectory = true;
     start.type = folderType();
     struct stat st;
@@ -454,7 +454,7 @@ std::int32_t FileMetadataIndex::attachLocked(WalkResult& result, std::int32_t pa
 std::int32_t FileMetadataIndex::addNodeLocked(std::int32_t parent, const QString& name, const struct stat& st) {
     Node node;
     node.name = name;
-    node.folded = foldCaseAndDiacritics(name);
+    node.folded = foldForSearch(name);
     node.modifiedNs = modifiedNs(st);
     node.isDirectory = S_ISDIR(st.st_mode);
     node.size = node.isDirectory ? 0 : std::int64_t(st.st_size);
@@ -534,7 +534,7 @@ bool usesText(const MetadataPredicate& p) {
 }
 
 void foldValues(MetadataPredicate& p) {
-    if (p.op == MetadataPredicate::Op::contains) p.value = foldCaseAndDiacritics(p.value.toString());
+    if (p.op == MetadataPredicate::Op::contains) p.value = foldForSearch(p.value.toString());
     for (auto& c : p.children) foldValues(c);
 }
 
@@ -581,14 +581,14 @@ bool FileMetadataIndex::matches(const MetadataPredicate& p, std::int32_t id, QSt
     case Op::contains: {
         const QString value = p.value.toString();
         if (p.key == MetadataAttribute::fsName) return n.folded.contains(value);
-        if (p.key == MetadataAttribute::path) return foldCaseAndDiacritics(path()).contains(value);
+        if (p.key == MetadataAttribute::path) return foldForSearch(path()).contains(value);
         if (p.key == MetadataAttribute::textContent) {
             if (!textRead) {
                 textRead = true;
                 if (!n.isDirectory && n.size > 0 && n.size <= kTextContentLimit &&
                     UniformTypes::conforms(UniformTypes::typeName(n.type), QStringLiteral("public.text"))) {
                     QFile file(path());
-                    if (file.open(QIODevice::ReadOnly)) textCache = foldCaseAndDiacritics(QString::fromUtf8(file.read(kTextContentLimit)));
+                    if (file.open(QIODevice::ReadOnly)) textCache = foldForSearch(QString::fromUtf8(file.read(kTextContentLimit)));
                 }
             }
             return !textCache.isEmpty() && textCache.contains(value);

@@ -1,6 +1,6 @@
 #include "kit/services/search/file_query.h"
 
-#include "platform/metadata/text_folding.h"
+#include "kit/base/text_folding.h"
 
 #include <QHash>
 #include <QLocale>
@@ -15,8 +15,6 @@ QueryCalendar QueryCalendar::current() {
     calendar.firstDayOfWeek = QLocale().firstDayOfWeek();
     return calendar;
 }
-
-QString foldForSearch(const QString& text) { return foldCaseAndDiacritics(text); }
 
 namespace {
 

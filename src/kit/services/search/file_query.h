@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/base/text_folding.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -28,8 +30,6 @@ struct QueryCalendar {
     static QueryCalendar current();
 };
 
-// Folds case and diacritics without a locale, then lower-cases ("Café" -> "cafe").
-QString foldForSearch(const QString& text);
 
 // The structured reading of a typed phrase such as "pdf invoices from last month".
 struct FileQuery {

@@ -3,7 +3,7 @@
 #include "kit/base/json.h"
 #include "platform/core/user_defaults.h"
 #include "platform/metadata/picture_recognition.h"
-#include "platform/metadata/text_folding.h"
+#include "kit/base/text_folding.h"
 #include "platform/metadata/uniform_types.h"
 
 #include <QDir>
@@ -267,7 +267,7 @@ std::vector<FileHit> PictureIndex::search(const FileQuery& query, const QStringL
             if (*query.kind != K::pdf && isPDF) continue;
         }
         if (query.dates && !(query.dates->start <= entry.modified && entry.modified < query.dates->end)) continue;
-        const QString folded = foldCaseAndDiacritics(entry.text);
+        const QString folded = foldForSearch(entry.text);
         const QString* firstLabel = nullptr;
         const QString* firstTextWord = nullptr;
         bool all = true;
@@ -325,11 +325,11 @@ QString PictureIndex::excerpt(const QString& text, const QString& word) {
     QString folded;
     std::vector<int> owner;
     for (std::size_t i = 0; i < clusters.size(); ++i) {
-        const QString f = foldCaseAndDiacritics(joined.mid(clusters[i].first, clusters[i].second - clusters[i].first));
+        const QString f = foldForSearch(joined.mid(clusters[i].first, clusters[i].second - clusters[i].first));
         folded.append(f);
         owner.insert(owner.end(), std::size_t(f.size()), int(i));
     }
-    const QString needle = foldCaseAndDiacritics(word);
+    const QString needle = foldForSearch(word);
     if (needle.isEmpty()) return {};
     const qsizetype at = folded.indexOf(needle);
     if (at < 0) return {};

@@ -1,8 +1,8 @@
-#include "platform/metadata/text_folding.h"
+#include "kit/base/text_folding.h"
 
 namespace vantrel {
 
-QString foldCaseAndDiacritics(const QString& text) {
+QString foldForSearch(const QString& text) {
     // Plain ASCII needs no decomposition: the common case for file names.
     bool ascii = true;
     for (QChar c : text) {
@@ -12,7 +12,7 @@ QString foldCaseAndDiacritics(const QString& text) {
         }
     }
     if (ascii) return text.toLower();
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString out;
     out.reserve(decomposed.size());
     for (QChar c : decomposed) {
