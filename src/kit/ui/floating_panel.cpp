@@ -82,4 +82,19 @@ void PanelFader::fadeTo(double target, double seconds, std::function<void()> don
     });
 }
 
+void presentPanel(FloatingPanel& panel, PanelFader& fader, bool reduceMotion) {
+    if (reduceMotion) {
+        fader.stop();
+        panel.setWindowOpacity(1.0);
+        panel.show();
+        panel.raise();
+        return;
+    }
+    const bool fullyShown = panel.isVisible() && panel.windowOpacity() > 0.99 && !fader.isFading();
+    if (!panel.isVisible()) panel.setWindowOpacity(0.0);
+    panel.show();
+    panel.raise();
+    if (!fullyShown) fader.fadeTo(1.0, 0.15);
+}
+
 } // namespace vantrel

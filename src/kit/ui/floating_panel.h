@@ -59,4 +59,8 @@ private:
     ScopedTimer m_timer;
 };
 
+// Shows a panel in front: at once with reduce motion, else fading in unless
+// it is already fully shown.
+void presentPanel(FloatingPanel& panel, PanelFader& fader, bool reduceMotion);
+
 } // namespace vantrel

@@ -160,17 +160,7 @@ void VantrelHUD::show(const HudRequest& request) {
     QRect visible = screen ? screen->availableGeometry() : QRect();
     m_panel->setGeometry(frameFor(m_panel->fittingSize(), visible));
 
-    if (reduceMotion()) {
-        m_fader->stop();
-        m_panel->setWindowOpacity(1.0);
-        m_panel->show();
-        m_panel->raise();
-    } else {
-        if (!m_panel->isVisible()) m_panel->setWindowOpacity(0.0);
-        m_panel->show();
-        m_panel->raise();
-        if (m_panel->windowOpacity() < 1.0 || m_fader->isFading()) m_fader->fadeTo(1.0, 0.15);
-    }
+    presentPanel(*m_panel, *m_fader, reduceMotion());
     m_panel->announce(m_model.announcement(), 50);
 
     m_hideTask.after(m_loop, request.duration, [this] { hide(); });

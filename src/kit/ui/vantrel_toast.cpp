@@ -150,18 +150,7 @@ void VantrelToast::present(const ToastTicket& ticket, const Message& message) {
     if (fitting.width() > maxWidth) fitting = m_panel->fittingSize(maxWidth);
     m_panel->setGeometry(frameFor(fitting, visible));
 
-    bool wasVisible = m_panel->isVisible() && m_panel->windowOpacity() > 0.99 && !m_fader->isFading();
-    if (reduceMotion()) {
-        m_fader->stop();
-        m_panel->setWindowOpacity(1.0);
-        m_panel->show();
-        m_panel->raise();
-    } else {
-        if (!m_panel->isVisible()) m_panel->setWindowOpacity(0.0);
-        m_panel->show();
-        m_panel->raise();
-        if (!wasVisible) m_fader->fadeTo(1.0, 0.15);
-    }
+    presentPanel(*m_panel, *m_fader, reduceMotion());
     m_panel->announce(message.text, 90);
 
     if (auto seconds = ticket.displayTime()) {
