@@ -1,5 +1,7 @@
 #include "automation/commands/system_processes.h"
 
+#include "kit/base/proc_stat.h"
+
 #include <QFile>
 #include <cerrno>
 #include <csignal>
@@ -58,16 +60,10 @@ std::vector<std::int64_t> ProcProcessTable::allProcessIDs() const {
 }
 
 std::optional<std::int64_t> ProcProcessTable::parentID(std::int64_t pid) const {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray line = file.readAll();
-    // The name in parentheses may hold spaces and parentheses; fields follow the last ')'.
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0) return std::nullopt;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 2) return std::nullopt;
+    const std::optional<QByteArrayList> fields = procStatFields(pid);
+    if (!fields || fields->size() < 2) return std::nullopt;
     bool ok = false;
-    const long long parent = fields[1].toLongLong(&ok);
+    const long long parent = fields->at(1).toLongLong(&ok);
     return ok ? std::optional<std::int64_t>(parent) : std::nullopt;
 }
 

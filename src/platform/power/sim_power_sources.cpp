@@ -1,5 +1,7 @@
 #include "platform/power/sim_power_sources.h"
 
+#include "kit/base/proc_stat.h"
+
 #include "kit/base/json.h"
 #include "platform/sim/sim_mac.h"
 #include "platform/sim/sim_shared_state.h"
@@ -32,17 +34,11 @@ QString processName(std::int64_t pid) {
 
 // Busy CPU seconds of a process (user and system), from /proc.
 std::optional<double> cpuSeconds(std::int64_t pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray line = file.readAll();
-    // The name in parentheses may hold spaces; fields follow the last ')'.
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0) return std::nullopt;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    const std::optional<QByteArrayList> fields = procStatFields(pid);
     // After the name: state(0) ppid(1) … utime(11) stime(12).
-    if (fields.size() < 13) return std::nullopt;
+    if (!fields || fields->size() < 13) return std::nullopt;
     bool okUser = false, okSystem = false;
-    const double ticks = double(fields[11].toLongLong(&okUser) + fields[12].toLongLong(&okSystem));
+    const double ticks = double(fields->at(11).toLongLong(&okUser) + fields->at(12).toLongLong(&okSystem));
     const long perSecond = ::sysconf(_SC_CLK_TCK);
     if (!okUser || !okSystem || perSecond <= 0) return std::nullopt;
     return ticks / double(perSecond);
