@@ -102,6 +102,25 @@ TEST(MCPServer, LinesThatGetNoAnswer) {
     EXPECT_EQ(server.clientName(), "an AI agent");
 }
 
+TEST(MCPServer, DeeplyNestedLinesAreSkippedAndServingGoesOn) {
+    Harness h;
+    MCPServer server = h.make();
+    // An id or arguments nested this deep would overflow the stack when
+    // echoed or forwarded; the line is dropped like any that doesn't parse.
+    const QByteArray deep = QByteArray(150000, '[') + QByteArray(150000, ']');
+    QByteArray ping(R"({"jsonrpc":"2.0","method":"ping","id":)");
+    ping.append(deep).append('}');
+    QByteArray call(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"vantrel_run","arguments":{"x":)");
+    call.append(deep).append("}}}");
+    server.handleLine(ping);
+    server.handleLine(call);
+    EXPECT_TRUE(h.written.empty());
+    EXPECT_TRUE(h.requests.empty());
+    server.handleLine(R"({"jsonrpc":"2.0","method":"ping","id":2})");
+    ASSERT_EQ(h.written.size(), 1u);
+    EXPECT_EQ(h.lastMessage()["id"], 2);
+}
+
 TEST(MCPServer, MethodsPingUnknownAndNullId) {
     Harness h;
     MCPServer server = h.make();

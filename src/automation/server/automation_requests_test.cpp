@@ -60,6 +60,15 @@ TEST(AutomationRequests, RepliesByOperation) {
               QByteArray(R"({"error":"Vantrel is still starting. Try again.","ok":false})"));
 }
 
+TEST(AutomationRequests, HostileNestingIsUnreadableNotACrash) {
+    FakeOperations ops;
+    // Nested deep enough that copying the arguments would overflow the stack.
+    QByteArray request(R"({"op":"run","action":"x","arguments":{"a":)");
+    request.append(QByteArray(200000, '[')).append(QByteArray(200000, ']')).append("}}");
+    EXPECT_EQ(answer(request, &ops), QByteArray(R"({"error":"That request couldn't be read.","ok":false})"));
+    EXPECT_EQ(ops.lastRun.action, "");
+}
+
 TEST(AutomationRequests, RunFieldsAndTheirDefaults) {
     FakeOperations ops;
     answer(R"({"op":"run","arguments":[1,2],"via":"MCP","confirm":7})", &ops);

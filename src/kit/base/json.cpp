@@ -16,7 +16,37 @@ Json mergeJSON(const Json& base, const Json& overlay) {
     return result;
 }
 
+namespace {
+
+// Copying and printing a value recurse once per level, so hostile text nested
+// a hundred thousand deep would overflow the stack long after parsing it.
+// Nothing we read legitimately comes near this.
+constexpr int kMaxNesting = 512;
+
+bool nestsTooDeep(const QByteArray& bytes) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<Json> parse(const QByteArray& bytes) {
+    if (nestsTooDeep(bytes)) return std::nullopt;
     Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (value.is_discarded() || !(value.is_object() || value.is_array())) return std::nullopt;
     return value;

@@ -125,7 +125,8 @@ bool readList(const Json& object, std::string_view key, std::optional<std::vecto
 // else in the overlay (arrays, scalars, null) replaces what the base holds.
 Json mergeJSON(const Json& base, const Json& overlay);
 
-// Parses bytes strictly (the top level must be an object or array).
+// Parses bytes strictly (the top level must be an object or array); text
+// nested more than 512 levels deep is refused.
 std::optional<Json> parse(const QByteArray& bytes);
 QByteArray dump(const Json& value);
 

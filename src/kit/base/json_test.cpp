@@ -79,6 +79,29 @@ TEST(DecodeSettings, BadInputFallsBackToDefaults) {
     }
 }
 
+TEST(JsonParse, RefusesHostileNestingButKeepsBracketsInsideStrings) {
+    const auto nested = [](int depth) {
+        QByteArray text(depth, '[');
+        text.append(QByteArray(depth, ']'));
+        return text;
+    };
+    // Deep enough that copying or printing the value would overflow the stack.
+    EXPECT_FALSE(json::parse(nested(200000)));
+    QByteArray message("{\"id\":");
+    message.append(nested(100000)).append('}');
+    EXPECT_FALSE(json::parse(message));
+    EXPECT_FALSE(json::parse(nested(513)));
+    const auto deepest = json::parse(nested(512));
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(json::dump(*deepest), nested(512));
+    // Brackets and escaped quotes inside strings are text, not nesting.
+    QByteArray text("[\"");
+    text.append(QByteArray(100000, '[')).append("\\\"{\"]");
+    const auto parsed = json::parse(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ((*parsed)[0].get<std::string>().size(), 100002u);
+}
+
 TEST(DecodeSettings, WrongTypedFieldTakesItsDefaultAndKeepsTheRest) {
     const Sample got = json::decodeSettings<Sample>(R"({"enabled":"yes","name":"mine"})", Sample{});
     EXPECT_TRUE(got.enabled);
