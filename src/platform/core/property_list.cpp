@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <plist/plist.h>
+#include <vector>
 
 namespace vantrel::plist {
 
@@ -175,6 +176,88 @@ plist_t fromVariant(const QVariant& value, int depth) {
     }
 }
 
+// libplist builds and frees its trees recursively and copies a shared
+// object once per reference, so a small hostile file could overflow the
+// stack or expand into millions of nodes. Both shapes are measured first,
+// without recursion, and refused.
+constexpr qint64 kMaxNodes = 1000000;
+
+quint64 bigEndian(const uchar* at, int size) {
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i) value = (value << 8) | at[i];
+    return value;
+}
+
+bool binaryWithinLimits(const QByteArray& bytes) {
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const quint64 size = quint64(bytes.size());
+    if (size < 8 + 32) return false;
+    const uchar* trailer = data + size - 32;
+    const int offsetSize = trailer[6];
+    const int refSize = trailer[7];
+    const quint64 objects = bigEndian(trailer + 8, 8);
+    const quint64 top = bigEndian(trailer + 16, 8);
+    const quint64 table = bigEndian(trailer + 24, 8);
+    const quint64 end = size - 32;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8) return false;
+    if (objects == 0 || objects > end || top >= objects || table > end || objects > (end - table) / quint64(offsetSize))
+        return false;
+
+    struct Visit {
+        quint64 object;
+        int depth;
+    };
+    std::vector<Visit> pending{{top, 0}};
+    qint64 visited = 0;
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        if (visit.depth > kMaxDepth || ++visited > kMaxNodes) return false;
+        const quint64 offset = bigEndian(data + table + visit.object * quint64(offsetSize), offsetSize);
+        if (offset >= end) return false;
+        const uchar marker = data[offset];
+        const int type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD) continue;
+        quint64 count = marker & 0x0F;
+        quint64 at = offset + 1;
+        if (count == 0x0F) {
+            if (at >= end || (data[at] >> 4) != 0x1) return false;
+            const int width = 1 << (data[at] & 0x0F);
+            if (width > 8 || at + 1 + quint64(width) > end) return false;
+            count = bigEndian(data + at + 1, width);
+            at += 1 + quint64(width);
+        }
+        const quint64 refs = type == 0xD ? 2 * count : count;
+        if (count > end || refs > (end - at) / quint64(refSize)) return false;
+        for (quint64 i = 0; i < refs; ++i) {
+            const quint64 ref = bigEndian(data + at + i * quint64(refSize), refSize);
+            // Every reference becomes a node of its own, even when shared.
+            if (ref >= objects || visited + qint64(pending.size()) >= kMaxNodes) return false;
+            pending.push_back({ref, visit.depth + 1});
+        }
+    }
+    return true;
+}
+
+// Open containers counted tag by tag; empty ones ("<array/>") open nothing.
+bool xmlWithinLimits(const QByteArray& bytes) {
+    int depth = 0;
+    qsizetype at = 0;
+    while ((at = bytes.indexOf('<', at)) >= 0) {
+        const qsizetype close = bytes.indexOf('>', at);
+        if (close < 0) break;
+        const QByteArrayView tag(bytes.constData() + at + 1, close - at - 1);
+        at = close + 1;
+        if (tag.endsWith('/')) continue;
+        if (tag.startsWith("/array") || tag.startsWith("/dict")) {
+            --depth;
+        } else if (tag.startsWith("array") || tag.startsWith("dict")) {
+            if (++depth > kMaxDepth) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QVariant> parse(const QByteArray& bytes) {
@@ -182,11 +265,12 @@ std::optional<QVariant> parse(const QByteArray& bytes) {
     Node root;
     const auto length = uint32_t(bytes.size());
     if (plist_is_binary(bytes.constData(), length)) {
+        if (!binaryWithinLimits(bytes)) return std::nullopt;
         plist_from_bin(bytes.constData(), length, &root.p);
     } else {
         // Only hand text that looks like XML to the XML reader.
         const QByteArray head = bytes.left(64).trimmed();
-        if (!head.startsWith('<')) return std::nullopt;
+        if (!head.startsWith('<') || !xmlWithinLimits(bytes)) return std::nullopt;
         plist_from_xml(bytes.constData(), length, &root.p);
     }
     if (!root.p) return std::nullopt;

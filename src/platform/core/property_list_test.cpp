@@ -117,6 +117,74 @@ TEST(PropertyList, RejectsWhatIsNotAPropertyList) {
     }
 }
 
+namespace {
+
+// A binary list whose objects are given whole; object 0 is the top.
+QByteArray assembleBinary(const std::vector<QByteArray>& objects, int refSize) {
+    QByteArray bin("bplist00", 8);
+    std::vector<quint32> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.push_back(quint32(bin.size()));
+        bin += object;
+    }
+    const quint32 table = quint32(bin.size());
+    for (quint32 offset : offsets)
+        for (int shift = 24; shift >= 0; shift -= 8) bin += char((offset >> shift) & 0xFF);
+    QByteArray trailer(32, '\0');
+    trailer[6] = 4;
+    trailer[7] = char(refSize);
+    for (int i = 0; i < 8; ++i) {
+        trailer[8 + i] = char((quint64(objects.size()) >> (56 - 8 * i)) & 0xFF);
+        trailer[24 + i] = char((quint64(table) >> (56 - 8 * i)) & 0xFF);
+    }
+    return bin + trailer;
+}
+
+QByteArray twoByteRef(int ref) {
+    QByteArray bytes;
+    bytes += char((ref >> 8) & 0xFF);
+    bytes += char(ref & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+TEST(PropertyList, HostileShapesAreRefusedWithoutCrashing) {
+    // Arrays nested far deeper than any settings file: each holds the next.
+    const int deep = 60000;
+    std::vector<QByteArray> chain;
+    for (int i = 0; i < deep; ++i) chain.push_back(i + 1 < deep ? QByteArray("\xA1", 1) + twoByteRef(i + 1) : QByteArray("\xA0", 1));
+    EXPECT_FALSE(plist::parse(assembleBinary(chain, 2)));
+
+    // Forty arrays that each hold the next one twice: a few hundred bytes
+    // that would unfold into 2^40 nodes.
+    std::vector<QByteArray> doubling;
+    for (int i = 0; i < 40; ++i) doubling.push_back(QByteArray("\xA2", 1) + twoByteRef(i + 1) + twoByteRef(i + 1));
+    doubling.push_back(QByteArray("\x09", 1)); // true
+    EXPECT_FALSE(plist::parse(assembleBinary(doubling, 2)));
+
+    // An array that holds itself.
+    EXPECT_FALSE(plist::parse(assembleBinary({QByteArray("\xA1\x00\x00", 3)}, 2)));
+
+    QByteArray xml("<?xml version=\"1.0\"?><plist version=\"1.0\">");
+    for (int i = 0; i < 100000; ++i) xml += "<array>";
+    for (int i = 0; i < 100000; ++i) xml += "</array>";
+    xml += "</plist>";
+    EXPECT_FALSE(plist::parse(xml));
+
+    // Modest nesting and sharing still read.
+    std::vector<QByteArray> shallow;
+    for (int i = 0; i < 10; ++i) shallow.push_back(QByteArray("\xA2", 1) + twoByteRef(i + 1) + twoByteRef(i + 1));
+    shallow.push_back(QByteArray("\x09", 1));
+    const auto parsed = plist::parse(assembleBinary(shallow, 2));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->toList().size(), 2);
+    QByteArray emptyAndNested("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><array/><dict/><array><true/></array></array></plist>");
+    const auto xmlParsed = plist::parse(emptyAndNested);
+    ASSERT_TRUE(xmlParsed);
+    EXPECT_EQ(xmlParsed->toList().size(), 3);
+}
+
 TEST(PropertyList, ValuesAPropertyListCannotHoldAreLeftOut) {
     QVariantMap tree;
     tree["kept"] = QString("x");
