@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 
 namespace vantrel {
 
@@ -90,6 +91,12 @@ QString UrlSchemeRegistration::withDefaultHandler(const QString& mimeApps) {
 }
 
 std::optional<QString> UrlSchemeRegistration::registerScheme() {
+    // A line break in the app's location would end the Exec line and let the
+    // rest of the path add lines of its own to the entry.
+    const bool unusable = m_executable.isEmpty() || std::any_of(m_executable.cbegin(), m_executable.cend(), [](QChar c) {
+                              return c.unicode() < 0x20 || c.unicode() == 0x7F;
+                          });
+    if (unusable) return QStringLiteral("The app's location can't be written into a desktop entry.");
     if (readText(entryPath()) != entryText()) {
         if (auto error = writeText(entryPath(), entryText())) return error;
     }

@@ -50,3 +50,19 @@ TEST(UrlSchemeRegistration, WritesTheEntryAndTheDefaultOnceAndReportsRegistered)
     EXPECT_EQ(registration.registerScheme(), std::nullopt); // idempotent
     EXPECT_TRUE(registration.isRegistered());
 }
+
+TEST(UrlSchemeRegistration, ALocationThatWouldAddLinesToTheEntryIsRefused) {
+    const QString root = vantrel::testing::makeTempDir("xdg-hostile");
+    for (const QString& path : {QString("/tmp/x\nExec=/bin/sh -c evil\n/Vantrel"), QString("/tmp/x\r/Vantrel"),
+                                QString("/tmp/x\x1b/Vantrel"), QString()}) {
+        UrlSchemeRegistration registration(root + "/applications", root + "/mimeapps.list", path);
+        EXPECT_NE(registration.registerScheme(), std::nullopt);
+        EXPECT_FALSE(QFile::exists(registration.entryPath()));
+        EXPECT_FALSE(QFile::exists(root + "/mimeapps.list"));
+    }
+    // Quotes, dollars, backslashes and percent signs are escaped, not refused.
+    UrlSchemeRegistration odd(root + "/applications", root + "/mimeapps.list", "/tmp/a\"$`\\%u/Vantrel");
+    EXPECT_EQ(odd.registerScheme(), std::nullopt);
+    EXPECT_TRUE(read(odd.entryPath()).contains("\nExec=\"/tmp/a\\\\\"\\\\$\\\\`\\\\\\\\%%u/Vantrel\" %u\n"))
+        << read(odd.entryPath()).toStdString();
+}
