@@ -454,9 +454,19 @@ std::optional<QString> codexConfig(const QString& text, const QString& command) 
         if (!drop[size_t(i)]) kept << lines[i];
     while (!kept.isEmpty() && kept.last().isEmpty()) kept.removeLast();
 
-    QString escaped = command;
-    escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    escaped.replace(QStringLiteral("\""), QStringLiteral("\\\""));
+    // A basic string holds no raw control characters: a line break in the
+    // path would otherwise end the value and start statements of its own.
+    QString escaped;
+    for (const QChar c : command) {
+        if (c == u'\\' || c == u'"') {
+            escaped += u'\\';
+            escaped += c;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            escaped += QStringLiteral("\\u") + QStringLiteral("%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+        } else {
+            escaped += c;
+        }
+    }
     const QStringList block{QStringLiteral("[mcp_servers.vantrel]"), QStringLiteral("command = \"") + escaped + '"',
                             QStringLiteral("args = [\"mcp\"]")};
     if (!kept.isEmpty()) kept << QString();

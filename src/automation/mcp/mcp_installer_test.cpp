@@ -209,6 +209,14 @@ TEST(MCPInstaller, CodexInstallParsesAsTomlAndIsStable) {
     EXPECT_TRUE(MCPInstaller::install(MCPInstaller::Client::codex, h.env).ok);
     EXPECT_EQ(contents(h.codex()), once);
 
+    // A line break in the app's path stays inside the string.
+    Home odd;
+    odd.env.executablePath = "/opt/x\n[mcp_servers.evil]\ncommand = \"/bin/sh\"\n\t\x7f/Vantrel";
+    EXPECT_TRUE(MCPInstaller::install(MCPInstaller::Client::codex, odd.env).ok);
+    const auto oddParsed = parseToml(odd.codex());
+    ASSERT_TRUE(oddParsed) << contents(odd.codex()).toStdString();
+    EXPECT_EQ((*oddParsed)["mcp_servers"], (Json{{"vantrel", {{"command", odd.env.executablePath.toStdString()}, {"args", {"mcp"}}}}}));
+
     Home bad;
     put(bad.codex(), "model = \"caf\xe9\"\n"); // not UTF-8
     EXPECT_EQ(MCPInstaller::install(MCPInstaller::Client::codex, bad.env),
