@@ -128,11 +128,14 @@ std::optional<QString> SettingsTransfer::exportTo(QWidget* window, const QDateTi
 }
 
 Result<QVariantMap, TransferError> SettingsTransfer::readImport(const QString& path) const {
+    // Settings take kilobytes; a file far larger (or a device that never
+    // ends) is no export of ours and is not read whole into memory.
+    constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return fail(TransferError{file.errorString()});
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(kMaxImportBytes + 1);
     if (file.error() != QFileDevice::NoError) return fail(TransferError{file.errorString()});
-    const std::optional<QVariant> parsed = plist::parse(bytes);
+    const std::optional<QVariant> parsed = bytes.size() > kMaxImportBytes ? std::nullopt : plist::parse(bytes);
     if (!parsed)
         return fail(TransferError{QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because it "
                                                  "isn\u2019t in the correct format.")

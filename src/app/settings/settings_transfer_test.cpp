@@ -152,6 +152,23 @@ TEST_F(TransferFixture, ReadImportReportsUnreadableFiles) {
     }
 }
 
+TEST_F(TransferFixture, ReadImportRefusesHugeFilesWithoutReadingThemWhole) {
+    // A sparse file that starts like an export but runs past any settings size.
+    const QString huge = dir + "/huge.plist";
+    writeFile(huge, plist::toXml(exportDictionary()));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(qint64(3) * 1024 * 1024 * 1024));
+    }
+    for (const QString& path : {huge, QString("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto result = transfer.readImport(path);
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error().message.contains("isn\u2019t in the correct format")) << result.error().message.toStdString();
+    }
+}
+
 TEST_F(TransferFixture, StageCreatesTheFolderAndReplacesEarlierFiles) {
     ASSERT_FALSE(QDir(support).exists());
     ASSERT_TRUE(transfer.stage(QVariantMap{{"a", 1}}).ok());
