@@ -115,7 +115,10 @@ void PresenceServer::readFrom(QLocalSocket* socket) {
         if (socket->bytesAvailable() > kMaxLineLength) drop(socket);
         return;
     }
-    const QByteArray raw = socket->readLine(kMaxLineLength + 1);
+    const QByteArray raw = socket->readLine(kMaxLineLength + 2);
+    // A longer line arrived whole in one read: refused, never cut short into
+    // a different request.
+    if (!raw.endsWith('\n') || raw.size() > kMaxLineLength + 1) return drop(socket);
     it.value()->answered = true;
     const QString reply = answer(QString::fromUtf8(raw).trimmed());
     socket->write((reply + '\n').toUtf8());

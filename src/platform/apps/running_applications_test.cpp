@@ -158,6 +158,22 @@ TEST_F(RunningApplicationsTest, TerminateReachesTheHandlerAndQuittingIsNoticed) 
     EXPECT_TRUE(apps.isTerminated(copies[0]));
 }
 
+TEST_F(RunningApplicationsTest, AnOverlongLineIsRefusedNotCutShort) {
+    FakeCopy copy(folder, loop);
+    QStringList seen;
+    copy.server->setHandler("show", [&seen](const QString& argument) {
+        seen << argument;
+        return QString("shown");
+    });
+    const RunningCopy target{copy.pid(), copy.server->socketPath()};
+    const QString longest = "show " + QString(PresenceServer::kMaxLineLength - 5, 'a');
+    EXPECT_EQ(ask(target, longest + "b"), std::nullopt);
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(ask(target, longest), QString("shown"));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().size(), PresenceServer::kMaxLineLength - 5);
+}
+
 TEST_F(RunningApplicationsTest, PeersOfAnotherUserAreDropped) {
     FakeCopy copy(folder, loop);
     copy.server->setAllowedUser(::geteuid() + 4242);
