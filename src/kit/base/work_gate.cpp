@@ -3,7 +3,33 @@
 #include <condition_variable>
 #include <mutex>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace vantrel {
+
+namespace {
+
+// A thread pool takes a job off its queue under its own lock. Qt's is not
+// built for ThreadSanitizer, so that hand-over is invisible to it and every
+// capture of a guarded job would look written on one thread and read on
+// another unordered. One address stands for the pool's queue lock.
+[[maybe_unused]] char handOver;
+
+void released() {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(&handOver);
+#endif
+}
+
+void acquired() {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(&handOver);
+#endif
+}
+
+} // namespace
 
 struct WorkGate::State {
     std::mutex mutex;
@@ -30,7 +56,8 @@ WorkGate::WorkGate() : m_state(std::make_shared<State>()) {}
 WorkGate::~WorkGate() { close(); }
 
 std::function<void()> WorkGate::guard(std::function<void()> job) const {
-    return [state = m_state, job = std::move(job)] {
+    std::function<void()> guarded = [state = m_state, job = std::move(job)] {
+        acquired();
         if (!state->enter()) return;
         struct Leave {
             State& state;
@@ -38,6 +65,8 @@ std::function<void()> WorkGate::guard(std::function<void()> job) const {
         } leave{*state};
         job();
     };
+    released();
+    return guarded;
 }
 
 WorkGate::Hold WorkGate::hold() const {

@@ -1,9 +1,13 @@
 #include "kit/base/work_gate.h"
 
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <future>
+#include <memory>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 using namespace vantrel;
 
@@ -80,4 +84,19 @@ TEST(WorkGate, AJobKeptAfterItsGateIsGoneDoesNothing) {
     }
     job();
     EXPECT_FALSE(ran);
+}
+
+TEST(WorkGate, JobsTakenFromABusyThreadPoolSeeWhatTheirPosterWrote) {
+    // One pool thread runs the jobs back to back, taking each next one from
+    // Qt's queue rather than being woken for it.
+    WorkGate gate;
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::atomic<long> sum{0};
+    for (int i = 1; i <= 200; ++i) {
+        auto payload = std::make_shared<std::vector<int>>(64, i);
+        pool.start(gate.guard([payload, &sum] { sum += std::accumulate(payload->begin(), payload->end(), 0); }));
+    }
+    pool.waitForDone();
+    EXPECT_EQ(sum.load(), 64L * 200 * 201 / 2);
 }
