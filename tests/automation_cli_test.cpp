@@ -313,6 +313,11 @@ TEST(AutomationCli, McpInstallIntoFixtureHomes) {
 }
 
 TEST(AutomationCli, CommandModeCreatesNoGuiApplication) {
+    // The socket's thread starts before the first child: Qt starts children
+    // with vfork semantics, and ThreadSanitizer's bookkeeping for such a child
+    // runs in the parent's memory, after which it no longer sees the lock
+    // between this thread and a thread started later.
+    ScriptedSocket app;
     // A GUI application object would abort for want of this platform plugin.
     const QStringList noGui{"QT_QPA_PLATFORM=no-such-platform"};
     EXPECT_EQ(command({"--help"}, {}, commandPath(), noGui).status, 0);
@@ -320,7 +325,6 @@ TEST(AutomationCli, CommandModeCreatesNoGuiApplication) {
     const CommandRun mcp = command({"mcp"}, R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n", commandPath(), noGui);
     EXPECT_EQ(mcp.status, 0);
     EXPECT_EQ(mcp.out, QByteArray(R"({"id":1,"jsonrpc":"2.0","result":{}})" "\n"));
-    ScriptedSocket app;
     app.reply(R"({"ok":true,"result":{"tools":[]}})");
     EXPECT_EQ(command({"status"}, {}, commandPath(), noGui).status, 0);
 }
