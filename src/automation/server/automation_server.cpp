@@ -202,7 +202,7 @@ void AutomationServer::acceptLoop() {
                 }
                 return finish();
             }
-            const std::optional<QByteArray> request = AutomationSocket::read(connection);
+            const std::optional<QByteArray> request = AutomationSocket::read(connection, timeout);
             if (!request) return finish();
 
             auto pending = std::make_shared<Pending>();

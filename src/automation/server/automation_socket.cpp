@@ -1,5 +1,11 @@
 #include "automation/server/automation_socket.h"
 
+#include <cmath>
+
+#include <chrono>
+
+#include <poll.h>
+
 #include "kit/services/files/app_folders.h"
 
 #include <QFileInfo>
@@ -64,11 +70,23 @@ bool write(const QByteArray& bytes, int fd) {
     return true;
 }
 
-std::optional<QByteArray> read(int fd) {
+std::optional<QByteArray> read(int fd, double totalSeconds, const std::function<double()>& now) {
+    const auto clock = now ? now : [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    const double deadline = totalSeconds > 0 ? clock() + totalSeconds : 0;
     QByteArray gathered;
     QByteArray buffer(kReadChunk, Qt::Uninitialized);
     bool any = false;
     for (;;) {
+        if (totalSeconds > 0) {
+            const double remaining = deadline - clock();
+            if (remaining <= 0) return std::nullopt;
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, int(std::ceil(remaining * 1000.0)));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return std::nullopt;
+        }
         const ssize_t n = ::recv(fd, buffer.data(), size_t(buffer.size()), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {

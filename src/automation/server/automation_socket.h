@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <sys/un.h>
 
@@ -40,8 +41,10 @@ bool write(const QByteArray& bytes, int fd);
 // Reads one message (without its line feed). Bytes after the first line
 // feed are dropped. Fails when nothing arrived before the end of the stream
 // or the receive time-out, or when more than kMaxMessage bytes came without
-// a line feed.
-std::optional<QByteArray> read(int fd);
+// a line feed. With `totalSeconds` above 0 the whole message must arrive
+// within that time, so a peer that trickles bytes can't hold the reader;
+// `now` (seconds, any origin) defaults to the monotonic clock.
+std::optional<QByteArray> read(int fd, double totalSeconds = 0, const std::function<double()>& now = {});
 
 // Socket time-outs in seconds (0 or less: wait for ever).
 void setReceiveTimeout(int fd, double seconds);

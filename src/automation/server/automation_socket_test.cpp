@@ -101,6 +101,29 @@ TEST(AutomationSocket, ReceiveTimeoutEndsASilentRead) {
     EXPECT_FALSE(AutomationSocket::read(pair.b));
 }
 
+TEST(AutomationSocket, APeerThatTricklesBytesRunsOutOfItsTotalTime) {
+    // Each look at the clock lets the peer send one more byte and one more
+    // second pass: the request never completes within its 5 seconds.
+    for (const bool completes : {false, true}) {
+        Pair pair;
+        const QByteArray message = completes ? QByteArray("{}\n") : QByteArray(R"({"op":"status","client":"slow"})");
+        qsizetype sent = 0;
+        double clock = 0;
+        auto now = [&] {
+            if (sent < message.size()) ::send(pair.a, message.constData() + sent++, 1, MSG_NOSIGNAL);
+            return clock += 1.0;
+        };
+        const auto result = AutomationSocket::read(pair.b, 5.0, now);
+        if (completes) {
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(*result, QByteArray("{}"));
+        } else {
+            EXPECT_FALSE(result.has_value());
+            EXPECT_LT(sent, message.size()) << "gave up before the whole request came";
+        }
+    }
+}
+
 TEST(AutomationSocket, WritingToAClosedPeerFailsQuietly) {
     Pair pair;
     ::close(pair.b);
