@@ -8,8 +8,6 @@
 class QAction;
 class QActionGroup;
 class QToolBar;
-class QListWidget;
-class QLabel;
 
 namespace vantrel {
 
@@ -26,20 +24,12 @@ public:
         std::function<void()> quit;             // "Quit Vantrel", Ctrl+Q
         std::function<void()> settings;         // "Settings…", Ctrl+,
     };
-    struct ToolRow {
-        QString name;
-        QString summary;
-    };
-
     explicit MainWindow(Commands commands, QWidget* parent = nullptr);
 
     // Replaces the plain tool list with the shell, and adds its toolbar:
     // Back and Forward (Ctrl+[ and Ctrl+]) and the settings-page picker.
     void setShell(ShellWindow* shell);
     ShellWindow* shell() const { return m_shell; }
-    // Until the shell is given: the tools this build offers.
-    void setTools(const std::vector<ToolRow>& tools);
-    int toolCount() const;
     // Re-reads whether updates can be checked (the updater told us it changed).
     void refreshCommands();
 
@@ -49,8 +39,6 @@ protected:
 
 private:
     Commands m_commands;
-    QListWidget* m_list = nullptr;
-    QLabel* m_empty = nullptr;
     QAction* m_checkForUpdates = nullptr;
     ShellWindow* m_shell = nullptr;
     QToolBar* m_toolbar = nullptr;

@@ -2,20 +2,16 @@
 #include "kit/testing/test_environment.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QListWidget>
 #include <gtest/gtest.h>
 
 using namespace vantrel;
 
-TEST(MainWindow, SizeNameAndEmptyToolList) {
+TEST(MainWindow, NameAndSizes) {
     MainWindow window({});
     window.show();
     EXPECT_EQ(window.objectName(), "main");
     EXPECT_EQ(window.size(), QSize(1100, 720));
     EXPECT_EQ(window.minimumSize(), QSize(880, 580));
-    EXPECT_FALSE(window.findChild<QLabel*>("noTools")->isHidden());
-    window.grab().save(vantrel::testing::screenshotDir() + "/main-window-empty.png");
 }
 
 TEST(MainWindow, AppCommandsWithTheirTextsAndKeys) {
@@ -56,13 +52,4 @@ TEST(MainWindow, AppCommandsWithTheirTextsAndKeys) {
     canCheck = true;
     window.refreshCommands();
     EXPECT_TRUE(window.findChild<QAction*>("checkForUpdatesAction")->isEnabled());
-}
-
-TEST(MainWindow, ListsOfferedToolsUntilTheShellArrives) {
-    MainWindow window({});
-    window.setTools({{"Keep Awake", "Keep your Mac awake while it works."}});
-    window.show();
-    EXPECT_EQ(window.toolCount(), 1);
-    EXPECT_TRUE(window.findChild<QLabel*>("noTools")->isHidden());
-    window.grab().save(vantrel::testing::screenshotDir() + "/main-window-tools.png");
 }
