@@ -90,7 +90,8 @@ void cutOut(QPainter& p, const std::function<void(QPainter&)>& draw) {
 }
 
 // Shapes are drawn in a 24-unit box, then scaled into the target rect.
-void drawShape(QPainter& p, const QString& s, const QColor& color) {
+// Draws the symbol; false when only the generic glyph stood for it.
+bool drawShape(QPainter& p, const QString& s, const QColor& color) {
     QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QRectF box(2, 2, 20, 20);
     auto stroke = [&](double width = 2.0) {
@@ -232,7 +233,9 @@ void drawShape(QPainter& p, const QString& s, const QColor& color) {
         p.setFont(f);
         p.setPen(color);
         p.drawText(QRectF(3, 3, 18, 18), Qt::AlignCenter, s.left(1).toUpper());
+        return false;
     }
+    return true;
 }
 
 } // namespace
@@ -240,15 +243,10 @@ void drawShape(QPainter& p, const QString& s, const QColor& color) {
 QString themeIconName(const QString& symbol) { return themeTable().value(symbol); }
 
 bool hasDrawnSymbol(const QString& symbol) {
-    static const QStringList drawn = {"checkmark.circle.fill", "checkmark", "exclamationmark.triangle.fill",
-                                      "xmark.octagon.fill", "info.circle.fill", "info.circle", "xmark", "star",
-                                      "star.fill", "chevron.right", "plus", "lock.shield", "doc.on.clipboard",
-                                      "terminal"};
-    if (drawn.contains(symbol) || symbol.startsWith("speaker")) return true;
-    // Probe the shape table on a scratch image.
+    // Probe the drawing on a scratch image: the one list of names is the drawing itself.
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&scratch);
-    return drawSymbolShape(p, symbol, Qt::black);
+    return drawShape(p, symbol, Qt::black);
 }
 
 void paintDrawnSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color) {
