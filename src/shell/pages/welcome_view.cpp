@@ -52,6 +52,19 @@ private:
     int m_current;
 };
 
+// The welcome sheet's boxes: a filled rounded card, outlined in the accent when chosen.
+void paintChoiceBox(QWidget* widget, bool outlined) {
+    QPainter p(widget);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = colorScheme(widget);
+    const QRectF r = QRectF(widget->rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    p.fillPath(roundedRectPath(r, 10), fillColor(FillLevel::quinary, scheme));
+    if (outlined) {
+        p.setPen(QPen(brand::accentColor().resolve(scheme), 1.5));
+        p.drawPath(roundedRectPath(r, 10));
+    }
+}
+
 class FilledBox : public QWidget {
 public:
     explicit FilledBox(QWidget* parent = nullptr) : QWidget(parent) {}
@@ -59,15 +72,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme scheme = colorScheme(this);
-        const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        p.fillPath(roundedRectPath(r, 10), fillColor(FillLevel::quinary, scheme));
-        if (outlined) {
-            p.setPen(QPen(brand::accentColor().resolve(scheme), 1.5));
-            p.drawPath(roundedRectPath(r, 10));
-        }
+        paintChoiceBox(this, outlined);
     }
 };
 
@@ -106,15 +111,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme scheme = colorScheme(this);
-        const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        p.fillPath(roundedRectPath(r, 10), fillColor(FillLevel::quinary, scheme));
-        if (m_ticked) {
-            p.setPen(QPen(brand::accentColor().resolve(scheme), 1.5));
-            p.drawPath(roundedRectPath(r, 10));
-        }
+        paintChoiceBox(this, m_ticked);
     }
 
 private:
