@@ -6,7 +6,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/navigation/sidebar_item.h"
+#include "model/navigation/sidebar_item.h"
 #include "kit/ui/symbols.h"
 #include "shell/shell_state.h"
 #include "shell/shell_window.h"

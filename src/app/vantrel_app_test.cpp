@@ -1,10 +1,10 @@
 // The application object in-process, on the simulated Mac.
 #include "app/vantrel_app.h"
 
-#include "app/directory/tool_directory.h"
+#include "model/directory/tool_directory.h"
 #include "app/main_window.h"
-#include "app/navigation/app_navigator.h"
-#include "app/settings/app_settings_store.h"
+#include "model/navigation/app_navigator.h"
+#include "model/settings/app_settings_store.h"
 #include "automation/server/automation_socket.h"
 #include "kit/base/qt_main_loop.h"
 #include "kit/services/files/app_folders.h"

@@ -1,7 +1,7 @@
 #include "menubar/live_row.h"
 
-#include "app/directory/tool_directory.h"
-#include "app/settings/app_settings.h"
+#include "model/directory/tool_directory.h"
+#include "model/settings/app_settings.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/widgets.h"
 

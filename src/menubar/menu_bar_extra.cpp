@@ -1,7 +1,7 @@
 #include "menubar/menu_bar_extra.h"
 
-#include "app/directory/tool_directory.h"
-#include "app/settings/app_settings_store.h"
+#include "model/directory/tool_directory.h"
+#include "model/settings/app_settings_store.h"
 #include "menubar/menu_bar_label.h"
 #include "menubar/menu_bar_panel.h"
 #include "menubar/vantrel_menu.h"

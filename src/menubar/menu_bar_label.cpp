@@ -1,7 +1,7 @@
 #include "menubar/menu_bar_label.h"
 
-#include "app/directory/tool_directory.h"
-#include "app/navigation/app_navigator.h"
+#include "model/directory/tool_directory.h"
+#include "model/navigation/app_navigator.h"
 #include "kit/ui/look.h"
 #include "kit/ui/symbols.h"
 #include "kit/ui/widgets.h"

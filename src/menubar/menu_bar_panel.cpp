@@ -1,7 +1,7 @@
 #include "menubar/menu_bar_panel.h"
 
-#include "app/directory/tool_directory.h"
-#include "app/settings/app_settings_store.h"
+#include "model/directory/tool_directory.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/floating_panel.h"
 #include "kit/ui/symbols.h"

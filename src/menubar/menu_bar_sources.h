@@ -8,7 +8,7 @@
 
 #include "kit/services/shortcuts/key_combo.h"
 #include "menubar/menu_entry.h"
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "platform/permissions/system_permissions.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "menubar/menu_bar_tile.h"
 
-#include "app/directory/tool_directory.h"
+#include "model/directory/tool_directory.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/symbols.h"
 #include "kit/ui/widgets.h"

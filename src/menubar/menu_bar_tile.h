@@ -2,7 +2,7 @@
 
 // The panel's on/off tiles: which tools get one, and the tile itself.
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 
 #include <QString>
 #include <QAbstractButton>

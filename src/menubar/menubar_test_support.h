@@ -3,11 +3,11 @@
 // A tool directory with stand-in stores, app settings in memory and the
 // menu-bar sources wired to plain fields, for the menu-bar tests.
 
-#include "app/directory/test_store.h"
-#include "app/directory/tool_directory.h"
-#include "app/navigation/app_navigator.h"
-#include "app/permissions/permission_center.h"
-#include "app/settings/app_settings_store.h"
+#include "model/directory/test_store.h"
+#include "model/directory/tool_directory.h"
+#include "model/navigation/app_navigator.h"
+#include "model/permissions/permission_center.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/base/virtual_main_loop.h"
 #include "menubar/menu_bar_sources.h"
 #include "platform/core/user_defaults.h"

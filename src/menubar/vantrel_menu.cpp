@@ -1,7 +1,7 @@
 #include "menubar/vantrel_menu.h"
 
-#include "app/directory/tool_directory.h"
-#include "app/settings/app_settings_store.h"
+#include "model/directory/tool_directory.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/ui/widgets.h"
 
 #include <QActionGroup>

@@ -4,7 +4,7 @@
 // from scratch as a list of entries each time it is shown or something it
 // read changes.
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "kit/base/main_loop.h"
 #include "menubar/menu_bar_sources.h"
 #include "menubar/menu_entry.h"

@@ -1,6 +1,6 @@
 #include "shell/search_results_page.h"
 
-#include "app/settings/app_settings_store.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/ui/adaptive_grid.h"
 #include "shell/shell_directory.h"
 #include "kit/ui/tool_cards.h"

@@ -4,8 +4,8 @@
 // on/off state, and what needs the user's attention. The app adapts its tool
 // directory to this; tests bring a double.
 
-#include "app/catalog/tool_id.h"
-#include "app/permissions/app_permission.h"
+#include "kit/catalog/tool_id.h"
+#include "model/permissions/app_permission.h"
 
 #include <QObject>
 #include <QString>

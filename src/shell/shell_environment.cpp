@@ -1,6 +1,6 @@
 #include "shell/shell_environment.h"
 
-#include "app/settings/app_settings_store.h"
+#include "model/settings/app_settings_store.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 // neighbouring subsystems as small closures (absent ones fall back to doing
 // nothing, and the views that need them show their fallback).
 
-#include "app/navigation/sidebar_item.h"
+#include "model/navigation/sidebar_item.h"
 #include "kit/services/shortcuts/key_combo.h"
 #include "kit/ui/look.h"
 #include "kit/ui/view_environment.h"

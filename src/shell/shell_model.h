@@ -3,8 +3,8 @@
 // What the sidebar, the overview, Explore, All Tools and Favourites show,
 // decided without a window.
 
-#include "app/catalog/tool_id.h"
-#include "app/permissions/app_permission.h"
+#include "kit/catalog/tool_id.h"
+#include "model/permissions/app_permission.h"
 #include "shell/shell_directory.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "shell/shell_model.h"
 
-#include "app/settings/app_settings_store.h"
+#include "model/settings/app_settings_store.h"
 #include "platform/core/user_defaults.h"
 #include "shell/shell_environment.h"
 #include "shell/shell_test_support.h"

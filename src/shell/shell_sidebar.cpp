@@ -1,6 +1,6 @@
 #include "shell/shell_sidebar.h"
 
-#include "app/settings/app_settings_store.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/symbols.h"
 #include "kit/ui/widgets.h"

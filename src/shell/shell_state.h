@@ -4,9 +4,9 @@
 // text and its highlighted result, and a one-shot scroll request for All
 // Tools. Keeps the open category and the last page in the user defaults.
 
-#include "app/catalog/app_page.h"
-#include "app/catalog/tool_id.h"
-#include "app/navigation/sidebar_item.h"
+#include "kit/catalog/app_page.h"
+#include "kit/catalog/tool_id.h"
+#include "model/navigation/sidebar_item.h"
 
 #include <QObject>
 #include <QString>

@@ -5,9 +5,9 @@
 // permissions, a settings transfer in a temporary folder, and dialogs that
 // answer by themselves.
 
-#include "app/permissions/permission_center.h"
-#include "app/settings/app_settings_store.h"
-#include "app/settings/settings_transfer.h"
+#include "model/permissions/permission_center.h"
+#include "model/settings/app_settings_store.h"
+#include "model/settings/settings_transfer.h"
 #include "kit/base/virtual_main_loop.h"
 #include "kit/testing/test_environment.h"
 #include "kit/ui/view_test_support.h"

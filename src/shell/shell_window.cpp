@@ -1,8 +1,8 @@
 #include "shell/shell_window.h"
 
-#include "app/catalog/release_note.h"
-#include "app/navigation/app_navigator.h"
-#include "app/settings/app_settings_store.h"
+#include "kit/catalog/release_note.h"
+#include "model/navigation/app_navigator.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/base/clock.h"
 #include "platform/core/user_defaults.h"
 #include "shell/page_host.h"

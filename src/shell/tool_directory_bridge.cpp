@@ -1,7 +1,7 @@
 #include "shell/tool_directory_bridge.h"
 
-#include "app/directory/tool_directory.h"
-#include "app/shortcuts/global_shortcut.h"
+#include "model/directory/tool_directory.h"
+#include "model/shortcuts/global_shortcut.h"
 
 namespace vantrel {
 

@@ -1,7 +1,7 @@
 #include "shell/tool_directory_bridge.h"
 
-#include "app/directory/tool_directory.h"
-#include "app/navigation/app_navigator.h"
+#include "model/directory/tool_directory.h"
+#include "model/navigation/app_navigator.h"
 #include "shell/shell_view_test_support.h"
 
 #include <QSignalSpy>

@@ -3,9 +3,9 @@
 // Finding tools, parts of tools, the app's own pages and Disk Cleanup
 // sections from the sidebar's search text.
 
-#include "app/catalog/app_page.h"
-#include "app/catalog/tool_id.h"
-#include "app/navigation/sidebar_item.h"
+#include "kit/catalog/app_page.h"
+#include "kit/catalog/tool_id.h"
+#include "model/navigation/sidebar_item.h"
 #include "kit/base/text_folding.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/delegate/app_delegate.h"
 
-#include "app/settings/app_settings_store.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/base/main_loop.h"
 #include "kit/services/ambient/app_updater.h"
 #include "platform/alerts/alerts.h"

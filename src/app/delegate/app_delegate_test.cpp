@@ -1,6 +1,6 @@
 #include "app/delegate/app_delegate.h"
 
-#include "app/settings/app_settings_store.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/base/virtual_main_loop.h"
 #include "platform/alerts/alerts.h"
 #include "platform/core/user_defaults.h"

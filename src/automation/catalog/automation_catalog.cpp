@@ -1,6 +1,6 @@
 #include "automation/catalog/automation_catalog.h"
 
-#include "app/directory/tool_directory.h"
+#include "model/directory/tool_directory.h"
 #include "automation/catalog/builtin_reads.h"
 #include "automation/consent/agent_access_store.h"
 #include "automation/links/link_text.h"

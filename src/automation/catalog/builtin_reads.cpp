@@ -1,6 +1,6 @@
 #include "automation/catalog/builtin_reads.h"
 
-#include "app/directory/tool_directory.h"
+#include "model/directory/tool_directory.h"
 #include "kit/base/json.h"
 
 #include <climits>

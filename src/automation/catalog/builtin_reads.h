@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "automation/catalog/automation_sources.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 
 #include "automation/catalog/automation_catalog.h"
 
-#include "app/directory/tool_directory.h"
+#include "model/directory/tool_directory.h"
 #include "automation/consent/agent_access_store.h"
 #include "kit/base/clock.h"
 #include "kit/base/json.h"

@@ -3,7 +3,7 @@
 
 #include "automation/catalog/automation_catalog.h"
 
-#include "app/directory/tool_directory.h"
+#include "model/directory/tool_directory.h"
 #include "automation/links/link_text.h"
 #include "automation/links/url_command_handler.h"
 #include "kit/base/json.h"

@@ -1,6 +1,6 @@
 #include "automation/cli/command_line.h"
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "automation/client/automation_commands.h"
 #include "automation/commands/power_and_link_commands.h"
 #include "automation/mcp/mcp_installer.h"

@@ -3,8 +3,8 @@
 // A tool directory with plain switchable tools and a scripted confirmation,
 // for the link tests here and the link action's tests.
 
-#include "app/directory/tool_directory.h"
-#include "app/navigation/app_navigator.h"
+#include "model/directory/tool_directory.h"
+#include "model/navigation/app_navigator.h"
 #include "automation/links/link_confirmation.h"
 #include "automation/links/url_command_handler.h"
 #include "kit/base/virtual_main_loop.h"

@@ -1,6 +1,6 @@
 #include "automation/links/url_command_handler.h"
 
-#include "app/directory/tool_directory.h"
+#include "model/directory/tool_directory.h"
 #include "automation/links/link_confirmation.h"
 #include "automation/links/link_text.h"
 #include "kit/base/main_loop.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "automation/links/charge_origin.h"
 #include "automation/links/url_command.h"
 
 #include <QPointer>
 
-#include "app/directory/tool_directory.h"
+#include "model/directory/tool_directory.h"
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "automation/mcp/mcp_server.h"
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "kit/base/json.h"
 #include "platform/core/property_list.h"
 

@@ -4,7 +4,7 @@
 // Accessibility permission: three steps to grant it, a button that starts the
 // request and one that quits and reopens the app.
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "kit/ui/form_section.h"
 #include "kit/ui/view_environment.h"
 

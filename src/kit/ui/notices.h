@@ -3,7 +3,7 @@
 // Boxed messages near the top of a tool page: problems, warnings and facts,
 // with up to two buttons and an optional dismiss button.
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "kit/ui/view_environment.h"
 #include "kit/ui/widgets.h"
 

@@ -3,7 +3,7 @@
 // Which tab of each tool's page was last selected, kept across launches under
 // "page.tab." followed by the tool's raw value.
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 
 #include <QHash>
 #include <QObject>

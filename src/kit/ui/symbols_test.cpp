@@ -1,7 +1,6 @@
 #include "kit/ui/symbols.h"
 
-#include "app/catalog/tool_id.h"
-#include "app/permissions/app_permission.h"
+#include "kit/catalog/tool_id.h"
 #include "kit/services/batteries/device_battery.h"
 #include "kit/testing/test_environment.h"
 
@@ -57,7 +56,6 @@ QStringList appSymbols() {
     for (const char* name : kViewSymbols) names << QString::fromLatin1(name);
     for (ToolID tool : allTools()) names << info(tool).symbol;
     for (ToolCategory category : allCategories()) names << symbol(category);
-    for (AppPermission permission : allAppPermissions()) names << symbol(permission);
     for (int raw = 0;; ++raw) {
         const auto kind = deviceKindFromRawValue(raw);
         if (!kind) break;

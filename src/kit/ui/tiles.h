@@ -2,7 +2,7 @@
 
 // Tool icons as coloured rounded squares, and the centred hero block of pages.
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "kit/ui/look.h"
 
 #include <QWidget>

@@ -3,7 +3,7 @@
 // Tools as things to open or to mark: cards with a favourite star, the
 // adaptive grid of cards, the star button and the tool title.
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "kit/ui/shell_cards.h"
 #include "kit/ui/view_environment.h"
 

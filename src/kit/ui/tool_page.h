@@ -4,7 +4,7 @@
 // actions and the on/off switch; remembered tabs; notices; content; and a
 // footer with a privacy note and "Reset to Defaults…".
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "kit/ui/page_tab_memory.h"
 #include "kit/ui/view_environment.h"
 #include "kit/ui/widgets.h"

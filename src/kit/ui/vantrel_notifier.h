@@ -4,7 +4,7 @@
 // tool that posted it; a click goes to a handler a tool registered for that
 // family of notifications or, by default, to the posting tool's page.
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 #include "kit/base/main_loop.h"
 #include "platform/notifications/notification_center.h"
 

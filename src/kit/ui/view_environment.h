@@ -4,7 +4,7 @@
 // the main window (or a test) puts at their disposal. Absent entries mean the
 // view is shown outside the place that provides them.
 
-#include "app/catalog/tool_id.h"
+#include "kit/catalog/tool_id.h"
 
 #include <QPointer>
 #include <functional>

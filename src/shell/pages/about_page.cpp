@@ -1,6 +1,6 @@
 #include "shell/pages/about_page.h"
 
-#include "app/catalog/release_note.h"
+#include "kit/catalog/release_note.h"
 #include "kit/ui/app_icon.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/page_card.h"

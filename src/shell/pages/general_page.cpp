@@ -1,7 +1,7 @@
 #include "shell/pages/general_page.h"
 
-#include "app/settings/app_settings_store.h"
-#include "app/settings/settings_transfer.h"
+#include "model/settings/app_settings_store.h"
+#include "model/settings/settings_transfer.h"
 #include "kit/base/clock.h"
 #include "kit/services/ambient/app_updater.h"
 #include "kit/ui/adaptive_grid.h"

@@ -4,7 +4,7 @@
 // panel's tiles and More menu, readings, every tool off, settings export,
 // import and reset, and software updates.
 
-#include "app/settings/app_settings.h"
+#include "model/settings/app_settings.h"
 #include "shell/shell_page.h"
 
 #include <QAbstractButton>

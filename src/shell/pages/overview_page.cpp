@@ -1,7 +1,7 @@
 #include "shell/pages/overview_page.h"
 
-#include "app/permissions/permission_center.h"
-#include "app/settings/app_settings_store.h"
+#include "model/permissions/permission_center.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/ui/adaptive_grid.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/brand_colors.h"

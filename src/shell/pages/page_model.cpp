@@ -1,6 +1,6 @@
 #include "shell/pages/page_model.h"
 
-#include "app/settings/app_settings.h"
+#include "model/settings/app_settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "shell/pages/page_model.h"
 
-#include "app/settings/app_settings.h"
+#include "model/settings/app_settings.h"
 #include "kit/testing/test_environment.h"
 #include "kit/ui/symbols.h"
 #include "shell/shell_test_support.h"

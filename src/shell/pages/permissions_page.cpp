@@ -1,6 +1,6 @@
 #include "shell/pages/permissions_page.h"
 
-#include "app/permissions/permission_center.h"
+#include "model/permissions/permission_center.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/page_card.h"

@@ -3,7 +3,7 @@
 // Every permission an offered tool uses, its state, the tools behind it and
 // the one action that moves it forward.
 
-#include "app/permissions/app_permission.h"
+#include "model/permissions/app_permission.h"
 #include "shell/pages/overview_page.h"
 
 namespace vantrel {

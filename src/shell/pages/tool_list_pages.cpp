@@ -1,6 +1,6 @@
 #include "shell/pages/tool_list_pages.h"
 
-#include "app/settings/app_settings_store.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/ui/shell_cards.h"
 #include "kit/ui/tool_cards.h"
 #include "shell/shell_model.h"

@@ -1,7 +1,7 @@
 #include "shell/pages/welcome_view.h"
 
-#include "app/permissions/permission_center.h"
-#include "app/settings/app_settings_store.h"
+#include "model/permissions/permission_center.h"
+#include "model/settings/app_settings_store.h"
 #include "kit/ui/app_icon.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/settings_rows.h"

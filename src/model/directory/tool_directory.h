@@ -1,0 +1,113 @@
+#pragma once
+
+#include "kit/catalog/tool_id.h"
+#include "model/directory/quick_action.h"
+#include "model/directory/tool_hooks.h"
+#include "model/directory/tool_issue.h"
+#include "model/directory/tool_status.h"
+#include "model/navigation/sidebar_item.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+class AppNavigator;
+class AppSettingsStore;
+class Clock;
+class PermissionCenter;
+
+// Answers, for any tool, what the app's surfaces ask without knowing its
+// store: is it offered on this Mac, is it on, switch it, open its page, its
+// status line, issues, pause and activity lines, and the app's quick
+// actions. Nothing is cached: every answer is read anew from the stores,
+// and changed() fires when any of them changes. Main thread only.
+class ToolDirectory final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Members {
+        AppNavigator* navigator = nullptr;
+        PermissionCenter* permissions = nullptr;
+        AppSettingsStore* appSettings = nullptr; // optional
+        const Clock* clock = nullptr;
+        MachineFacts machine;
+    };
+
+    // Installs the permission centre's helper-state and open-Battery-Care actions.
+    explicit ToolDirectory(Members members, QObject* parent = nullptr);
+    ~ToolDirectory() override;
+
+    AppNavigator& navigator() const { return *m_members.navigator; }
+    PermissionCenter& permissions() const { return *m_members.permissions; }
+    AppSettingsStore* appSettings() const { return m_members.appSettings; }
+
+    // A store joins: its tool becomes available. `store`, when given, is
+    // followed through its changed() signal, and its destruction takes the
+    // tool out again.
+    void registerTool(ToolID tool, ToolHooks hooks, QObject* store = nullptr);
+    void unregisterTool(ToolID tool);
+    bool isRegistered(ToolID tool) const;
+
+    // The global-shortcut catalogue's entries of one tool.
+    void setShortcutEntries(std::function<std::vector<ToolShortcutEntry>(ToolID)> provider);
+
+    // What the machine offers: a connected trackpad now; a battery, read once.
+    bool hasTrackpad() const;
+    bool hasBattery() const { return batteryFlag(); }
+
+    // Visibility and switching.
+    std::vector<ToolID> visibleTools() const;
+    bool isAvailable(ToolID tool) const;
+    // Nothing for a tool without a switch.
+    std::optional<bool> isOn(ToolID tool) const;
+    void setOn(bool on, ToolID tool);
+    std::vector<ToolID> toolsOn() const;
+    // Held-back and unbuilt tools open the overview instead.
+    void open(const SidebarItem& item);
+
+    // Status, issues, notes.
+    ToolStatus summary(ToolID tool) const;
+    std::vector<ToolIssue> issues(ToolID tool) const;
+    std::vector<ToolIssue> allIssues() const;
+    std::optional<QString> pausedNote(ToolID tool) const;
+    std::optional<QString> activityNote(ToolID tool) const;
+    std::vector<QuickAction> quickActions() const;
+
+    // Dates and lists are written in this locale (the user's by default).
+    void setLocale(const QLocale& locale) { m_locale = locale; }
+
+    // "Paused until …", "Paused", or none for no date or a past one.
+    static std::optional<QString> pauseLine(const std::optional<QDateTime>& until, const QDateTime& now,
+                                            const QLocale& locale);
+
+public Q_SLOTS:
+    // The connected trackpads changed.
+    void trackpadsChanged() { Q_EMIT changed(); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    const ToolHooks* hooks(ToolID tool) const;
+    bool batteryFlag() const;
+    bool hasSwitch(ToolID tool) const;
+    void appendOwnIssues(ToolID tool, std::vector<ToolIssue>& out) const;
+    std::vector<ToolShortcutEntry> shortcutEntries(ToolID tool) const;
+    std::optional<QuickAction> makeQuickAction(const QString& id, ToolID tool, const QString& title,
+                                               const QString& symbol) const;
+
+    Members m_members;
+    std::map<ToolID, ToolHooks> m_tools;
+    std::map<ToolID, std::vector<QMetaObject::Connection>> m_connections;
+    std::function<std::vector<ToolShortcutEntry>(ToolID)> m_shortcutEntries;
+    mutable std::optional<bool> m_battery;
+    QLocale m_locale;
+};
+
+} // namespace vantrel

@@ -1,0 +1,66 @@
+#include "layering.h"
+#include "kit/testing/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using vantrel::layering::check;
+using vantrel::layering::Violation;
+
+namespace {
+
+std::string describe(const std::vector<Violation>& violations) {
+    std::ostringstream text;
+    for (const auto& v : violations) text << v.file << ":" << v.line << ": includes " << v.included << ": " << v.why << "\n";
+    return text.str();
+}
+
+void write(const fs::path& root, const std::string& path, const std::string& text) {
+    fs::create_directories((root / path).parent_path());
+    std::ofstream(root / path) << text;
+}
+
+} // namespace
+
+TEST(Layering, EveryIncludeUnderSrcPointsDownOrIntoItsOwnGroup) {
+    const fs::path src = fs::path(vantrel::testing::sourceDir().toStdString()) / "src";
+    ASSERT_TRUE(fs::is_directory(src)) << src;
+    auto violations = check(src);
+    EXPECT_TRUE(violations.empty()) << describe(violations);
+}
+
+TEST(Layering, PlantedIncludesThatPointUpOrIntoAToolAreNamedWithFileAndLine) {
+    const fs::path root = vantrel::testing::makeTempDir("layering").toStdString();
+    write(root, "kit/base/clock.h", "#pragma once\n");
+    write(root, "kit/ui/tile.h", "#pragma once\n#include \"kit/base/clock.h\"\n#include <QString>\n");
+    write(root, "model/directory/dir.h", "#pragma once\n#include \"kit/ui/tile.h\"\n");
+    write(root, "tools/keep_awake/keep_awake.h", "#pragma once\n#include \"model/directory/dir.h\"\n");
+    write(root, "tools/keep_awake/engine.h", "#pragma once\n");
+    write(root, "menubar/menu.cpp", "#include \"tools/keep_awake/keep_awake.h\"\n");
+    // Three faults: the kit reaches up into the app model, a tool reaches
+    // into another tool's internals, and the model reaches a surface.
+    write(root, "kit/ui/bad.cpp", "// a view\n\n#include \"model/directory/dir.h\"\n");
+    write(root, "tools/battery_care/store.cpp", "#include \"tools/keep_awake/engine.h\"\n");
+    write(root, "model/navigation/nav.cpp", "#include \"menubar/menu.h\"\n");
+
+    auto violations = check(root);
+    ASSERT_EQ(violations.size(), 3u) << describe(violations);
+    EXPECT_EQ(violations[0].file, "kit/ui/bad.cpp");
+    EXPECT_EQ(violations[0].line, 3);
+    EXPECT_EQ(violations[0].included, "model/directory/dir.h");
+    EXPECT_EQ(violations[1].file, "model/navigation/nav.cpp");
+    EXPECT_EQ(violations[2].file, "tools/battery_care/store.cpp");
+    EXPECT_NE(violations[2].why.find("public header"), std::string::npos);
+}
+
+TEST(Layering, AFolderOutsideEveryLayerIsReported) {
+    const fs::path root = vantrel::testing::makeTempDir("layering-unknown").toStdString();
+    write(root, "gadgets/thing.cpp", "#include \"kit/base/clock.h\"\n");
+    auto violations = check(root);
+    ASSERT_EQ(violations.size(), 1u);
+    EXPECT_NE(violations[0].why.find("no layer"), std::string::npos);
+}
