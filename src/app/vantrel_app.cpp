@@ -24,6 +24,7 @@
 #include "automation/server/automation_server.h"
 #include "automation/server/automation_socket.h"
 #include "model/shortcuts/shortcut_stores.h"
+#include "model/seam/tool_seam.h"
 #include "kit/base/main_loop.h"
 #include "kit/services/ambient/app_updater.h"
 #include "kit/services/checks/full_disk_access_probe.h"
@@ -176,6 +177,8 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
         m_updater = std::make_unique<AppUpdater>(*platform.updateFramework, infoDictionary());
     }
 
+    createTools();
+
     // Scenes: the main window and the menu-bar item.
     QApplication::setWindowIcon(QIcon(appIconPixmap(256)));
     m_delegate->applicationWillFinishLaunching();
@@ -230,6 +233,65 @@ void VantrelApp::didFinishLaunching() {
         std::fprintf(stderr, "vantrel: vantrel:// links won't open this app: %s\n", qPrintable(*error));
 }
 
+void VantrelApp::createTools() {
+    ToolContext context;
+    context.platform = &m_platform;
+    context.loop = m_platform.loop;
+    context.folders = &m_folders;
+    context.navigator = m_navigator.get();
+    context.permissions = m_permissions.get();
+    context.appSettings = m_appSettings.get();
+    context.hotKeys = m_hotKeys.get();
+    context.shortcuts = m_shortcuts.get();
+    context.shortcutStores = m_shortcutStores.get();
+    context.displays = m_connectedDisplays.get();
+    context.reservations = m_reservations.get();
+    context.notifier = m_notifier.get();
+    m_seam = std::make_unique<ToolSeam>(context, *m_directory);
+    for (ToolJoin join : toolList()) m_tools.push_back(join(*m_seam));
+    syncToolSurfaces();
+    connect(m_seam.get(), &ToolSeam::changed, this, &VantrelApp::syncToolSurfaces);
+    m_menuBarSources.observed.push_back(m_seam.get());
+}
+
+QObject* VantrelApp::addTool(ToolJoin join) {
+    m_tools.push_back(join(*m_seam));
+    return m_tools.back().get();
+}
+
+void VantrelApp::removeTool(QObject* store) {
+    std::erase_if(m_tools, [store](const std::unique_ptr<QObject>& tool) { return tool.get() == store; });
+}
+
+void VantrelApp::syncToolSurfaces() {
+    m_menuBarSources.toolItems.clear();
+    for (ToolID tool : m_seam->joinedTools())
+        m_menuBarSources.toolItems[tool] = [seam = m_seam.get(), tool] { return seam->menuItems(tool); };
+
+    const auto hosts = m_seam->linkHosts();
+    for (const QString& host : m_toolLinkHosts)
+        if (!hosts.contains(host)) m_links->removeHostHandler(host);
+    m_toolLinkHosts.clear();
+    for (const auto& [host, handler] : hosts) {
+        m_links->setHostHandler(host, handler);
+        m_toolLinkHosts.insert(host);
+    }
+
+    // The automation catalogue's typed sources, each from the tool that gives it.
+    AutomationSources& sources = m_catalog->sources();
+    auto take = [this](auto& slot) {
+        using Source = std::decay_t<decltype(slot)>;
+        const Source* given = m_seam->find<Source>();
+        slot = given ? *given : Source();
+    };
+    take(sources.commands);
+    take(sources.basket);
+    take(sources.aiUsage);
+    take(sources.aiSessions);
+    take(sources.audio);
+    take(sources.battery);
+}
+
 void VantrelApp::createShell() {
     Platform& platform = m_platform;
     m_toast = std::make_unique<VantrelToast>(*platform.loop);
@@ -259,6 +321,11 @@ void VantrelApp::createShell() {
     env.appIcon = [] { return appIconPixmap(80, 2.0); };
     env.toast = m_toast.get();
     env.tabMemory = m_tabMemory.get();
+    env.toolPage = [seam = m_seam.get()](const SidebarItem& item) -> QWidget* {
+        if (!item.toolID()) return nullptr;
+        ToolSeam::PageFactory page = seam->page(*item.toolID());
+        return page ? page() : nullptr;
+    };
     if (LoginItemService* service = platform.loginItems) {
         env.login.status = [service] { return service->isRegistered() ? LoginItemStatus::enabled : LoginItemStatus::notRegistered; };
         env.login.setEnabled = [service](bool on) { return LoginItem(*service).setEnabled(on); };

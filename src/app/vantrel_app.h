@@ -5,7 +5,11 @@
 #include <memory>
 #include <thread>
 
+#include "app/tool_list.h"
 #include "menubar/menu_bar_sources.h"
+
+#include <set>
+#include <vector>
 
 
 namespace vantrel {
@@ -33,6 +37,7 @@ class MenuBarExtra;
 class PermissionCenter;
 class ToolDirectory;
 class ToolDirectoryBridge;
+class ToolSeam;
 class SettingsTransfer;
 class VantrelNotifier;
 struct Platform;
@@ -64,6 +69,13 @@ public:
     AppNavigator& navigator() { return *m_navigator; }
     MainWindow& mainWindow() { return *m_mainWindow; }
     MenuBarExtra& menuBarExtra() { return *m_menuBar; }
+    ToolSeam& seam() { return *m_seam; }
+    const MenuBarSources& menuBarSources() const { return m_menuBarSources; }
+    AutomationCatalog& automationCatalog() { return *m_catalog; }
+
+    // A tool joins (or leaves) the running app the way the tool list's do.
+    QObject* addTool(ToolJoin join);
+    void removeTool(QObject* store);
 
 private:
     void showMainWindow();
@@ -74,6 +86,10 @@ private:
     void createMenuBarExtra();
     void applyAppearanceSetting();
     void createShell();
+    void createTools();
+    // What the tools gave the seam, copied where the menu bar, the
+    // automation catalogue and the link handler read it.
+    void syncToolSurfaces();
 
     Platform& m_platform;
     const AppFolders& m_folders;
@@ -95,6 +111,10 @@ private:
     std::unique_ptr<AutomationCatalog> m_catalog;
     std::unique_ptr<AutomationServer> m_automation;
     std::unique_ptr<VantrelNotifier> m_notifier;
+    std::unique_ptr<ToolSeam> m_seam;
+    // The tools' stores: destroyed before the seam, after the windows.
+    std::vector<std::unique_ptr<QObject>> m_tools;
+    std::set<QString> m_toolLinkHosts;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<SettingsTransfer> m_transfer;
     std::unique_ptr<VantrelToast> m_toast;

@@ -5,7 +5,7 @@
 // and what drains the battery fastest. Built from plain values that the
 // Battery Care store hands over; every change goes back through its actions.
 
-#include "menubar/menu_entry.h"
+#include "model/seam/menu_entry.h"
 #include "platform/permissions/system_permissions.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // The File Shelf items of the menu: the switch, showing or hiding the shelf
 // panel, and opening one of several shelves.
 
-#include "menubar/menu_entry.h"
+#include "model/seam/menu_entry.h"
 
 #include <QString>
 #include <functional>

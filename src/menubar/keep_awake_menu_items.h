@@ -3,7 +3,7 @@
 // The Keep Awake items of the menu: on and off, the hold's summary, ending a
 // sleep countdown or one kind of hold, durations, and watching AI sessions.
 
-#include "menubar/menu_entry.h"
+#include "model/seam/menu_entry.h"
 
 #include <QString>
 #include <functional>

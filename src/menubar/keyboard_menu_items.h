@@ -3,7 +3,7 @@
 // The menu items of the keyboard and trackpad tools: Keyboard Sounds,
 // Trackpad Gestures and Clean Keyboard.
 
-#include "menubar/menu_entry.h"
+#include "model/seam/menu_entry.h"
 
 #include <QString>
 #include <functional>

@@ -7,7 +7,7 @@
 // states.
 
 #include "kit/services/shortcuts/key_combo.h"
-#include "menubar/menu_entry.h"
+#include "model/seam/menu_entry.h"
 #include "kit/catalog/tool_id.h"
 #include "platform/permissions/system_permissions.h"
 

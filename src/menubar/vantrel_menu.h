@@ -7,7 +7,7 @@
 #include "kit/catalog/tool_id.h"
 #include "kit/base/main_loop.h"
 #include "menubar/menu_bar_sources.h"
-#include "menubar/menu_entry.h"
+#include "model/seam/menu_entry.h"
 
 #include <QMenu>
 #include <functional>

@@ -4,7 +4,7 @@
 // Snap and strip actions are named by their case names ("leftHalf",
 // "overview"); the stores map them to their own actions.
 
-#include "menubar/menu_entry.h"
+#include "model/seam/menu_entry.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "menubar/menu_entry.h"
+#include "model/seam/menu_entry.h"
 
 namespace vantrel {
 

@@ -1,0 +1,13 @@
+#include "app/tool_list.h"
+
+// Each tool's public header, one line each, in creation order.
+
+namespace vantrel {
+
+const std::vector<ToolJoin>& toolList() {
+    // One line per tool, in creation order: `&joinKeepAwake,`.
+    static const std::vector<ToolJoin> list = {};
+    return list;
+}
+
+} // namespace vantrel
