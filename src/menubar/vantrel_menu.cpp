@@ -15,7 +15,7 @@ namespace {
 constexpr int kRecentLimit = 5;
 
 struct Frame {
-    const ToolDirectory& directory;
+    ToolDirectory& directory;
     const AppSettings& settings;
     const MenuBarSources& sources;
     const MenuAppActions& actions;
@@ -98,7 +98,7 @@ struct Frame {
             if (a.openMainWindow) a.openMainWindow();
             if (a.activateApp) a.activateApp();
         }));
-        ToolDirectory* dir = const_cast<ToolDirectory*>(&directory);
+        ToolDirectory* dir = &directory;
         out.push_back(MenuEntry::button(QStringLiteral("Vantrel Settings\u2026"),
                                         [dir] { dir->open(SidebarItem::general()); }));
         out.push_back(MenuEntry::divider());
@@ -117,11 +117,11 @@ bool isListed(ToolID tool, const ToolDirectory& directory, const AppSettings& se
     return !settings.hiddenMenuTools.count(tool) && directory.isAvailable(tool);
 }
 
-std::vector<MenuEntry> vantrelMenuEntries(const ToolDirectory& directory, const AppSettings& settings,
+std::vector<MenuEntry> vantrelMenuEntries(ToolDirectory& directory, const AppSettings& settings,
                                           const MenuBarSources& sources, const MenuAppActions& actions,
                                           bool showsFooter) {
     Frame f{directory, settings, sources, actions, {}};
-    ToolDirectory* dir = const_cast<ToolDirectory*>(&directory);
+    ToolDirectory* dir = &directory;
 
     // Battery Care brings its own trailing divider.
     if (f.listed(ToolID::batteryCare)) {
