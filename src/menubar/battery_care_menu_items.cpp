@@ -14,7 +14,7 @@ const std::vector<int>& chargeLimitChoices() {
     return choices;
 }
 
-std::optional<double> hourlyDrainPercent(double watts, const std::optional<BatteryCareMenuInput::Reading>& state) {
+std::optional<double> hourlyDrainPercent(double watts, const std::optional<BatteryState>& state) {
     if (!state) return std::nullopt;
     const double capacity = state->maxCapacity * std::max(state->voltage, 10.0) / 1000.0;
     if (!(capacity > 0)) return std::nullopt;
@@ -55,7 +55,7 @@ std::vector<MenuEntry> batteryCareItems(const BatteryCareMenuInput& in) {
 
     std::vector<MenuEntry> rows;
     for (const auto& group : in.groups) {
-        if (group.kind == BatteryCareMenuInput::Group::Kind::system) continue;
+        if (group.kind == EnergyGroup::Kind::system) continue;
         auto drain = hourlyDrainPercent(group.watts, in.state);
         if (!drain || *drain < kMinimumDrain) continue;
         MenuEntry row = MenuEntry::textLine(group.name + QStringLiteral(": ") + QString::number(*drain, 'f', 1) +

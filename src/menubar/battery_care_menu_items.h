@@ -7,6 +7,7 @@
 
 #include "model/seam/menu_entry.h"
 #include "platform/permissions/system_permissions.h"
+#include "tools/battery_care/battery_care.h"
 
 #include <QString>
 #include <functional>
@@ -16,20 +17,7 @@
 namespace vantrel {
 
 struct BatteryCareMenuInput {
-    struct Reading {
-        int percent = 0;
-        int maxCapacity = 0; // mAh at full charge
-        double voltage = 0;  // volts
-    };
-    struct Group {
-        enum class Kind : std::uint8_t { app, agent, drain, system };
-        QString id;
-        QString name;
-        Kind kind = Kind::app;
-        double watts = 0;
-    };
-
-    std::optional<Reading> state;
+    std::optional<BatteryState> state;
     QString statusLine;
     BatteryHelperInstallState helperState = BatteryHelperInstallState::notInstalled;
     // The helper's last status: whether it can run the Mac on battery; none before any status.
@@ -37,7 +25,7 @@ struct BatteryCareMenuInput {
     bool limitOn = false;
     int limit = 80;
     bool topUp = false;
-    std::vector<Group> groups;
+    std::vector<EnergyGroup> groups;
 
     // Each writes the whole settings value back through the store.
     std::function<void(bool)> setLimitOn;
@@ -53,7 +41,7 @@ const std::vector<int>& chargeLimitChoices();
 
 // The share of the battery a draw of `watts` uses in an hour, in percent;
 // none without a reading or with no capacity. Voltages below 10 V count as 10 V.
-std::optional<double> hourlyDrainPercent(double watts, const std::optional<BatteryCareMenuInput::Reading>& state);
+std::optional<double> hourlyDrainPercent(double watts, const std::optional<BatteryState>& state);
 
 // One section headed "Battery <percent>% · <status>", or nothing without a reading.
 std::vector<MenuEntry> batteryCareItems(const BatteryCareMenuInput& input);

@@ -7,7 +7,15 @@ namespace vantrel {
 namespace {
 
 using Input = BatteryCareMenuInput;
-using Kind = Input::Group::Kind;
+using Kind = EnergyGroup::Kind;
+
+BatteryState reading(int percent, int maxCapacity, double voltage) {
+    BatteryState s;
+    s.percent = percent;
+    s.maxCapacity = maxCapacity;
+    s.voltage = voltage;
+    return s;
+}
 
 QStringList titles(const std::vector<MenuEntry>& entries) {
     QStringList out;
@@ -17,7 +25,7 @@ QStringList titles(const std::vector<MenuEntry>& entries) {
 
 Input installed() {
     Input in;
-    in.state = Input::Reading{80, 4000, 12.0};
+    in.state = reading(80, 4000, 12.0);
     in.statusLine = "Charging";
     in.helperState = BatteryHelperInstallState::installed;
     return in;
@@ -102,16 +110,16 @@ TEST(BatteryCareMenuItems, ActionsGoToTheStore) {
 
 TEST(HourlyDrainPercent, CapacityFromCapacityAndVoltage) {
     EXPECT_EQ(hourlyDrainPercent(2, std::nullopt), std::nullopt);
-    EXPECT_EQ(hourlyDrainPercent(2, Input::Reading{50, 0, 12}), std::nullopt);
+    EXPECT_EQ(hourlyDrainPercent(2, reading(50, 0, 12)), std::nullopt);
     // 4,000 mAh at 0 V counts as 10 V: 40 Wh, so 2 W is 5 % an hour.
-    EXPECT_DOUBLE_EQ(*hourlyDrainPercent(2, Input::Reading{50, 4000, 0}), 5.0);
-    EXPECT_DOUBLE_EQ(*hourlyDrainPercent(6, Input::Reading{50, 5000, 12}), 10.0);
+    EXPECT_DOUBLE_EQ(*hourlyDrainPercent(2, reading(50, 4000, 0)), 5.0);
+    EXPECT_DOUBLE_EQ(*hourlyDrainPercent(6, reading(50, 5000, 12)), 10.0);
 }
 
 TEST(BatteryCareMenuItems, MostPowerListsFiveQualifyingGroupsInOrder) {
     Input in = installed();
     in.helperState = BatteryHelperInstallState::notInstalled;
-    in.state = Input::Reading{50, 10000, 0}; // 100 Wh: 1 W is 1 %/hr
+    in.state = reading(50, 10000, 0); // 100 Wh: 1 W is 1 %/hr
     in.groups = {{"sys", "kernel", Kind::system, 20}, {"a", "Safari", Kind::app, 5},
                  {"b", "Exactly", Kind::app, 1},       {"c", "Below", Kind::app, 0.99},
                  {"d", "claude", Kind::agent, 2.5},    {"e", "Drain", Kind::drain, 2.5},

@@ -29,12 +29,6 @@ QString keepAwakeDurationTitle(std::optional<int> minutes) {
     return hours == 1 ? QStringLiteral("1 Hour") : QStringLiteral("%1 Hours").arg(hours);
 }
 
-bool aiSessionIsWorking(const KeepAwakeMenuInput::Session& s) {
-    if (s.waitingFor) return false;
-    if (s.reportedBusy) return *s.reportedBusy;
-    return s.cpuPercent >= 3.0 || s.transcriptWorking.value_or(false);
-}
-
 std::vector<MenuEntry> keepAwakeItems(const KeepAwakeMenuInput& in) {
     using Hold = KeepAwakeMenuInput::Hold;
     std::vector<MenuEntry> items;
@@ -72,12 +66,15 @@ std::vector<MenuEntry> keepAwakeItems(const KeepAwakeMenuInput& in) {
     if (!in.aiSessions.empty()) {
         std::vector<MenuEntry> sessions;
         for (const auto& session : in.aiSessions) {
-            QString title = session.title;
-            if (aiSessionIsWorking(session)) title += QStringLiteral(" \u00B7 working");
-            MenuEntry toggle = MenuEntry::toggleItem(title, session.watched, [f = in.setWatching, id = session.id](bool on) {
-                call(f, id, on);
-            });
-            toggle.id = session.id;
+            QString title = session.title();
+            if (session.isWorking().value_or(false)) title += QStringLiteral(" \u00B7 working");
+            const bool watched = in.isWatching && in.isWatching(session.id());
+            MenuEntry toggle =
+                MenuEntry::toggleItem(title, watched, [watch = in.watch, stop = in.stopWatching, session](bool on) {
+                    if (on) call(watch, session);
+                    else call(stop, session.id());
+                });
+            toggle.id = session.id();
             sessions.push_back(std::move(toggle));
         }
         items.push_back(MenuEntry::submenu(QStringLiteral("Keep Awake While AI Works"), std::move(sessions)));

@@ -4,6 +4,7 @@
 // sleep countdown or one kind of hold, durations, and watching AI sessions.
 
 #include "model/seam/menu_entry.h"
+#include "tools/keep_awake/keep_awake.h"
 
 #include <QString>
 #include <functional>
@@ -14,21 +15,11 @@ namespace vantrel {
 
 struct KeepAwakeMenuInput {
     enum class Hold : std::uint8_t { manual, ai, apps };
-    struct Session {
-        QString id;
-        QString title;
-        bool waitingFor = false; // the session waits for something
-        std::optional<bool> reportedBusy;
-        double cpuPercent = 0; // of one core
-        std::optional<bool> transcriptWorking;
-        bool watched = false;
-    };
-
     bool isOn = false;
     std::optional<QString> holdSummary;
     bool pendingSleep = false;
     std::vector<Hold> activeHolds;
-    std::vector<Session> aiSessions;
+    std::vector<AISession> aiSessions;
     int aiWatches = 0;
     std::optional<KeyCombo> shortcut;
     std::optional<int> defaultMinutes; // none: no end
@@ -42,16 +33,16 @@ struct KeepAwakeMenuInput {
     // Stops watching every AI session.
     std::function<void()> stopAIWatching;
     std::function<void()> dismissApps;
-    std::function<void(const QString& id, bool watch)> setWatching;
+    // An AI watch with the session's id exists.
+    std::function<bool(const QString& id)> isWatching;
+    std::function<void(const AISession&)> watch;
+    std::function<void(const QString& id)> stopWatching;
 };
 
 // The durations offered, in minutes; none is "until turned off".
 const std::vector<std::optional<int>>& keepAwakeDurations();
 // "15 Minutes", "1 Hour", "2 Hours", "Until I Turn It Off" …
 QString keepAwakeDurationTitle(std::optional<int> minutes);
-// Working: not waiting, and busy by its own report, or (without a report) by
-// processor load of at least 3 % or its transcript.
-bool aiSessionIsWorking(const KeepAwakeMenuInput::Session& session);
 
 std::vector<MenuEntry> keepAwakeItems(const KeepAwakeMenuInput& input);
 

@@ -1,6 +1,7 @@
 #include "menubar/keep_awake_menu_items.h"
 
 #include <QStringList>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace vantrel {
@@ -15,41 +16,24 @@ QStringList titles(const std::vector<MenuEntry>& entries) {
     return out;
 }
 
-Input::Session session(const QString& id, bool watched = false) {
-    Input::Session s;
-    s.id = id;
-    s.title = "claude · " + id;
-    s.watched = watched;
+// A Claude Code session in the folder "p<pid>"; its id is "<pid>-1".
+AISession session(int pid) {
+    AISession s;
+    s.pid = pid;
+    s.started = 1;
+    s.folder = QStringLiteral("/home/me/p%1").arg(pid);
     return s;
+}
+
+// Watches the sessions with these pids.
+std::function<bool(const QString&)> watching(std::set<int> pids) {
+    return [pids](const QString& id) { return pids.count(id.section('-', 0, 0).toInt()) > 0; };
 }
 
 TEST(KeepAwakeDurations, TitlesInOrder) {
     QStringList out;
     for (auto minutes : keepAwakeDurations()) out << keepAwakeDurationTitle(minutes);
     EXPECT_EQ(out, (QStringList{"15 Minutes", "30 Minutes", "1 Hour", "2 Hours", "5 Hours", "Until I Turn It Off"}));
-}
-
-TEST(AISessionIsWorking, ReportWinsThenLoadOrTranscript) {
-    struct Case {
-        bool waiting;
-        std::optional<bool> busy;
-        double cpu;
-        std::optional<bool> transcript;
-        bool working;
-    } cases[] = {
-        {true, true, 90, true, false},          {false, true, 0, std::nullopt, true},
-        {false, false, 90, true, false},        {false, std::nullopt, 3.0, std::nullopt, true},
-        {false, std::nullopt, 2.9, std::nullopt, false}, {false, std::nullopt, 2.9, true, true},
-        {false, std::nullopt, 2.9, false, false},
-    };
-    for (const Case& c : cases) {
-        Input::Session s;
-        s.waitingFor = c.waiting;
-        s.reportedBusy = c.busy;
-        s.cpuPercent = c.cpu;
-        s.transcriptWorking = c.transcript;
-        EXPECT_EQ(aiSessionIsWorking(s), c.working) << c.waiting << c.cpu;
-    }
 }
 
 TEST(KeepAwakeMenuItems, Shapes) {
@@ -60,20 +44,22 @@ TEST(KeepAwakeMenuItems, Shapes) {
     };
     Input off;
     Input offWithSessions;
-    offWithSessions.aiSessions = {session("1")};
+    offWithSessions.aiSessions = {session(1)};
     Input manualOnly;
     manualOnly.isOn = true;
     manualOnly.holdSummary = "Until 17:00";
     manualOnly.activeHolds = {Hold::manual};
     Input manualAndAI = manualOnly;
     manualAndAI.activeHolds = {Hold::manual, Hold::ai};
-    manualAndAI.aiSessions = {session("1", true), session("2", true)};
+    manualAndAI.aiSessions = {session(1), session(2)};
+    manualAndAI.isWatching = watching({1, 2});
     manualAndAI.aiWatches = 2;
     Input everything = manualAndAI;
     everything.activeHolds = {Hold::apps, Hold::ai, Hold::manual};
     everything.pendingSleep = true;
     Input watchedNoHold;
-    watchedNoHold.aiSessions = {session("1", true)};
+    watchedNoHold.aiSessions = {session(1)};
+    watchedNoHold.isWatching = watching({1});
     watchedNoHold.aiWatches = 1;
     Input twoWatches = watchedNoHold;
     twoWatches.aiWatches = 2;
@@ -115,22 +101,27 @@ TEST(KeepAwakeMenuItems, ToggleStartsWithTheDefaultLength) {
 
 TEST(KeepAwakeMenuItems, SessionsShowWorkingAndWatching) {
     Input in;
-    auto busy = session("1", true);
+    auto busy = session(1);
     busy.cpuPercent = 40;
-    auto waiting = session("2");
+    auto waiting = session(2);
     waiting.cpuPercent = 99;
-    waiting.waitingFor = true;
-    in.aiSessions = {busy, waiting};
+    waiting.waitingFor = "input";
+    auto unknown = session(3); // no report, no load, no transcript
+    in.aiSessions = {busy, waiting, unknown};
+    in.isWatching = watching({1});
     std::vector<std::pair<QString, bool>> calls;
-    in.setWatching = [&](const QString& id, bool on) { calls.emplace_back(id, on); };
+    in.watch = [&](const AISession& s) { calls.emplace_back(s.id(), true); };
+    in.stopWatching = [&](const QString& id) { calls.emplace_back(id, false); };
     auto ai = keepAwakeItems(in).back();
     EXPECT_FALSE(ai.exclusive);
-    EXPECT_EQ(titles(ai.children), (QStringList{QString::fromUtf8("claude · 1 · working"), QString::fromUtf8("claude · 2")}));
+    EXPECT_EQ(titles(ai.children), (QStringList{QString::fromUtf8("Claude Code in p1 · working"),
+                                                "Claude Code in p2", "Claude Code in p3"}));
+    EXPECT_EQ(ai.children[0].id, "1-1");
     EXPECT_TRUE(ai.children[0].checked);
     EXPECT_FALSE(ai.children[1].checked);
     ai.children[0].toggle(false);
     ai.children[1].toggle(true);
-    EXPECT_EQ(calls, (std::vector<std::pair<QString, bool>>{{"1", false}, {"2", true}}));
+    EXPECT_EQ(calls, (std::vector<std::pair<QString, bool>>{{"1-1", false}, {"2-1", true}}));
 }
 
 } // namespace

@@ -7,7 +7,7 @@ namespace vantrel {
 namespace {
 
 using Action = LiveRowState::Action;
-using Phase = RecordingTake::Phase;
+using Phase = RecordingSession::Phase;
 
 TEST(ClockDurationText, MinutesBelowAnHourAndHoursFromOne) {
     const std::pair<double, const char*> cases[] = {
@@ -28,7 +28,7 @@ TEST_F(LiveRowsTest, NothingRunningAndNoStoresShowNoRow) {
 }
 
 TEST_F(LiveRowsTest, RecordingRowFollowsTheTake) {
-    fake.take = RecordingTake{Phase::recording, 59};
+    fake.take = RecordingSession{Phase::recording, 59};
     auto r = rows();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].kind, LiveRowState::Kind::recording);
@@ -37,20 +37,20 @@ TEST_F(LiveRowsTest, RecordingRowFollowsTheTake) {
     EXPECT_EQ(r[0].text, QString::fromUtf8("Recording · 0:59"));
     EXPECT_EQ(r[0].actions, (std::vector<Action>{Action::pause, Action::stop}));
 
-    fake.take = RecordingTake{Phase::paused, 3725};
+    fake.take = RecordingSession{Phase::paused, 3725};
     r = rows();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].text, QString::fromUtf8("Paused · 1:02:05"));
     EXPECT_EQ(r[0].actions, (std::vector<Action>{Action::resume, Action::stop}));
 
     for (Phase phase : {Phase::countdown, Phase::preparing, Phase::finalizing, Phase::completed}) {
-        fake.take = RecordingTake{phase, 10};
+        fake.take = RecordingSession{phase, 10};
         EXPECT_TRUE(rows().empty()) << int(phase);
     }
 }
 
 TEST_F(LiveRowsTest, BatteryRowNeedsBatteryListingAndReading) {
-    fake.battery = BatteryReading{80, false, true};
+    fake.battery = testing::batteryReading(80, false, true);
     fake.statusLine = QStringLiteral("Plugged in, not charging");
     auto r = rows();
     ASSERT_EQ(r.size(), 1u);
@@ -73,12 +73,12 @@ TEST_F(LiveRowsTest, BatteryRowNeedsBatteryListingAndReading) {
 
 TEST_F(LiveRowsTest, DesktopMacNeverShowsTheBatteryRow) {
     battery = false;
-    fake.battery = BatteryReading{50, false, false};
+    fake.battery = testing::batteryReading(50, false, false);
     EXPECT_TRUE(rows().empty());
 }
 
 TEST_F(LiveRowsTest, TopUpButtonNeedsInstalledHelperAndLimit) {
-    fake.battery = BatteryReading{70, true, true};
+    fake.battery = testing::batteryReading(70, true, true);
     struct Case {
         BatteryHelperInstallState helper;
         bool limit;
@@ -103,8 +103,8 @@ TEST_F(LiveRowsTest, TopUpButtonNeedsInstalledHelperAndLimit) {
 }
 
 TEST_F(LiveRowsTest, RecordingComesBeforeBattery) {
-    fake.take = RecordingTake{Phase::recording, 1};
-    fake.battery = BatteryReading{50, false, false};
+    fake.take = RecordingSession{Phase::recording, 1};
+    fake.battery = testing::batteryReading(50, false, false);
     auto r = rows();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].kind, LiveRowState::Kind::recording);

@@ -62,7 +62,7 @@ QString batteryStateSymbol(bool chargingStopped, bool isPluggedIn, bool isChargi
 MenuBarLabelState MenuBarLabelState::read(const ToolDirectory& directory, const MenuBarSources& sources) {
     MenuBarLabelState s;
     if (auto take = sources.take ? sources.take() : std::nullopt) {
-        using Phase = RecordingTake::Phase;
+        using Phase = RecordingSession::Phase;
         switch (take->phase) {
         case Phase::countdown:
         case Phase::preparing: s.recording = Recording{QStringLiteral("record.circle"), std::nullopt}; break;

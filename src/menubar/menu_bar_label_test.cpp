@@ -11,7 +11,7 @@
 namespace vantrel {
 namespace {
 
-using Phase = RecordingTake::Phase;
+using Phase = RecordingSession::Phase;
 
 TEST(BatteryStateSymbol, StoppedOnChargerPausesElseChargingWins) {
     struct Case {
@@ -50,7 +50,7 @@ TEST_F(LabelTest, KeepAwakeCupReplacesTheIcon) {
 }
 
 TEST_F(LabelTest, BatteryGroup) {
-    fake.battery = BatteryReading{57, false, false};
+    fake.battery = testing::batteryReading(57, false, false);
     fake.shows = MenuBarShows::percent;
     auto s = read();
     ASSERT_TRUE(s.battery);
@@ -58,13 +58,13 @@ TEST_F(LabelTest, BatteryGroup) {
     EXPECT_FALSE(s.battery->symbol);
 
     fake.shows = MenuBarShows::percentAndState;
-    fake.battery = BatteryReading{80, true, true};
+    fake.battery = testing::batteryReading(80, true, true);
     fake.chargingStopped = true;
     EXPECT_EQ(read().battery->symbol, QString("pause.fill"));
-    fake.battery = BatteryReading{80, false, false};
+    fake.battery = testing::batteryReading(80, false, false);
     EXPECT_EQ(read().battery->symbol, QString("battery.75percent"));
     fake.chargingStopped.reset();
-    fake.battery = BatteryReading{80, false, true};
+    fake.battery = testing::batteryReading(80, false, true);
     EXPECT_EQ(read().battery->symbol, QString("powerplug.fill"));
 
     fake.shows = MenuBarShows::nothing;
@@ -76,7 +76,7 @@ TEST_F(LabelTest, BatteryGroup) {
 
 TEST_F(LabelTest, DesktopMacHasNoBatteryGroup) {
     battery = false;
-    fake.battery = BatteryReading{57, false, false};
+    fake.battery = testing::batteryReading(57, false, false);
     fake.shows = MenuBarShows::percentAndState;
     EXPECT_FALSE(read().battery);
 }
@@ -93,7 +93,7 @@ TEST_F(LabelTest, RecordingStatusByPhase) {
         {Phase::completed, nullptr, nullptr},         {Phase::cancelled, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        fake.take = RecordingTake{c.phase, 65.4};
+        fake.take = RecordingSession{c.phase, 65.4};
         auto s = read();
         if (!c.symbol) {
             EXPECT_FALSE(s.recording) << int(c.phase);
@@ -109,8 +109,8 @@ TEST_F(LabelTest, RecordingWidensThePictureOnItsLeft) {
     auto plain = renderMenuBarLabel(read(), ColorScheme::dark);
     EXPECT_EQ(plain.height(), 22);
     EXPECT_EQ(plain.width(), 22);
-    fake.take = RecordingTake{Phase::recording, 5};
-    fake.battery = BatteryReading{57, false, false};
+    fake.take = RecordingSession{Phase::recording, 5};
+    fake.battery = testing::batteryReading(57, false, false);
     fake.shows = MenuBarShows::percent;
     auto s = read();
     auto wide = renderMenuBarLabel(s, ColorScheme::light);
@@ -140,7 +140,7 @@ TEST_F(LabelTest, FollowsStoreChangesOnTheTray) {
     int changes = 0;
     QObject::connect(&label, &MenuBarLabel::changed, [&] { ++changes; });
     fake.shows = MenuBarShows::percent;
-    fake.battery = BatteryReading{42, false, false};
+    fake.battery = testing::batteryReading(42, false, false);
     fake.change();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(tray.toolTip(), QString::fromUtf8("Vantrel · 42%"));

@@ -29,17 +29,18 @@ bool capturesShown(const AppSettings& settings, const std::set<ToolID>& heldBack
 // A thumbnail of a recent capture, 56 × 40 points; a click edits it.
 class CaptureThumbnail : public QAbstractButton {
 public:
-    CaptureThumbnail(const RecentCaptureItem& item, QWidget* parent) : QAbstractButton(parent), m_item(item) {
+    CaptureThumbnail(const CaptureItem& item, QWidget* parent) : QAbstractButton(parent), m_item(item) {
         setFixedSize(56, 40);
         setCursor(Qt::PointingHandCursor);
         // The name is outside text: a tooltip that looks like markup is shown as written.
-        const QString tip = item.label();
+        const QString tip = captureItemLabel(item);
         setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
-        setAccessibleName(QStringLiteral("Edit ") + item.kindLabel + QStringLiteral(", ") + item.name());
+        setAccessibleName(QStringLiteral("Edit ") + item.kindLabel + QStringLiteral(", ") + captureItemName(item));
         setObjectName(QStringLiteral("capture.") + item.id);
         // Read when the button renders; a file that cannot be read shows the symbol.
         const QString file =
-            item.isRecording ? QDir(item.path).filePath(QStringLiteral("thumbnail.jpg")) : item.path;
+            item.isRecording() ? QDir(item.url.toLocalFile()).filePath(QStringLiteral("thumbnail.jpg"))
+                               : item.url.toLocalFile();
         QImageReader reader(file);
         reader.setAutoTransform(true);
         // Decode no more than the frame needs (at twice its size for sharp displays).
@@ -66,7 +67,7 @@ protected:
                         m_picture);
         } else {
             p.fillRect(r, fillColor(FillLevel::quaternary, scheme));
-            const QString symbol = m_item.isRecording ? QStringLiteral("video") : QStringLiteral("photo");
+            const QString symbol = m_item.isRecording() ? QStringLiteral("video") : QStringLiteral("photo");
             paintSymbol(p, QRectF(r.center().x() - 8, r.center().y() - 8, 16, 16), symbol,
                         toneColor(Tone::secondary, scheme));
         }
@@ -78,7 +79,7 @@ protected:
     }
 
 private:
-    RecentCaptureItem m_item;
+    CaptureItem m_item;
     QImage m_picture;
 };
 
@@ -316,7 +317,7 @@ QWidget* MenuBarPanel::recentCaptures(QWidget* parent) {
 
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    for (const RecentCaptureItem& item : m_state.recent) {
+    for (const CaptureItem& item : m_state.recent) {
         auto* thumb = new CaptureThumbnail(item, box);
         connect(thumb, &QAbstractButton::clicked, this, [this, item] {
             dismissThen([open = m_sources.openCapture, item] {

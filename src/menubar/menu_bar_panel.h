@@ -37,7 +37,7 @@ struct MenuBarPanelState {
     bool recordIsStop = false;
     std::vector<LiveRowState> liveRows;
     std::vector<MenuBarTileState> tiles;
-    std::vector<RecentCaptureItem> recent;
+    std::vector<CaptureItem> recent;
 
     // `heldBack`: the tools held back in this configuration.
     static MenuBarPanelState read(const ToolDirectory& directory, const AppSettings& settings,

@@ -12,7 +12,7 @@ namespace vantrel {
 namespace {
 
 using T = ToolID;
-using Phase = RecordingTake::Phase;
+using Phase = RecordingSession::Phase;
 using vantrel::testing::click;
 using vantrel::testing::findButton;
 using vantrel::testing::showsText;
@@ -79,8 +79,8 @@ TEST_F(PanelTest, LooksRightWithRowsAndTilesInBothAppearances) {
     addEveryTool();
     stores[T::keepAwake]->on = true;
     stores[T::clipboardHistory]->on = true;
-    fake.take = RecordingTake{Phase::recording, 754};
-    fake.battery = BatteryReading{80, false, true};
+    fake.take = RecordingSession{Phase::recording, 754};
+    fake.battery = testing::batteryReading(80, false, true);
     fake.statusLine = "Plugged in, not charging";
     fake.helper = BatteryHelperInstallState::installed;
     fake.limitOn = true;
@@ -161,7 +161,7 @@ TEST_F(PanelTest, MoreMenuHasNoFooter) {
 }
 
 TEST_F(PanelTest, RecordingRowButtonsActAtOnceAndTimeTicks) {
-    fake.take = RecordingTake{Phase::recording, 59};
+    fake.take = RecordingSession{Phase::recording, 59};
     make();
     show();
     EXPECT_TRUE(showsText(panel.get(), QString::fromUtf8("Recording · 0:59")));
@@ -186,7 +186,7 @@ TEST_F(PanelTest, RecordingRowButtonsActAtOnceAndTimeTicks) {
 }
 
 TEST_F(PanelTest, HiddenPanelDoesNotTick) {
-    fake.take = RecordingTake{Phase::recording, 1};
+    fake.take = RecordingSession{Phase::recording, 1};
     make();
     EXPECT_EQ(loop.timerCount(), 0u);
     show();
@@ -196,7 +196,7 @@ TEST_F(PanelTest, HiddenPanelDoesNotTick) {
 }
 
 TEST_F(PanelTest, TopUpAndCancelLeaveTheLimitOn) {
-    fake.battery = BatteryReading{80, false, true};
+    fake.battery = testing::batteryReading(80, false, true);
     fake.helper = BatteryHelperInstallState::installed;
     fake.limitOn = true;
     make();
@@ -223,7 +223,7 @@ TEST_F(PanelTest, DeferredWorkRunsAfterTheDelayEvenWhenThePanelIsGone) {
 }
 
 TEST_F(PanelTest, HiddenBatteryCareTakesItsRowAway) {
-    fake.battery = BatteryReading{50, false, false};
+    fake.battery = testing::batteryReading(50, false, false);
     make();
     EXPECT_EQ(panel->state().liveRows.size(), 1u);
     updateSettings([](AppSettings& s) { s.hiddenMenuTools.insert(T::batteryCare); });
@@ -244,11 +244,11 @@ struct CapturePanelTest : PanelTest {
         picture.save(folder + "/rec-a/thumbnail.jpg");
         QDir(folder).mkpath("rec-b");
     }
-    RecentCaptureItem shot(const QString& id, std::optional<QString> title = {}) {
-        return {id, "Screenshot", false, folder + "/Screen Shot 1.png", std::move(title)};
+    CaptureItem shot(const QString& id, std::optional<QString> title = {}) {
+        return testing::captureItem(id, "Screenshot", false, folder + "/Screen Shot 1.png", std::move(title));
     }
-    RecentCaptureItem recording(const QString& id, const QString& sub, const QString& title) {
-        return {id, "Video", true, folder + "/" + sub, title};
+    CaptureItem recording(const QString& id, const QString& sub, const QString& title) {
+        return testing::captureItem(id, "Video", true, folder + "/" + sub, title);
     }
     MenuBarPanel& makeReleased() {
         make();
@@ -339,7 +339,7 @@ TEST_F(CapturePanelTest, DeferredButtonsCloseFirstAndActLater) {
 }
 
 TEST_F(CapturePanelTest, ActiveTakeTurnsRecordIntoStop) {
-    fake.take = RecordingTake{Phase::countdown, 0};
+    fake.take = RecordingSession{Phase::countdown, 0};
     makeReleased();
     show();
     EXPECT_FALSE(findButton(panel.get(), "Record"));

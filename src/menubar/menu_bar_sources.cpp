@@ -4,12 +4,14 @@
 
 namespace vantrel {
 
-QString RecentCaptureItem::name() const {
-    if (title) return *title;
-    if (isRecording) return {};
-    return QFileInfo(path).completeBaseName();
+QString captureItemName(const CaptureItem& item) {
+    if (item.title) return *item.title;
+    if (item.isRecording()) return {};
+    return QFileInfo(item.url.toLocalFile()).completeBaseName();
 }
 
-QString RecentCaptureItem::label() const { return kindLabel + QStringLiteral(" \u00B7 ") + name(); }
+QString captureItemLabel(const CaptureItem& item) {
+    return item.kindLabel + QStringLiteral(" \u00B7 ") + captureItemName(item);
+}
 
 } // namespace vantrel

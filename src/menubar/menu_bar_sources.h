@@ -10,6 +10,8 @@
 #include "model/seam/menu_entry.h"
 #include "kit/catalog/tool_id.h"
 #include "platform/permissions/system_permissions.h"
+#include "tools/battery_care/battery_care.h"
+#include "tools/capture/capture.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,54 +23,11 @@
 
 namespace vantrel {
 
-// The screenshot kinds of the capture buttons.
-enum class CaptureMode : std::uint8_t { area, window, fullScreen };
-
-// The capture bar's modes.
-enum class CaptureBarMode : std::uint8_t { screenshot, record, scrolling };
-
-// The screen recorder's take, while there is a session.
-struct RecordingTake {
-    enum class Phase : std::uint8_t { countdown, preparing, recording, paused, finalizing, failed, completed, cancelled };
-    Phase phase = Phase::recording;
-    double elapsed = 0; // seconds
-
-    // Recording or paused.
-    bool isRecording() const { return phase == Phase::recording || phase == Phase::paused; }
-    bool isPaused() const { return phase == Phase::paused; }
-    // Counting down, preparing, recording, paused or finishing.
-    bool isActive() const {
-        return phase == Phase::countdown || phase == Phase::preparing || isRecording() || phase == Phase::finalizing;
-    }
-};
-
-// One of the newest captures: a screenshot or a recording.
-struct RecentCaptureItem {
-    QString id;
-    // "Screenshot", "Scrolling Screenshot", "Webpage", "Video" or "GIF".
-    QString kindLabel;
-    bool isRecording = false;
-    // A screenshot's picture file; a recording's folder.
-    QString path;
-    // A recording's title, or a screenshot's when it has one.
-    std::optional<QString> title;
-
-    // The title, or for a screenshot without one its file name without extension.
-    QString name() const;
-    // The kind label, " · " and the name.
-    QString label() const;
-    bool operator==(const RecentCaptureItem&) const = default;
-};
-
-// What the battery shows in the label.
-enum class MenuBarShows : std::uint8_t { nothing, percent, percentAndState };
-
-// The latest battery reading.
-struct BatteryReading {
-    int percent = 0;
-    bool isCharging = false;
-    bool isPluggedIn = false;
-};
+// A capture's name in the menu: its title, or for a screenshot without one
+// its file name without extension.
+QString captureItemName(const CaptureItem& item);
+// The kind label, " · " and the name.
+QString captureItemLabel(const CaptureItem& item);
 
 struct MenuBarSources {
     // Screenshots.
@@ -77,15 +36,15 @@ struct MenuBarSources {
     std::function<std::optional<KeyCombo>()> screenshotShortcut;
 
     // Screen recorder: the take while the recorder has a session.
-    std::function<std::optional<RecordingTake>()> take;
+    std::function<std::optional<RecordingSession>()> take;
     std::function<void()> togglePause;
     std::function<void()> stopTake; // the session's stop
     // Opens the recorder set-up with its own default preset, in record mode.
     std::function<void()> startRecordingSetup;
 
     // Capture hub.
-    std::function<std::vector<RecentCaptureItem>(int limit)> recentItems;
-    std::function<void(const RecentCaptureItem&)> openCapture;
+    std::function<std::vector<CaptureItem>(int limit)> recentItems;
+    std::function<void(const CaptureItem&)> openCapture;
     std::function<void()> openCapturePage;
     std::function<void(std::optional<CaptureBarMode>)> toggleRecording;
     std::function<void()> openWebpageCapture;
@@ -96,7 +55,7 @@ struct MenuBarSources {
     std::function<bool()> keepAwakeOn;
 
     // Battery Care.
-    std::function<std::optional<BatteryReading>()> batteryState;
+    std::function<std::optional<BatteryState>()> batteryState;
     std::function<QString()> batteryStatusLine;
     std::function<BatteryHelperInstallState()> helperState;
     // The helper's last status says charging is stopped; none while no status is known.

@@ -20,21 +20,35 @@
 
 namespace vantrel::testing {
 
+inline BatteryState batteryReading(int percent, bool isCharging, bool isPluggedIn) {
+    BatteryState s;
+    s.percent = percent;
+    s.isCharging = isCharging;
+    s.isPluggedIn = isPluggedIn;
+    return s;
+}
+
+inline CaptureItem captureItem(const QString& id, const QString& kindLabel, bool isRecording, const QString& path,
+                               std::optional<QString> title) {
+    return {id, isRecording ? CaptureItem::Kind::recording : CaptureItem::Kind::screenshot, std::move(title),
+            QUrl::fromLocalFile(path), kindLabel};
+}
+
 // The state behind the sources, as the stores would hold it.
 class FakeMenuBarStores : public QObject {
     Q_OBJECT
 public:
     bool capturing = false;
     std::vector<CaptureMode> captures;
-    std::optional<RecordingTake> take;
+    std::optional<RecordingSession> take;
     int pauseToggles = 0;
     int stops = 0;
     int setupsStarted = 0;
-    std::vector<RecentCaptureItem> recent;
+    std::vector<CaptureItem> recent;
     std::vector<QString> opened;
     int capturePagesOpened = 0;
     bool keepAwakeOn = false;
-    std::optional<BatteryReading> battery;
+    std::optional<BatteryState> battery;
     QString statusLine = QStringLiteral("Charging");
     BatteryHelperInstallState helper = BatteryHelperInstallState::notInstalled;
     std::optional<bool> chargingStopped;
@@ -54,7 +68,7 @@ public:
         s.take = [this] { return take; };
         s.togglePause = [this] {
             ++pauseToggles;
-            if (take) take->phase = take->isPaused() ? RecordingTake::Phase::recording : RecordingTake::Phase::paused;
+            if (take) take->phase = take->isPaused() ? RecordingSession::Phase::recording : RecordingSession::Phase::paused;
             change();
         };
         s.stopTake = [this] {
@@ -68,7 +82,7 @@ public:
             if (static_cast<int>(out.size()) > limit) out.resize(limit);
             return out;
         };
-        s.openCapture = [this](const RecentCaptureItem& item) { opened.push_back(item.id); };
+        s.openCapture = [this](const CaptureItem& item) { opened.push_back(item.id); };
         s.openCapturePage = [this] { ++capturePagesOpened; };
         s.keepAwakeOn = [this] { return keepAwakeOn; };
         s.batteryState = [this] { return battery; };

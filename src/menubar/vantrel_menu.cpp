@@ -15,7 +15,7 @@ namespace {
 constexpr int kRecentLimit = 5;
 
 struct Frame {
-    const ToolDirectory& directory;
+    ToolDirectory& directory;
     const AppSettings& settings;
     const MenuBarSources& sources;
     const MenuAppActions& actions;
@@ -73,12 +73,12 @@ struct Frame {
 
     void recentCaptures() {
         if (!listed(ToolID::capture) || !sources.recentItems) return;
-        std::vector<RecentCaptureItem> items = sources.recentItems(kRecentLimit);
+        std::vector<CaptureItem> items = sources.recentItems(kRecentLimit);
         if (items.empty()) return;
         if (static_cast<int>(items.size()) > kRecentLimit) items.resize(kRecentLimit);
         std::vector<MenuEntry> rows;
-        for (const RecentCaptureItem& item : items) {
-            MenuEntry row = MenuEntry::button(item.label(), [open = sources.openCapture, item] {
+        for (const CaptureItem& item : items) {
+            MenuEntry row = MenuEntry::button(captureItemLabel(item), [open = sources.openCapture, item] {
                 if (open) open(item);
             });
             row.id = item.id;
@@ -98,7 +98,7 @@ struct Frame {
             if (a.openMainWindow) a.openMainWindow();
             if (a.activateApp) a.activateApp();
         }));
-        ToolDirectory* dir = const_cast<ToolDirectory*>(&directory);
+        ToolDirectory* dir = &directory;
         out.push_back(MenuEntry::button(QStringLiteral("Vantrel Settings\u2026"),
                                         [dir] { dir->open(SidebarItem::general()); }));
         out.push_back(MenuEntry::divider());
@@ -117,11 +117,11 @@ bool isListed(ToolID tool, const ToolDirectory& directory, const AppSettings& se
     return !settings.hiddenMenuTools.count(tool) && directory.isAvailable(tool);
 }
 
-std::vector<MenuEntry> vantrelMenuEntries(const ToolDirectory& directory, const AppSettings& settings,
+std::vector<MenuEntry> vantrelMenuEntries(ToolDirectory& directory, const AppSettings& settings,
                                           const MenuBarSources& sources, const MenuAppActions& actions,
                                           bool showsFooter) {
     Frame f{directory, settings, sources, actions, {}};
-    ToolDirectory* dir = const_cast<ToolDirectory*>(&directory);
+    ToolDirectory* dir = &directory;
 
     // Battery Care brings its own trailing divider.
     if (f.listed(ToolID::batteryCare)) {
@@ -132,7 +132,7 @@ std::vector<MenuEntry> vantrelMenuEntries(const ToolDirectory& directory, const 
         f.out.push_back(MenuEntry::divider());
     }
     if (f.listed(ToolID::capture)) f.captureItems();
-    const bool recording = sources.take && sources.take().value_or(RecordingTake{RecordingTake::Phase::cancelled, 0}).isRecording();
+    const bool recording = sources.take && sources.take().value_or(RecordingSession{RecordingSession::Phase::cancelled, 0}).isRecording();
     if ((f.listed(ToolID::capture) || recording) && sources.recorderItems)
         for (MenuEntry& entry : sources.recorderItems()) f.out.push_back(std::move(entry));
 

@@ -33,7 +33,7 @@ struct MenuAppActions {
 bool isListed(ToolID tool, const ToolDirectory& directory, const AppSettings& settings);
 
 // The menu's entries, in frame order.
-std::vector<MenuEntry> vantrelMenuEntries(const ToolDirectory& directory, const AppSettings& settings,
+std::vector<MenuEntry> vantrelMenuEntries(ToolDirectory& directory, const AppSettings& settings,
                                           const MenuBarSources& sources, const MenuAppActions& actions,
                                           bool showsFooter);
 

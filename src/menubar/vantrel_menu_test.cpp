@@ -115,9 +115,9 @@ TEST_F(MenuTest, NoTrackpadNoBatteryShowNothingOfTheirGroups) {
 TEST_F(MenuTest, ScreenRecorderItemsOnlyWhileRecording) {
     sources.recorderItems = [] { return std::vector<MenuEntry>{MenuEntry::button("Stop Recording", {})}; };
     EXPECT_FALSE(shape().contains("Stop Recording"));
-    fake.take = RecordingTake{RecordingTake::Phase::countdown, 0};
+    fake.take = RecordingSession{RecordingSession::Phase::countdown, 0};
     EXPECT_FALSE(shape().contains("Stop Recording"));
-    fake.take = RecordingTake{RecordingTake::Phase::paused, 3};
+    fake.take = RecordingSession{RecordingSession::Phase::paused, 3};
     EXPECT_EQ(shape(), QStringList{"Stop Recording"});
 }
 
@@ -154,13 +154,13 @@ TEST_F(MenuTest, FooterActions) {
     EXPECT_EQ(menuKeySequence(items.back().shortcut), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-TEST(RecentCaptureItem, NameFallsBackToTheFileName) {
-    RecentCaptureItem shot{"1", "Screenshot", false, "/tmp/Screen Shot 2026.12.17.png", std::nullopt};
-    EXPECT_EQ(shot.label(), QString::fromUtf8("Screenshot · Screen Shot 2026.12.17"));
+TEST(CaptureItem, NameFallsBackToTheFileName) {
+    CaptureItem shot = testing::captureItem("1", "Screenshot", false, "/tmp/Screen Shot 2026.12.17.png", std::nullopt);
+    EXPECT_EQ(captureItemLabel(shot), QString::fromUtf8("Screenshot · Screen Shot 2026.12.17"));
     shot.title = "Invoice";
-    EXPECT_EQ(shot.label(), QString::fromUtf8("Screenshot · Invoice"));
-    RecentCaptureItem video{"2", "Video", true, "/tmp/rec", QString("Demo")};
-    EXPECT_EQ(video.label(), QString::fromUtf8("Video · Demo"));
+    EXPECT_EQ(captureItemLabel(shot), QString::fromUtf8("Screenshot · Invoice"));
+    CaptureItem video = testing::captureItem("2", "Video", true, "/tmp/rec", QString("Demo"));
+    EXPECT_EQ(captureItemLabel(video), QString::fromUtf8("Video · Demo"));
 }
 
 struct QtMenuTest : MenuTest {};

@@ -5,24 +5,12 @@
 
 namespace vantrel {
 
-namespace {
-MCPInstaller::Client clientOf(AgentClient client) {
-    switch (client) {
-    case AgentClient::claude: return MCPInstaller::Client::claude;
-    case AgentClient::codex: return MCPInstaller::Client::codex;
-    case AgentClient::cursor: return MCPInstaller::Client::cursor;
-    }
-    return MCPInstaller::Client::claude;
-}
-} // namespace
-
 void useInstallers(AgentServices& services, const MCPInstaller::Environment& mcp, const CommandInstaller& command) {
     services.home = mcp.home;
-    services.installMCP = [mcp](AgentClient client, const QString& home) {
+    services.installMCP = [mcp](MCPInstaller::Client client, const QString& home) {
         MCPInstaller::Environment environment = mcp;
         if (!home.isEmpty()) environment.home = home;
-        const MCPInstaller::Outcome outcome = MCPInstaller::install(clientOf(client), environment);
-        return AgentInstallOutcome{outcome.ok, outcome.message};
+        return MCPInstaller::install(client, environment);
     };
     services.commandIsInstalled = [command] { return command.isInstalled(); };
     services.installCommand = [command] { return command.install(); };

@@ -27,7 +27,7 @@ TEST(AgentServicesTest, ConnectsCursorAndInstallsTheCommandInAHome) {
     AgentServices services;
     useInstallers(services, mcp, CommandInstaller(home, executable, home + QStringLiteral("/no-system-link")));
 
-    const AgentInstallOutcome outcome = services.installMCP(AgentClient::cursor, home);
+    const MCPInstaller::Outcome outcome = services.installMCP(MCPInstaller::Client::cursor, home);
     EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.cursor/mcp.json")));
 

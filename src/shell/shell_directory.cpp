@@ -12,13 +12,6 @@ QString ShellIssue::id() const {
     return rawValue(tool) + QLatin1Char('-') + kindText;
 }
 
-bool ShellDirectory::isAvailable(ToolID tool) const {
-    if (isUnreleased(tool)) return false;
-    if (tool == ToolID::middleClick || tool == ToolID::gestures) return hasTrackpad();
-    if (tool == ToolID::batteryCare) return hasBattery();
-    return true;
-}
-
 std::vector<ToolID> ShellDirectory::visibleTools() const {
     std::vector<ToolID> out;
     for (ToolID tool : allTools())

@@ -45,9 +45,8 @@ public:
     // The tool's issues, permission issues first; none while it is off.
     virtual std::vector<ShellIssue> issues(ToolID tool) const = 0;
 
-    // Not held back; Middle Click and Trackpad Gestures need a trackpad,
-    // Battery Care a battery.
-    virtual bool isAvailable(ToolID tool) const;
+    // The tool directory's answer: offered on this Mac and built.
+    virtual bool isAvailable(ToolID tool) const = 0;
     // Offered tools in catalogue order, parents and parts alike.
     std::vector<ToolID> visibleTools() const;
     std::vector<ToolID> toolsOn() const;

@@ -5,7 +5,9 @@
 // neighbouring subsystems as small closures (absent ones fall back to doing
 // nothing, and the views that need them show their fallback).
 
+#include "automation/mcp/mcp_installer.h"
 #include "model/navigation/sidebar_item.h"
+#include "tools/battery_care/battery_care.h"
 #include "kit/services/shortcuts/key_combo.h"
 #include "kit/ui/look.h"
 #include "kit/ui/view_environment.h"
@@ -91,30 +93,15 @@ struct ShortcutServices {
     QPointer<QObject> source; // emits changed()
 };
 
-enum class AgentClient { claude, codex, cursor };
-
-struct AgentInstallOutcome {
-    bool ok = false;
-    QString message;
-};
-
-// One request an agent or script made.
-struct AgentLogEntry {
-    QDateTime date;
-    QString agent;
-    QString action;
-    bool allowed = false;
-};
-
 struct AgentServices {
     AgentAccessStore* access = nullptr;
     // Blocks while it works; the page runs it through runInBackground.
-    std::function<AgentInstallOutcome(AgentClient, const QString& home)> installMCP;
+    std::function<MCPInstaller::Outcome(MCPInstaller::Client, const QString& home)> installMCP;
     // Runs work off the main thread; unset runs it on a pool thread.
     std::function<void(std::function<void()>)> runInBackground;
     std::function<bool()> commandIsInstalled;
     std::function<std::optional<QString>()> installCommand;
-    std::function<std::vector<AgentLogEntry>()> agentLog; // newest first
+    std::function<std::vector<AgentAction>()> agentLog; // Battery Care's agent log, newest first
     std::function<void()> clearLog;
     QPointer<QObject> logSource; // emits changed()
     std::function<QWidget*()> usageBlock;

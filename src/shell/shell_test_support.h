@@ -3,6 +3,7 @@
 // A tool directory double for the shell's tests: trackpad and battery
 // switches, on/off per tool and scripted issues.
 
+#include "model/directory/tool_directory.h"
 #include "shell/shell_directory.h"
 
 #include <map>
@@ -20,7 +21,7 @@ public:
     bool hasTrackpad() const override { return trackpad; }
     bool hasBattery() const override { return battery; }
     std::optional<bool> isOn(ToolID tool) const override {
-        if (!hasSwitch(tool)) return std::nullopt;
+        if (!ToolDirectory::hasSwitch(tool)) return std::nullopt;
         auto it = on.find(tool);
         return it == on.end() ? false : it->second;
     }
@@ -28,6 +29,11 @@ public:
         switched.emplace_back(tool, value);
         on[tool] = value;
         Q_EMIT changed();
+    }
+    // The directory's own rule, with every store registered.
+    bool isAvailable(ToolID tool) const override {
+        const MachineFacts machine{[this] { return trackpad; }, [this] { return battery; }};
+        return ToolDirectory::isAvailable(tool, machine, [](ToolID) { return true; });
     }
     std::vector<ShellIssue> issues(ToolID tool) const override {
         auto it = issueTable.find(tool);
@@ -37,19 +43,6 @@ public:
     void addIssue(ShellIssue issue) {
         issueTable[issue.tool].push_back(issue);
         Q_EMIT changed();
-    }
-    static bool hasSwitch(ToolID tool) {
-        switch (tool) {
-        case ToolID::diskCleanup:
-        case ToolID::fileConverter:
-        case ToolID::capture:
-        case ToolID::windowManager:
-        case ToolID::keyboardCleanMode:
-        case ToolID::mouseAndCursor:
-        case ToolID::screenShareShield:
-        case ToolID::batteryCare: return false;
-        default: return true;
-        }
     }
 };
 

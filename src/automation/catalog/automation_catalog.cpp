@@ -189,7 +189,7 @@ Json AutomationCatalog::read(const QString& id, const Json& arguments) const {
 
 void AutomationCatalog::logAction(const QString& client, const QString& action, bool allowed) const {
     if (m_sources.battery.logAgentAction)
-        m_sources.battery.logAgentAction(AgentActionRecord{m_loop.clock().now(), client, action, allowed});
+        m_sources.battery.logAgentAction(AgentAction{m_loop.clock().now(), client, action, allowed});
 }
 
 void AutomationCatalog::run(const AutomationRunRequest& request, const Json& arguments, Done done) {

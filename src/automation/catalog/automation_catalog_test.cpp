@@ -37,11 +37,11 @@ struct CatalogTest : ::testing::Test, vantrel::testing::LinkWorld {
     std::vector<AutomationCommand> commands;
     std::vector<QString> ran;
     std::vector<QString> notchPanels;
-    std::vector<BasketEntry> basket;
-    std::vector<std::vector<BasketEntry>> trashed;
+    std::vector<BasketItem> basket;
+    std::vector<std::vector<BasketItem>> trashed;
     std::function<void()> finishMove; // set while a move waits
     bool holdMoves = false;
-    std::vector<AgentActionRecord> log;
+    std::vector<AgentAction> log;
     std::vector<std::pair<QString, ChargeOrigin>> batteryLinks;
     std::set<QString> allowedAgentActions;
     std::set<std::pair<ChargeOrigin, ChargeAction>> policy;
@@ -85,20 +85,21 @@ struct CatalogTest : ::testing::Test, vantrel::testing::LinkWorld {
             return std::nullopt;
         };
         s.basket.items = [this] { return basket; };
-        s.basket.moveToTrash = [this](const std::vector<BasketEntry>& items, std::function<void()> done) {
+        s.basket.moveToTrash = [this](const std::vector<BasketItem>& items, std::function<void()> done) {
             trashed.push_back(items);
             finishMove = [this, items, done] {
                 for (const auto& item : items)
-                    std::erase_if(basket, [&](const BasketEntry& b) { return b.path == item.path && !b.path.endsWith("locked"); });
+                    std::erase_if(basket, [&](const BasketItem& b) { return b.url == item.url && !b.url.path().endsWith("locked"); });
                 done();
             };
             if (!holdMoves) finishMove();
         };
-        s.aiUsage.limits = [](AIAgent) { return std::nullopt; };
-        s.aiSessions.sessions = [] { return std::vector<AISessionInfo>{}; };
+        s.aiUsage.reading = [](AIUsageAgent) { return std::nullopt; };
+        s.aiSessions.sessions = [] { return std::vector<AISession>{}; };
         s.audio.isOn = [] { return false; };
-        s.audio.snapshot = [] { return AudioSnapshotInfo{}; };
-        s.battery.logAgentAction = [this](const AgentActionRecord& r) { log.push_back(r); };
+        s.audio.snapshot = [] { return AudioSnapshot{}; };
+        s.audio.displayName = [](const AudioDeviceInfo& d) { return d.name; };
+        s.battery.logAgentAction = [this](const AgentAction& r) { log.push_back(r); };
         s.battery.allowsAgentAction = [this](const QString& a, ChargeOrigin) { return allowedAgentActions.count(a) > 0; };
         s.battery.runLink = [this](const QString& l, ChargeOrigin o) { batteryLinks.emplace_back(l, o); };
         s.battery.policyAllows = [this](ChargeOrigin o, ChargeAction a) { return policy.count({o, a}) > 0; };
@@ -388,7 +389,8 @@ struct DestructiveTest : CatalogTest {
     void fill(int count) {
         basket.clear();
         for (int i = 0; i < count; ++i)
-            basket.push_back({QString("/home/me/Downloads/file%1.zip").arg(i), 1000, "Downloads", "Old download"});
+            basket.push_back({QUrl::fromLocalFile(QString("/home/me/Downloads/file%1.zip").arg(i)), 1000, "home", "Downloads",
+                              "Old download"});
     }
     QString token(const Json& reply) { return reply.at("confirm").get<QString>(); }
 };
@@ -482,7 +484,7 @@ TEST_F(DestructiveTest, ChangedBasketGetsAFreshPreview) {
     allow(false, true, false);
     fill(2);
     const Json first = run("move_basket_to_trash");
-    basket.push_back({"/home/me/Library/new-cache", 50, "Caches", "Cache"}); // added after the preview
+    basket.push_back({QUrl::fromLocalFile("/home/me/Library/new-cache"), 50, "home", "Caches", "Cache"}); // added after the preview
     const Json second = run("move_basket_to_trash", Json::object(), token(first));
     EXPECT_EQ(second["needsConfirmation"], true);
     EXPECT_TRUE(second["preview"].get<QString>().contains("new-cache"));
@@ -514,7 +516,7 @@ TEST_F(DestructiveTest, EmptiedBasketKeepsTheTokenPending) {
 TEST_F(DestructiveTest, MovedCountsOnlyThePreviewedItems) {
     allow(false, true, false);
     fill(3);
-    basket[2].path = "/home/me/locked"; // the Trash move leaves this one
+    basket[2].url = QUrl::fromLocalFile("/home/me/locked"); // the Trash move leaves this one
     const QString t = token(run("move_basket_to_trash"));
     holdMoves = true;
     std::optional<QByteArray> reply;

@@ -6,6 +6,11 @@
 // those of held-back tools.
 
 #include "automation/links/charge_origin.h"
+#include "tools/audio_switcher/audio_switcher.h"
+#include "tools/battery_care/battery_care.h"
+#include "tools/disk_cleanup/disk_cleanup.h"
+#include "tools/keep_awake/keep_awake.h"
+#include "tools/notch_hub/notch_hub.h"
 
 #include <QDateTime>
 #include <QString>
@@ -39,105 +44,37 @@ struct CommandSource {
     bool isSet() const { return bool(commands); }
 };
 
-// One item of Disk Cleanup's basket.
-struct BasketEntry {
-    QString path;
-    std::int64_t bytes = 0;
-    QString group;
-    QString reason;
-    bool operator==(const BasketEntry&) const = default;
-};
-
 struct CleanupBasketSource {
-    std::function<std::vector<BasketEntry>()> items;
+    std::function<std::vector<BasketItem>()> items;
     // Moves the items to the Trash (recording a History entry), takes the
     // moved ones out of the basket and then calls `done`.
-    std::function<void(const std::vector<BasketEntry>& items, std::function<void()> done)> moveToTrash;
+    std::function<void(const std::vector<BasketItem>& items, std::function<void()> done)> moveToTrash;
     bool isSet() const { return items && moveToTrash; }
 };
 
-enum class AIAgent : std::uint8_t { claude, codex, gemini };
-
-struct AILimitReading {
-    QString title;
-    double percent = 0;
-    std::optional<QDateTime> resetsAt;
-};
-
-// One row of the Claude Code usage summary.
-struct ClaudeUsageRow {
-    QString name; // model or project
-    std::int64_t input = 0;
-    std::int64_t output = 0;
-    std::int64_t cacheWrite = 0;
-    std::int64_t cacheRead = 0;
-    double cost = 0; // US dollars
-};
-
-struct ClaudeUsageSummary {
-    ClaudeUsageRow totals; // name unused
-    std::int64_t messages = 0;
-    std::vector<ClaudeUsageRow> byModel;   // highest cost first
-    std::vector<ClaudeUsageRow> byProject; // highest cost first
-};
-
 struct AIUsageSource {
-    // The limits of the agent's latest reading; none without a reading.
-    std::function<std::optional<std::vector<AILimitReading>>(AIAgent agent)> limits;
+    // The agent's latest reading; none without one.
+    std::function<std::optional<AIServiceReading>(AIUsageAgent agent)> reading;
     // Refreshes in the background when the figures are missing or older than this.
     std::function<void(double olderThanSeconds)> refresh;
     // None while there is no Claude Code usage ledger.
-    std::function<std::optional<ClaudeUsageSummary>(int days, const QDateTime& now)> claudeSummary;
-    bool isSet() const { return bool(limits); }
-};
-
-enum class AITool : std::uint8_t { claudeCode, codex, gemini, cursorAgent, openCode, aider, copilot };
-
-struct AISessionInfo {
-    AITool tool = AITool::claudeCode;
-    QString title;                        // the tool's name, " in " and the folder's name
-    std::optional<QString> waitingForText; // set while the session waits for the user
-    std::optional<bool> reportedBusy;
-    double cpuPercent = 0;
-    std::optional<bool> transcriptWorking;
-    std::optional<QString> folder;
-    std::optional<QString> sessionName;
+    std::function<std::optional<ClaudeUsageLedger::Summary>(int days, const QDateTime& now)> claudeSummary;
+    bool isSet() const { return bool(reading); }
 };
 
 struct AISessionSource {
-    std::function<std::vector<AISessionInfo>()> sessions;
+    std::function<std::vector<AISession>()> sessions;
     bool isSet() const { return bool(sessions); }
-};
-
-struct AudioDeviceInfo {
-    QString uid;
-    QString name;
-    std::optional<QString> duplicateLabel; // set when another device has the same name
-    bool isOutput = false;
-    bool isInput = false;
-};
-
-struct AudioSnapshotInfo {
-    std::vector<AudioDeviceInfo> devices; // snapshot order
-    std::optional<QString> defaultOutput; // uid
-    std::optional<QString> defaultInput;  // uid
 };
 
 struct AudioSource {
     std::function<bool()> isOn;
-    std::function<AudioSnapshotInfo()> snapshot;
-    bool isSet() const { return isOn && snapshot; }
+    std::function<AudioSnapshot()> snapshot;
+    // The store's name for a device: its name, plus " · " and a label when
+    // another device of the snapshot has the same name.
+    std::function<QString(const AudioDeviceInfo&)> displayName;
+    bool isSet() const { return isOn && snapshot && displayName; }
 };
-
-// An entry of Battery Care's agent action log.
-struct AgentActionRecord {
-    QDateTime date;
-    QString agent;
-    QString action;
-    bool allowed = false;
-};
-
-enum class ChargeAction : std::uint8_t { setLimit, topUp, discharge, calibrate, chargeSettings };
 
 struct BatterySource {
     std::function<bool()> hasHelperStatus;
@@ -148,7 +85,7 @@ struct BatterySource {
     // Battery Care's own permission for an agent action ("top_up", "keep_awake" …).
     std::function<bool(const QString& agentAction, ChargeOrigin origin)> allowsAgentAction;
     std::function<void(const QString& link, ChargeOrigin origin)> runLink;
-    std::function<void(const AgentActionRecord& record)> logAgentAction;
+    std::function<void(const AgentAction& action)> logAgentAction;
     bool isSet() const { return bool(logAgentAction); }
 };
 

@@ -62,10 +62,9 @@ std::optional<long long> wholeNumber(const Json& value) {
     return std::nullopt;
 }
 
-Json usageRow(const ClaudeUsageRow& row, const char* key) {
-    return Json{{key, row.name},
-                {"tokens", row.input + row.output + row.cacheWrite + row.cacheRead},
-                {"cost_usd", roundToCents(row.cost)}};
+template <class Row>
+Json usageRow(const Row& row, const char* key) {
+    return Json{{key, row.name}, {"tokens", row.totals.tokens()}, {"cost_usd", roundToCents(row.cost)}};
 }
 
 } // namespace
@@ -81,7 +80,7 @@ int usageDays(const Json& arguments) {
     return 7;
 }
 
-Json limitJSON(const AILimitReading& limit, const QString& agent, const QDateTime& now) {
+Json limitJSON(const AILimit& limit, const QString& agent, const QDateTime& now) {
     const bool reset = limit.resetsAt && limit.resetsAt->isValid() && *limit.resetsAt <= now;
     const long long percent = std::isfinite(limit.percent) ? std::llround(limit.percent) : 0;
     Json out = {{"agent", agent}, {"limit", limit.title}, {"percent_used", reset ? 0 : percent}};
@@ -95,12 +94,12 @@ Json aiUsage(const AIUsageSource& usage, const Json& arguments, const QDateTime&
     if (usage.refresh) usage.refresh(60);
 
     Json limits = Json::array();
-    const std::pair<AIAgent, const char*> agents[] = {
-        {AIAgent::claude, "Claude"}, {AIAgent::codex, "Codex"}, {AIAgent::gemini, "Gemini"}};
+    const std::pair<AIUsageAgent, const char*> agents[] = {
+        {AIUsageAgent::claude, "Claude"}, {AIUsageAgent::codex, "Codex"}, {AIUsageAgent::gemini, "Gemini"}};
     for (const auto& [agent, name] : agents) {
-        const auto readings = usage.limits ? usage.limits(agent) : std::nullopt;
-        if (!readings) continue;
-        for (const auto& limit : *readings) limits.push_back(limitJSON(limit, QString::fromUtf8(name), now));
+        const auto reading = usage.reading ? usage.reading(agent) : std::nullopt;
+        if (!reading) continue;
+        for (const auto& limit : reading->limits) limits.push_back(limitJSON(limit, QString::fromUtf8(name), now));
     }
     Json out = {{"limits", std::move(limits)}};
 
@@ -115,9 +114,9 @@ Json aiUsage(const AIUsageSource& usage, const Json& arguments, const QDateTime&
         byProject.push_back(usageRow(summary->byProject[i], "project"));
     out["claude_code"] = Json{
         {"days", days},
-        {"replies", summary->messages},
-        {"tokens", t.input + t.output + t.cacheWrite + t.cacheRead},
-        {"estimated_cost_usd", roundToCents(t.cost)},
+        {"replies", t.messages},
+        {"tokens", t.tokens()},
+        {"estimated_cost_usd", roundToCents(summary->cost)},
         {"note", "At Anthropic's API prices; a Pro or Max plan pays a flat price."},
         {"by_model", std::move(byModel)},
         {"by_project", std::move(byProject)},
@@ -125,39 +124,13 @@ Json aiUsage(const AIUsageSource& usage, const Json& arguments, const QDateTime&
     return out;
 }
 
-namespace {
-
-const char* toolName(AITool tool) {
-    switch (tool) {
-    case AITool::claudeCode: return "Claude Code";
-    case AITool::codex: return "Codex";
-    case AITool::gemini: return "Gemini CLI";
-    case AITool::cursorAgent: return "Cursor Agent";
-    case AITool::openCode: return "OpenCode";
-    case AITool::aider: return "Aider";
-    case AITool::copilot: return "Copilot CLI";
-    }
-    return "";
-}
-
-bool isWorking(const AISessionInfo& s) {
-    if (s.waitingForText) return false;
-    if (s.reportedBusy) return *s.reportedBusy;
-    if (s.cpuPercent >= 3.0) return true;
-    if (s.transcriptWorking) return *s.transcriptWorking;
-    return false;
-}
-
-} // namespace
-
-Json sessionJSON(const AISessionInfo& s) {
-    const bool working = isWorking(s);
+Json sessionJSON(const AISession& s) {
     Json out = {
-        {"tool", toolName(s.tool)},
-        {"label", s.title},
-        {"state", s.waitingForText ? *s.waitingForText : QString(working ? "Working" : "Idle")},
-        {"needs_user", s.waitingForText.has_value()},
-        {"working", working},
+        {"tool", displayName(s.tool)},
+        {"label", s.title()},
+        {"state", s.stateText()},
+        {"needs_user", s.waitingFor.has_value()},
+        {"working", s.isWorking().value_or(false)},
     };
     if (s.folder) out["folder"] = *s.folder;
     if (s.sessionName) out["name"] = *s.sessionName;
@@ -171,32 +144,22 @@ Json aiSessions(const AISessionSource& sessions) {
     return out;
 }
 
-namespace {
-
-QString displayName(const AudioDeviceInfo& device) {
-    if (!device.duplicateLabel) return device.name;
-    return QString(device.name + QStringLiteral(" \u00B7 ") + *device.duplicateLabel);
-}
-
-} // namespace
-
 Json audio(const AudioSource& audio) {
     if (!audio.isSet() || !audio.isOn()) return Json{{"error", "Audio Control is off."}};
-    const AudioSnapshotInfo snapshot = audio.snapshot();
-    auto named = [&](const std::optional<QString>& uid) -> Json {
-        if (!uid) return nullptr;
-        for (const auto& device : snapshot.devices)
-            if (device.uid == *uid) return displayName(device);
+    const AudioSnapshot snapshot = audio.snapshot();
+    auto named = [&](AudioRoute route) -> Json {
+        if (auto device = snapshot.defaultDevice(route)) return audio.displayName(*device);
         return nullptr;
     };
-    Json outputs = Json::array();
-    Json inputs = Json::array();
-    for (const auto& device : snapshot.devices) {
-        if (device.isOutput) outputs.push_back(displayName(device));
-        if (device.isInput) inputs.push_back(displayName(device));
-    }
-    return Json{{"output", named(snapshot.defaultOutput)},
-                {"microphone", named(snapshot.defaultInput)},
+    auto names = [&](AudioRoute route) {
+        Json out = Json::array();
+        for (const auto& device : snapshot.devicesFor(route)) out.push_back(audio.displayName(device));
+        return out;
+    };
+    Json outputs = names(AudioRoute::output);
+    Json inputs = names(AudioRoute::input);
+    return Json{{"output", named(AudioRoute::output)},
+                {"microphone", named(AudioRoute::input)},
                 {"outputs", std::move(outputs)},
                 {"microphones", std::move(inputs)}};
 }
@@ -206,7 +169,7 @@ Json cleanupBasket(const CleanupBasketSource& basket) {
     std::int64_t total = 0;
     if (basket.items) {
         for (const auto& item : basket.items()) {
-            items.push_back(Json{{"path", item.path}, {"bytes", item.bytes}, {"group", item.group}, {"reason", item.reason}});
+            items.push_back(Json{{"path", item.url.toLocalFile()}, {"bytes", item.bytes}, {"group", item.group}, {"reason", item.reason}});
             total += item.bytes;
         }
     }

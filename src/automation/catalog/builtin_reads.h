@@ -22,10 +22,10 @@ nlohmann::json toolStatus(ToolID tool, const ToolDirectory& tools);
 // The "days" argument: 7, 30 or 90; anything else gives 7.
 int usageDays(const nlohmann::json& arguments);
 nlohmann::json aiUsage(const AIUsageSource& usage, const nlohmann::json& arguments, const QDateTime& now);
-nlohmann::json limitJSON(const AILimitReading& limit, const QString& agent, const QDateTime& now);
+nlohmann::json limitJSON(const AILimit& limit, const QString& agent, const QDateTime& now);
 
 nlohmann::json aiSessions(const AISessionSource& sessions);
-nlohmann::json sessionJSON(const AISessionInfo& session);
+nlohmann::json sessionJSON(const AISession& session);
 
 nlohmann::json audio(const AudioSource& audio);
 nlohmann::json cleanupBasket(const CleanupBasketSource& basket);

@@ -66,13 +66,13 @@ TEST(BuiltinReads, UsageDays) {
 }
 
 TEST(BuiltinReads, Limits) {
-    AILimitReading ahead{"Weekly", 49.5, kNow.addSecs(3600)};
+    AILimit ahead{"claude-weekly", "Weekly", 49.5, kNow.addSecs(3600)};
     EXPECT_EQ(BuiltinReads::limitJSON(ahead, "Claude", kNow),
               (Json{{"agent", "Claude"}, {"limit", "Weekly"}, {"percent_used", 50}, {"resets_at", "2026-12-17T10:00:00Z"}}));
-    AILimitReading passed{"Session", 80, kNow};
+    AILimit passed{"codex-session", "Session", 80, kNow};
     EXPECT_EQ(BuiltinReads::limitJSON(passed, "Codex", kNow)["percent_used"], 0);
     EXPECT_EQ(BuiltinReads::limitJSON(passed, "Codex", kNow)["resets_at"], "2026-12-17T09:00:00Z");
-    AILimitReading noReset{"Daily", 2.5, std::nullopt};
+    AILimit noReset{"gemini-daily", "Daily", 2.5, std::nullopt};
     EXPECT_EQ(BuiltinReads::limitJSON(noReset, "Gemini", kNow),
               (Json{{"agent", "Gemini"}, {"limit", "Daily"}, {"percent_used", 3}}));
 }
@@ -81,11 +81,13 @@ TEST(BuiltinReads, AIUsage) {
     AIUsageSource usage;
     std::vector<double> refreshed;
     std::vector<int> summaryDays;
-    std::optional<ClaudeUsageSummary> ledger;
+    std::optional<ClaudeUsageLedger::Summary> ledger;
     usage.refresh = [&](double olderThan) { refreshed.push_back(olderThan); };
-    usage.limits = [](AIAgent agent) -> std::optional<std::vector<AILimitReading>> {
-        if (agent == AIAgent::codex) return std::nullopt;
-        return std::vector<AILimitReading>{{agent == AIAgent::claude ? "Session" : "Daily", 10, std::nullopt}};
+    usage.reading = [](AIUsageAgent agent) -> std::optional<AIServiceReading> {
+        if (agent == AIUsageAgent::codex) return std::nullopt;
+        AIServiceReading reading;
+        reading.limits = {{"id", agent == AIUsageAgent::claude ? "Session" : "Daily", 10, std::nullopt}};
+        return reading;
     };
     usage.claudeSummary = [&](int days, const QDateTime&) {
         summaryDays.push_back(days);
@@ -98,11 +100,12 @@ TEST(BuiltinReads, AIUsage) {
                                 {{"agent", "Gemini"}, {"limit", "Daily"}, {"percent_used", 10}}}}}));
     EXPECT_EQ(refreshed, std::vector<double>{60});
 
-    ClaudeUsageSummary summary;
-    summary.totals = {"", 100, 200, 30, 4, 0.125};
-    summary.messages = 12;
-    for (int i = 0; i < 8; ++i) summary.byModel.push_back({QString("m%1").arg(i), 1, 1, 1, 1, 1.005});
-    for (int i = 0; i < 12; ++i) summary.byProject.push_back({QString("p%1").arg(i), 1, 0, 0, 0, 0.5});
+    ClaudeUsageLedger::Summary summary;
+    summary.totals = {100, 200, 30, 4, 12, 0};
+    summary.cost = 0.125;
+    for (int i = 0; i < 8; ++i) summary.byModel.push_back({QString("m%1").arg(i), {1, 1, 1, 1, 1, 0}, 1.005});
+    for (int i = 0; i < 12; ++i)
+        summary.byProject.push_back({QString("p%1").arg(i), QString("/w/p%1").arg(i), {1, 0, 0, 0, 1, 0}, 0.5});
     ledger = summary;
     Json full = BuiltinReads::aiUsage(usage, Json{{"days", "90"}}, kNow);
     EXPECT_EQ(summaryDays.back(), 90);
@@ -127,77 +130,68 @@ TEST(BuiltinReads, RoundsToCentsHalfAwayFromZero) {
 }
 
 TEST(BuiltinReads, Sessions) {
-    struct Case {
-        AISessionInfo session;
-        const char* state;
-        bool working;
-    };
-    auto make = [](std::optional<QString> waiting, std::optional<bool> busy, double cpu, std::optional<bool> transcript) {
-        AISessionInfo s;
-        s.title = "Claude Code";
-        s.waitingForText = waiting;
-        s.reportedBusy = busy;
-        s.cpuPercent = cpu;
-        s.transcriptWorking = transcript;
-        return s;
-    };
-    const Case cases[] = {
-        {make(QString("Waiting for permission"), true, 50, true), "Waiting for permission", false},
-        {make(std::nullopt, false, 50, true), "Idle", false},
-        {make(std::nullopt, true, 0, false), "Working", true},
-        {make(std::nullopt, std::nullopt, 2.9, std::nullopt), "Idle", false},
-        {make(std::nullopt, std::nullopt, 3.0, std::nullopt), "Working", true},
-        {make(std::nullopt, std::nullopt, 1, true), "Working", true},
-    };
-    for (const auto& c : cases) {
-        const Json out = BuiltinReads::sessionJSON(c.session);
-        EXPECT_EQ(out["state"], c.state);
-        EXPECT_EQ(out["working"], c.working);
-        EXPECT_EQ(out["needs_user"], c.session.waitingForText.has_value());
-        EXPECT_FALSE(out.contains("folder"));
-    }
+    // The state and working flag follow the session's own rules; the read only writes them out.
+    AISession waiting;
+    waiting.waitingFor = "permission";
+    waiting.reportedBusy = true;
+    const Json out = BuiltinReads::sessionJSON(waiting);
+    EXPECT_EQ(out["state"], "Asks for permission");
+    EXPECT_EQ(out["working"], false);
+    EXPECT_EQ(out["needs_user"], true);
+    EXPECT_FALSE(out.contains("folder"));
+    AISession unknown; // no report, no load, no transcript: unknown reads as not working
+    EXPECT_EQ(BuiltinReads::sessionJSON(unknown)["working"], false);
+    EXPECT_EQ(BuiltinReads::sessionJSON(unknown)["state"], "Idle");
 
     AISessionSource source;
     source.sessions = [] {
-        AISessionInfo s;
+        AISession s;
         s.tool = AITool::copilot;
-        s.title = "Copilot CLI in web";
         s.folder = "/home/me/web";
         s.sessionName = "fix";
-        return std::vector<AISessionInfo>{s};
+        s.cpuPercent = 3.0;
+        return std::vector<AISession>{s};
     };
     EXPECT_EQ(BuiltinReads::aiSessions(source),
-              (Json::array({{{"tool", "Copilot CLI"}, {"label", "Copilot CLI in web"}, {"state", "Idle"},
-                             {"needs_user", false}, {"working", false}, {"folder", "/home/me/web"}, {"name", "fix"}}})));
+              (Json::array({{{"tool", "Copilot CLI"}, {"label", "Copilot CLI in web"}, {"state", "Working"},
+                             {"needs_user", false}, {"working", true}, {"folder", "/home/me/web"}, {"name", "fix"}}})));
 }
 
 TEST(BuiltinReads, Audio) {
     bool on = false;
-    AudioSnapshotInfo snapshot;
-    snapshot.devices = {{"a", "Speakers", QString("Built-in"), true, false},
-                        {"b", "Speakers", QString("USB"), true, false},
-                        {"c", "Mic", std::nullopt, false, true}};
-    snapshot.defaultOutput = "b";
-    snapshot.defaultInput = "gone";
+    auto device = [](const char* uid, const char* name, int outputs, int inputs) {
+        AudioDeviceInfo d;
+        d.uid = uid;
+        d.name = name;
+        d.outputStreams = outputs;
+        d.inputStreams = inputs;
+        return d;
+    };
+    AudioSnapshot snapshot;
+    snapshot.devices = {device("a", "Speakers", 2, 0), device("b", "Speakers", 2, 0), device("c", "Mic", 0, 1),
+                        device("d", "Dead", 2, 1)};
+    snapshot.devices[3].isAlive = false;
+    snapshot.defaults = {{AudioRoute::output, "b"}, {AudioRoute::input, "gone"}};
     AudioSource audio;
     audio.isOn = [&] { return on; };
     audio.snapshot = [&] { return snapshot; };
+    audio.displayName = [](const AudioDeviceInfo& d) -> QString { return d.name + " (" + d.uid + ")"; };
 
     EXPECT_EQ(BuiltinReads::audio(audio), (Json{{"error", "Audio Control is off."}}));
     on = true;
-    EXPECT_EQ(BuiltinReads::audio(audio),
-              (Json{{"output", "Speakers \u00B7 USB"},
-                    {"microphone", nullptr},
-                    {"outputs", {"Speakers \u00B7 Built-in", "Speakers \u00B7 USB"}},
-                    {"microphones", {"Mic"}}}));
+    EXPECT_EQ(BuiltinReads::audio(audio), (Json{{"output", "Speakers (b)"},
+                                                {"microphone", nullptr},
+                                                {"outputs", {"Speakers (a)", "Speakers (b)"}},
+                                                {"microphones", {"Mic (c)"}}}));
 }
 
 TEST(BuiltinReads, CleanupBasket) {
-    std::vector<BasketEntry> items;
+    std::vector<BasketItem> items;
     CleanupBasketSource basket;
     basket.items = [&] { return items; };
     EXPECT_EQ(BuiltinReads::cleanupBasket(basket), (Json{{"items", Json::array()}, {"total_bytes", 0}}));
-    items = {{"/home/me/a.dmg", 5'000'000'000, "Installers", "Old installer"}, {"/home/me/b", 10, "Caches", "Cache"}};
+    items = {{QUrl::fromLocalFile("/home/me/a.dmg"), 5'000'000'000, "home", "Installers", "Old installer"},
+             {QUrl::fromLocalFile("/home/me/b"), 10, "home", "Caches", "Cache", true}};
     const Json out = BuiltinReads::cleanupBasket(basket);
     EXPECT_EQ(out["total_bytes"], 5'000'000'010);
     EXPECT_EQ(out["items"][0],

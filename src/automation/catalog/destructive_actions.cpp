@@ -25,7 +25,7 @@ struct AutomationCatalog::Target {
     QString id;
     QString preview;
     QString binding; // the arguments text and a digest of what the preview showed
-    std::vector<BasketEntry> items;
+    std::vector<BasketItem> items;
     std::optional<RunningApplication> app;
 };
 
@@ -87,8 +87,8 @@ std::optional<AutomationCatalog::Target> AutomationCatalog::target(const QString
         for (std::size_t i = 0; i < t.items.size(); ++i) {
             const auto& item = t.items[i];
             total += item.bytes;
-            if (i < 8) names << lastPathComponent(item.path);
-            state += item.path.toUtf8() + '\0' + QByteArray::number(qint64(item.bytes)) + '\n';
+            if (i < 8) names << lastPathComponent(item.url.toLocalFile());
+            state += item.url.toLocalFile().toUtf8() + '\0' + QByteArray::number(qint64(item.bytes)) + '\n';
         }
         t.preview = QStringLiteral("Move ") + QString::number(t.items.size()) + QStringLiteral(" items (") +
                     formatBytes(double(total), 1000) + QStringLiteral(") to the Trash: ") +
@@ -152,14 +152,14 @@ void AutomationCatalog::perform(const Target& t, Done done) {
         std::weak_ptr<bool> alive = m_alive;
         m_sources.basket.moveToTrash(t.items, [this, alive, items = t.items, done] {
             if (alive.expired()) return done(failure(emptyActionText(kMoveBasket)));
-            const auto after = m_sources.basket.items ? m_sources.basket.items() : std::vector<BasketEntry>{};
+            const auto after = m_sources.basket.items ? m_sources.basket.items() : std::vector<BasketItem>{};
             // Counted from the items handed over, so items added meanwhile
             // show in what is left and never make the moved count wrong.
             QSet<QString> left;
-            for (const auto& item : after) left.insert(item.path);
+            for (const auto& item : after) left.insert(item.url.toLocalFile());
             std::int64_t moved = 0;
             for (const auto& item : items)
-                if (!left.contains(item.path)) ++moved;
+                if (!left.contains(item.url.toLocalFile())) ++moved;
             done(Json{{"ok", true},
                       {"result", {{"moved", moved}, {"left_in_basket", std::int64_t(after.size())}}}});
         });

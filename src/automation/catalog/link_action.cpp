@@ -14,16 +14,6 @@ namespace vantrel {
 
 using json::Json;
 
-namespace {
-
-// Battery Care's agent actions that change charging.
-bool isChargeAction(const QString& agentAction) {
-    return agentAction == QLatin1String("top_up") || agentAction == QLatin1String("set_charge_limit") ||
-           agentAction == QLatin1String("discharge") || agentAction == QLatin1String("calibrate");
-}
-
-} // namespace
-
 std::optional<QString> AutomationCatalog::batteryAgentAction(const QString& text) {
     const auto link = LinkText::parse(text);
     if (!link) return std::nullopt;
@@ -67,7 +57,7 @@ Json AutomationCatalog::openLink(const std::optional<QString>& url, const QStrin
             }
             logAction(client, *url, false);
             return Json{{"ok", false},
-                        {"error", isChargeAction(*action)
+                        {"error", chargeAction(*action).has_value()
                                       ? QStringLiteral("An administrator hasn't allowed this. They can allow it in "
                                                        "Vantrel \u203A Battery Care \u203A Settings \u203A Unattended Changes.")
                                       : QStringLiteral("The user hasn't allowed this. They can turn it on in Vantrel "

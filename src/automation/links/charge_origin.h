@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "tools/battery_care/battery_care.h"
+
 #include <functional>
 
 namespace vantrel {
-
-// Who asked for a change, as the battery services judge it.
-enum class ChargeOrigin : std::uint8_t { interactive, link, cli, mcp };
 
 // The battery services' "current origin", reached through the hooks they
 // supply once they exist; unset hooks read as interactive and store nothing.

@@ -98,14 +98,21 @@ bool ToolDirectory::batteryFlag() const {
 bool ToolDirectory::hasTrackpad() const { return ask(m_members.machine.hasTrackpad); }
 
 bool ToolDirectory::isAvailable(ToolID tool) const {
+    const MachineFacts machine{[this] { return hasTrackpad(); }, [this] { return batteryFlag(); }};
+    return isAvailable(tool, machine, [this](ToolID t) { return isRegistered(t); });
+}
+
+bool ToolDirectory::isAvailable(ToolID tool, const MachineFacts& machine,
+                                const std::function<bool(ToolID)>& isRegistered) {
     if (isUnreleased(tool)) return false;
-    if (isTrackpadTool(tool) && !hasTrackpad()) return false;
-    if (tool == ToolID::batteryCare && !batteryFlag()) return false;
+    if (isTrackpadTool(tool) && !(machine.hasTrackpad && machine.hasTrackpad())) return false;
+    if (tool == ToolID::batteryCare && !(machine.readsBattery && machine.readsBattery())) return false;
     // A parent page has no store of its own: it is there while one of its parts is.
     auto partsOf = parts(tool);
     if (!partsOf.empty())
-        return std::any_of(partsOf.begin(), partsOf.end(), [this](ToolID part) { return isAvailable(part); });
-    return isRegistered(tool);
+        return std::any_of(partsOf.begin(), partsOf.end(),
+                           [&](ToolID part) { return isAvailable(part, machine, isRegistered); });
+    return isRegistered && isRegistered(tool);
 }
 
 std::vector<ToolID> ToolDirectory::visibleTools() const {
@@ -115,7 +122,7 @@ std::vector<ToolID> ToolDirectory::visibleTools() const {
     return out;
 }
 
-bool ToolDirectory::hasSwitch(ToolID tool) const {
+bool ToolDirectory::hasSwitch(ToolID tool) {
     switch (tool) {
     case ToolID::diskCleanup:
     case ToolID::fileConverter:

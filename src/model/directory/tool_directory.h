@@ -64,6 +64,13 @@ public:
     // Visibility and switching.
     std::vector<ToolID> visibleTools() const;
     bool isAvailable(ToolID tool) const;
+    // The rule behind isAvailable for any machine and any set of stores: not
+    // held back, the trackpad or battery it needs is there, and its store
+    // (for a parent page, one of its parts') is registered.
+    // The machine's facts are asked only for the tools that need them.
+    static bool isAvailable(ToolID tool, const MachineFacts& machine, const std::function<bool(ToolID)>& isRegistered);
+    // Whether the tool has an on/off switch at all (a fixed fact of the tool).
+    static bool hasSwitch(ToolID tool);
     // Nothing for a tool without a switch.
     std::optional<bool> isOn(ToolID tool) const;
     void setOn(bool on, ToolID tool);
@@ -96,7 +103,6 @@ Q_SIGNALS:
 private:
     const ToolHooks* hooks(ToolID tool) const;
     bool batteryFlag() const;
-    bool hasSwitch(ToolID tool) const;
     void appendOwnIssues(ToolID tool, std::vector<ToolIssue>& out) const;
     std::vector<ToolShortcutEntry> shortcutEntries(ToolID tool) const;
     std::optional<QuickAction> makeQuickAction(const QString& id, ToolID tool, const QString& title,

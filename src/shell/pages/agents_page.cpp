@@ -44,7 +44,7 @@ AgentsPage::AgentsPage(const ShellEnvironment& environment, QWidget* parent)
     rebuild();
 }
 
-void AgentsPage::connectClient(AgentClient client) {
+void AgentsPage::connectClient(MCPInstaller::Client client) {
     if (m_installing || !m_env.agents.installMCP) return;
     m_installing = client;
     scheduleRebuild();
@@ -53,14 +53,14 @@ void AgentsPage::connectClient(AgentClient client) {
     MainLoop* loop = m_env.loop;
     std::weak_ptr<bool> alive = m_alive;
     QPointer<AgentsPage> self(this);
-    auto finish = [self, alive, client](const AgentInstallOutcome& outcome) {
+    auto finish = [self, alive, client](const MCPInstaller::Outcome& outcome) {
         if (alive.expired() || !self) return;
         self->m_results[client] = agentOutcomeText(outcome);
         self->m_installing.reset();
         self->scheduleRebuild();
     };
     auto work = [install, home, client, loop, finish] {
-        const AgentInstallOutcome outcome = install(client, home);
+        const MCPInstaller::Outcome outcome = install(client, home);
         if (loop) loop->post([finish, outcome] { finish(outcome); });
         else QMetaObject::invokeMethod(QCoreApplication::instance(), [finish, outcome] { finish(outcome); }, Qt::QueuedConnection);
     };
@@ -93,14 +93,14 @@ void AgentsPage::build(QVBoxLayout* column) {
 QWidget* AgentsPage::connectBlock() {
     auto* block = new SettingsBlock(QStringLiteral("Connect Your Agents"));
     std::vector<QWidget*> rows;
-    for (AgentClient client : {AgentClient::claude, AgentClient::codex, AgentClient::cursor}) {
+    for (MCPInstaller::Client client : MCPInstaller::allClients()) {
         auto it = m_results.find(client);
         const QString detail = it != m_results.end() ? it->second : agentClientDescription(client);
         auto* button = actionButton(m_installing == client ? QStringLiteral("Connecting…") : QStringLiteral("Connect"),
                                     int(ButtonStyle::standard), [this, client] { connectClient(client); });
         button->setEnabled(!m_installing.has_value());
-        button->setObjectName(QStringLiteral("connect.") + agentClientName(client));
-        auto* row = new SettingsRow(agentClientName(client), detail, false, std::nullopt, button);
+        button->setObjectName(QStringLiteral("connect.") + MCPInstaller::displayName(client));
+        auto* row = new SettingsRow(MCPInstaller::displayName(client), detail, false, std::nullopt, button);
         rows.push_back(row);
     }
     addRowsWithDividers(block, rows);
@@ -205,7 +205,7 @@ QWidget* AgentsPage::terminalBlock() {
 
 QWidget* AgentsPage::logBlock() {
     auto* block = new SettingsBlock(QStringLiteral("What Agents Asked For"));
-    const std::vector<AgentLogEntry> log = m_env.agents.agentLog ? m_env.agents.agentLog() : std::vector<AgentLogEntry>{};
+    const std::vector<AgentAction> log = m_env.agents.agentLog ? m_env.agents.agentLog() : std::vector<AgentAction>{};
     if (log.empty()) {
         block->addRow(new SettingsRow(QStringLiteral("Nothing yet"),
                                       QStringLiteral("Every action an agent or script asks for is listed here, allowed or not."),
@@ -214,7 +214,7 @@ QWidget* AgentsPage::logBlock() {
     }
     const QDateTime now = m_env.clock ? m_env.clock->now() : QDateTime::currentDateTimeUtc();
     for (std::size_t i = 0; i < log.size() && i < 10; ++i) {
-        const AgentLogEntry& e = log[i];
+        const AgentAction& e = log[i];
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("logEntry"));
         auto* h = new QHBoxLayout(row);

@@ -15,10 +15,10 @@ class AgentsPage : public ShellPage {
 public:
     explicit AgentsPage(const ShellEnvironment& environment, QWidget* parent = nullptr);
 
-    void connectClient(AgentClient client);
+    void connectClient(MCPInstaller::Client client);
     void installCommand();
-    std::optional<AgentClient> installing() const { return m_installing; }
-    const std::map<AgentClient, QString>& results() const { return m_results; }
+    std::optional<MCPInstaller::Client> installing() const { return m_installing; }
+    const std::map<MCPInstaller::Client, QString>& results() const { return m_results; }
 
     // The five example commands with their descriptions.
     static const std::vector<std::pair<QString, QString>>& examples();
@@ -32,8 +32,8 @@ private:
     QWidget* terminalBlock();
     QWidget* logBlock();
 
-    std::map<AgentClient, QString> m_results;
-    std::optional<AgentClient> m_installing;
+    std::map<MCPInstaller::Client, QString> m_results;
+    std::optional<MCPInstaller::Client> m_installing;
     std::optional<QString> m_commandMessage;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // Closed first when the page goes: an install in progress is waited for.

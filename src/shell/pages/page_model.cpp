@@ -372,25 +372,16 @@ CreditsFile loadCredits(CreditsKind kind, const QString& resourcesDir) {
 
 // ---- AI agents page
 
-QString agentClientName(AgentClient client) {
+QString agentClientDescription(MCPInstaller::Client client) {
     switch (client) {
-    case AgentClient::claude: return QStringLiteral("Claude Code");
-    case AgentClient::codex: return QStringLiteral("Codex");
-    case AgentClient::cursor: return QStringLiteral("Cursor");
+    case MCPInstaller::Client::claude: return QStringLiteral("Adds Vantrel's MCP server for every project. Restart Claude Code after.");
+    case MCPInstaller::Client::codex: return QStringLiteral("Adds it to Codex's config.toml (backed up first).");
+    case MCPInstaller::Client::cursor: return QStringLiteral("Adds it to Cursor's global mcp.json (backed up first).");
     }
     return {};
 }
 
-QString agentClientDescription(AgentClient client) {
-    switch (client) {
-    case AgentClient::claude: return QStringLiteral("Adds Vantrel's MCP server for every project. Restart Claude Code after.");
-    case AgentClient::codex: return QStringLiteral("Adds it to Codex's config.toml (backed up first).");
-    case AgentClient::cursor: return QStringLiteral("Adds it to Cursor's global mcp.json (backed up first).");
-    }
-    return {};
-}
-
-QString agentOutcomeText(const AgentInstallOutcome& outcome) {
+QString agentOutcomeText(const MCPInstaller::Outcome& outcome) {
     return outcome.ok ? QStringLiteral("Connected: ") + outcome.message : outcome.message;
 }
 

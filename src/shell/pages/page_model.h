@@ -103,9 +103,8 @@ CreditsFile loadCredits(CreditsKind kind, const QString& resourcesDir);
 inline const char* const kCreditsMissingText = "The credits file isn't in this copy of Vantrel.";
 
 // ---- AI agents page
-QString agentClientName(AgentClient client);
-QString agentClientDescription(AgentClient client);
-QString agentOutcomeText(const AgentInstallOutcome& outcome);
+QString agentClientDescription(MCPInstaller::Client client);
+QString agentOutcomeText(const MCPInstaller::Outcome& outcome);
 
 // ---- Welcome tour
 enum class WelcomeStep { tools = 0, permissions = 1, startup = 2 };

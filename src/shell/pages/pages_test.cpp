@@ -288,9 +288,9 @@ TEST(AgentsPageTest, ConnectInstallCopySwitchesAndLog) {
     std::vector<std::function<void()>> background;
     env.agents.access = &access;
     env.agents.runInBackground = [&](std::function<void()> job) { background.push_back(std::move(job)); };
-    env.agents.installMCP = [](AgentClient client, const QString&) {
-        if (client == AgentClient::claude) return AgentInstallOutcome{true, QStringLiteral("added with `claude mcp add` (every project).")};
-        return AgentInstallOutcome{false, QStringLiteral("couldn't write its settings.")};
+    env.agents.installMCP = [](MCPInstaller::Client client, const QString&) {
+        if (client == MCPInstaller::Client::claude) return MCPInstaller::Outcome{true, QStringLiteral("added with `claude mcp add` (every project).")};
+        return MCPInstaller::Outcome{false, QStringLiteral("couldn't write its settings.")};
     };
     bool installed = false;
     env.agents.commandIsInstalled = [&] { return installed; };
@@ -300,7 +300,7 @@ TEST(AgentsPageTest, ConnectInstallCopySwitchesAndLog) {
     };
     QString copied;
     env.agents.copyText = [&](const QString& text) { copied = text; };
-    std::vector<AgentLogEntry> log;
+    std::vector<AgentAction> log;
     for (int i = 0; i < 200; ++i)
         log.push_back({f.loop.clock().now().addSecs(-3600 * i), QStringLiteral("claude"), QStringLiteral("timer.start"), i % 2 == 0});
     env.agents.agentLog = [&] { return log; };
@@ -309,7 +309,7 @@ TEST(AgentsPageTest, ConnectInstallCopySwitchesAndLog) {
 
     click(page->findChild<QAbstractButton*>(QStringLiteral("connect.Codex")));
     f.settle();
-    EXPECT_EQ(page->installing(), AgentClient::codex);
+    EXPECT_EQ(page->installing(), MCPInstaller::Client::codex);
     EXPECT_TRUE(showsText(page.get(), QStringLiteral("Connecting…")));
     EXPECT_FALSE(page->findChild<QAbstractButton*>(QStringLiteral("connect.Claude Code"))->isEnabled());
     ASSERT_EQ(background.size(), 1u);

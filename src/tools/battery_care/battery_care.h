@@ -1,0 +1,58 @@
+#pragma once
+
+// Battery Care's public types: what the menu bar, the automation interface
+// and the shell read of the tool. Types only until the tool's store lands
+// here. The battery reading itself (`BatteryState`) lives with the power
+// sources that produce it and is offered here with the rest.
+
+#include "platform/power/battery_state.h"
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+// Who asked for a charge change; every case but `interactive` is unattended.
+enum class ChargeOrigin : std::uint8_t { interactive, schedule, smartTopUp, cli, mcp, shortcuts, link, keepAwake };
+
+// What an unattended origin may be allowed to do.
+enum class ChargeAction : std::uint8_t { setLimit, topUp, discharge, calibrate, chargeSettings, powerModes, lidAwake };
+
+// "set_charge_limit" → setLimit, "top_up" → topUp, "discharge", "calibrate";
+// any other agent action is no charge action.
+inline std::optional<ChargeAction> chargeAction(const QString& agentAction) {
+    if (agentAction == QLatin1String("set_charge_limit")) return ChargeAction::setLimit;
+    if (agentAction == QLatin1String("top_up")) return ChargeAction::topUp;
+    if (agentAction == QLatin1String("discharge")) return ChargeAction::discharge;
+    if (agentAction == QLatin1String("calibrate")) return ChargeAction::calibrate;
+    return std::nullopt;
+}
+
+// What the menu-bar label shows of the battery.
+enum class MenuBarShows : std::uint8_t { nothing, percent, percentAndState };
+
+// One request an agent or script made, as Battery Care's agent log keeps it.
+struct AgentAction {
+    QDateTime date;
+    QString agent;  // the caller's name
+    QString action;
+    bool allowed = false;
+    bool operator==(const AgentAction&) const = default;
+};
+
+// Processes grouped by the energy they use.
+struct EnergyGroup {
+    enum class Kind : std::uint8_t { app, agent, drain, system };
+
+    QString id; // stable identity
+    QString name;
+    Kind kind = Kind::app;
+    double watts = 0; // the group's present draw
+    std::vector<std::int32_t> pids;
+    bool operator==(const EnergyGroup&) const = default;
+};
+
+} // namespace vantrel
