@@ -5,6 +5,8 @@
 #include "kit/services/batteries/device_battery.h"
 #include "kit/testing/test_environment.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -113,6 +115,36 @@ TEST(Symbols, DifferentNamesDrawDifferentForms) {
 TEST(Symbols, UnknownNameGetsTheGenericGlyph) {
     EXPECT_FALSE(hasDrawnSymbol(QStringLiteral("no.such.symbol")));
     EXPECT_GT(inkedPixels(drawn(QStringLiteral("no.such.symbol"))), 10);
+}
+
+// Every file is a picture of its own name: no alias hides it, and it draws ink.
+TEST(Symbols, EveryFileDrawsAndAnswersToItsName) {
+    const QFileInfoList files = QDir(QStringLiteral(":/symbols")).entryInfoList({QStringLiteral("*.svg")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QFileInfo& file : files) {
+        const QString name = file.completeBaseName();
+        EXPECT_EQ(symbolResource(name), file.filePath()) << name.toStdString();
+        EXPECT_GT(inkedPixels(drawn(name)), 10) << name.toStdString();
+    }
+}
+
+// The colour asked for is the only colour drawn.
+TEST(Symbols, TintedToTheColourAsked) {
+    const QColor tint(200, 40, 30);
+    for (const char* name : {"checkmark.circle.fill", "gearshape.2", "photo"}) {
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            paintSymbol(p, QRectF(0, 0, 32, 32), QString::fromLatin1(name), tint);
+        }
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                if (c.alpha() < 255) continue;
+                ASSERT_EQ(c.rgb(), tint.rgb()) << name << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(Symbols, RecordAndStopDiffer) {
