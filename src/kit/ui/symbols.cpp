@@ -13,10 +13,61 @@ namespace vantrel {
 namespace {
 
 // Names drawn by another name's file. Every other name is drawn by its own
-// file, ":/symbols/<name>.svg"; a name listed here must not have one.
+// file, ":/symbols/<name>.svg"; a name listed here must not have one. The
+// Apple and Safari marks are others' trademarks: a plain app square and a
+// globe stand for them.
 const QHash<QString, QString>& aliasTable() {
     static const QHash<QString, QString> table = {
+        {"apple.logo", "app"},
+        {"arrow.up.forward", "arrow.up.right"},
+        {"arrow.uturn.backward.circle.fill", "arrow.uturn.backward.circle"},
+        {"battery.100.bolt", "battery.100percent.bolt"},
+        {"battery.25", "battery.25percent"},
+        {"battery.75", "battery.75percent"},
+        {"beats.headphones", "headphones"},
         {"bolt", "bolt.fill"},
+        {"clock.arrow.2.circlepath", "clock.arrow.circlepath"},
+        {"clock.badge.exclamationmark", "clock"},
+        {"clock.badge.xmark", "clock"},
+        {"display.2", "display"},
+        {"doc.text.magnifyingglass", "doc.text"},
+        {"doc.text.viewfinder", "doc.viewfinder"},
+        {"exclamationmark.arrow.circlepath", "arrow.triangle.2.circlepath"},
+        {"exclamationmark.bubble.fill", "exclamationmark.bubble"},
+        {"flame", "flame.fill"},
+        {"folder.badge.gearshape", "folder"},
+        {"folder.badge.questionmark", "questionmark.folder"},
+        {"gobackward.5", "gobackward"},
+        {"gobackward.10", "gobackward"},
+        {"goforward.5", "goforward"},
+        {"goforward.10", "goforward"},
+        {"hifispeaker", "hifispeaker.fill"},
+        {"light.max", "sun.max"},
+        {"line.3.horizontal.decrease.circle.fill", "line.3.horizontal.decrease.circle"},
+        {"magicmouse", "computermouse"},
+        {"menubar.dock.rectangle", "dock.rectangle"},
+        {"mic.slash.fill", "mic.slash"},
+        {"moon.fill", "moon"},
+        {"pause.rectangle.fill", "pause.fill"},
+        {"pencil.tip.crop.circle", "pencil.tip"},
+        {"photo.stack.fill", "photo.stack"},
+        {"questionmark.app.dashed", "questionmark.square.dashed"},
+        {"rectangle.portrait.and.arrow.forward.fill", "rectangle.portrait.and.arrow.right"},
+        {"rectangle.portrait.and.arrow.right.fill", "rectangle.portrait.and.arrow.right"},
+        {"safari.fill", "globe"},
+        {"slider.horizontal.below.rectangle", "slider.horizontal.3"},
+        {"speaker.fill", "speaker"},
+        {"speaker.slash.fill", "speaker.slash"},
+        {"speaker.wave.2.circle.fill", "speaker.wave.2"},
+        {"speaker.wave.2.fill", "speaker.wave.2"},
+        {"speaker.wave.3.fill", "speaker.wave.3"},
+        {"square.and.arrow.down.on.square", "square.and.arrow.down"},
+        {"square.and.arrow.up.on.square", "square.and.arrow.up"},
+        {"square.stack.3d.down.forward", "square.stack.3d.up"},
+        {"square.stack.3d.up.fill", "square.3.layers.3d.top.filled"},
+        {"terminal.fill", "terminal"},
+        {"tray.and.arrow.down.fill", "tray.and.arrow.down"},
+        {"waveform.badge.plus", "waveform"},
     };
     return table;
 }
