@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtMath>
@@ -76,18 +75,32 @@ QString resourceFor(const QString& symbol) {
     return QStringLiteral(":/symbols/") + aliasTable().value(symbol, symbol) + QStringLiteral(".svg");
 }
 
-// Parsed files, kept for the life of the process; a missing or unreadable file
-// is remembered as null so it is looked for once. Symbols paint on the GUI thread.
-QSvgRenderer* rendererFor(const QString& symbol) {
+// The file's text, or empty when there is none; read once per file.
+const QByteArray& fileText(const QString& path) {
+    static QHash<QString, QByteArray> texts;
+    if (auto it = texts.constFind(path); it != texts.constEnd()) return *it;
+    QByteArray text;
+    if (QFile file(path); file.open(QIODevice::ReadOnly)) text = file.readAll();
+    return *texts.insert(path, text);
+}
+
+// A parsed file with its black ink ("#000") turned into `ink`, or as drawn when
+// `ink` is invalid. Parsed once per file and colour; null when the file is
+// missing or unreadable. Symbols paint on the GUI thread.
+QSvgRenderer* rendererFor(const QString& symbol, const QColor& ink = QColor()) {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
     const QString path = resourceFor(symbol);
-    if (auto it = cache.constFind(path); it != cache.constEnd()) return it->get();
+    const QString key = ink.isValid() ? path + u'#' + QString::number(ink.rgb(), 16) : path;
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return it->get();
+    if (cache.size() > 4000) cache.clear(); // a guard against a caller cycling through colours
     std::shared_ptr<QSvgRenderer> renderer;
-    if (QFile::exists(path)) {
-        renderer = std::make_shared<QSvgRenderer>(path);
+    QByteArray text = fileText(path);
+    if (!text.isEmpty()) {
+        if (ink.isValid()) text.replace(QByteArrayLiteral("\"#000\""), QByteArray('"' + ink.name(QColor::HexRgb).toLatin1() + '"'));
+        renderer = std::make_shared<QSvgRenderer>(text);
         if (!renderer->isValid()) renderer.reset();
     }
-    cache.insert(path, renderer);
+    cache.insert(key, renderer);
     return renderer.get();
 }
 
@@ -103,31 +116,21 @@ void drawGenericGlyph(QPainter& p, const QString& symbol, const QColor& color) {
     p.drawText(QRectF(3, 3, 18, 18), Qt::AlignCenter, symbol.left(1).toUpper());
 }
 
-void paintLayer(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color, bool tint) {
-    // Drawn on a layer of its own so tinting touches only the symbol's pixels.
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize px(std::max(1, int(std::ceil(rect.width() * dpr))), std::max(1, int(std::ceil(rect.height() * dpr))));
-    QImage layer(px, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double side = std::min(px.width(), px.height());
-        const QRectF square((px.width() - side) / 2.0, (px.height() - side) / 2.0, side, side);
-        if (QSvgRenderer* renderer = rendererFor(symbol)) {
-            renderer->render(&p, square);
-            if (tint) {
-                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                p.fillRect(layer.rect(), color);
-            }
-        } else {
-            p.translate(square.topLeft());
-            p.scale(side / 24.0, side / 24.0);
-            drawGenericGlyph(p, symbol, color);
-        }
+void paintInSquare(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color, bool tint) {
+    const double side = std::min(rect.width(), rect.height());
+    const QRectF square(rect.center().x() - side / 2.0, rect.center().y() - side / 2.0, side, side);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (QSvgRenderer* renderer = rendererFor(symbol, tint ? color : QColor())) {
+        // Drawn straight onto the target, so it stays sharp at any pixel ratio.
+        if (tint && color.alpha() < 255) painter.setOpacity(painter.opacity() * color.alphaF());
+        renderer->render(&painter, square);
+    } else {
+        painter.translate(square.topLeft());
+        painter.scale(side / 24.0, side / 24.0);
+        drawGenericGlyph(painter, symbol, color);
     }
-    layer.setDevicePixelRatio(dpr);
-    painter.drawImage(rect.topLeft(), layer);
+    painter.restore();
 }
 
 } // namespace
@@ -137,11 +140,11 @@ QString symbolResource(const QString& symbol) { return rendererFor(symbol) ? res
 bool hasDrawnSymbol(const QString& symbol) { return rendererFor(symbol) != nullptr; }
 
 void paintDrawnSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color) {
-    paintLayer(painter, rect, symbol, color, true);
+    paintInSquare(painter, rect, symbol, color, true);
 }
 
 void paintSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color, bool multicolor) {
-    paintLayer(painter, rect, symbol, color, !multicolor);
+    paintInSquare(painter, rect, symbol, color, !multicolor);
 }
 
 QPixmap symbolPixmap(const QString& symbol, double points, const QColor& color, qreal devicePixelRatio,

@@ -2,7 +2,8 @@
 
 // System symbols by name. Each name is drawn by an SVG file in the app's
 // resources (":/symbols/<name>.svg", or the file the name is mapped to in the
-// one alias table in symbols.cpp), tinted to the colour asked for. Adding a
+// one alias table in symbols.cpp). Ink drawn in "#000" takes the colour asked
+// for; other colours in a file stay as drawn. Adding a
 // symbol is adding a file under resources/symbols/.
 
 #include <QColor>
