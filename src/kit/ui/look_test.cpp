@@ -103,9 +103,7 @@ TEST(Tiles, PageHeroWrapsLongSummaryWithinFourHundredTwenty) {
     testing::saveScreenshot(&hero, "page_hero");
 }
 
-TEST(Symbols, TableAndDrawnFallback) {
-    EXPECT_EQ(themeIconName("exclamationmark.triangle.fill"), "dialog-warning-symbolic");
-    EXPECT_TRUE(themeIconName("no.such.symbol").isEmpty());
+TEST(Symbols, DrawnForms) {
     for (QString s : {"checkmark.circle.fill", "xmark", "star.fill", "info.circle", "lock.shield", "speaker.wave.2",
                       "rectangle.split.3x1"}) {
         QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);

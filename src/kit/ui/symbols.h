@@ -1,8 +1,10 @@
 #pragma once
 
-// System symbols by name. The names the views use map to freedesktop theme
-// icons where one fits; every symbol also has a drawn form used when the
-// desktop theme has no icon for it.
+// System symbols by name. Each name is drawn by an SVG file in the app's
+// resources (":/symbols/<name>.svg", or the file the name is mapped to in the
+// one alias table in symbols.cpp). Ink drawn in "#000" takes the colour asked
+// for; other colours in a file stay as drawn. Adding a
+// symbol is adding a file under resources/symbols/.
 
 #include <QColor>
 #include <QPixmap>
@@ -13,18 +15,19 @@ class QPainter;
 
 namespace vantrel {
 
-// The freedesktop icon name for a symbol, or empty when none fits.
-QString themeIconName(const QString& symbol);
+// The resource path of the file that draws the symbol, or empty when none does.
+QString symbolResource(const QString& symbol);
 
-// Draws the symbol into `rect` in `color`. Uses the theme icon when the
-// desktop has one (tinted, unless `multicolor`), else the drawn form.
+// Draws the symbol into `rect` in `color`; with `multicolor` the file's own
+// colours are kept instead of tinting.
 void paintSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color,
                  bool multicolor = false);
 
-// Draws only the built-in form (the theme is not consulted).
+// Draws the symbol tinted in `color`. A name without a file gets a generic
+// glyph: a rounded frame with the name's first letter.
 void paintDrawnSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color);
 
-// True when the symbol has a dedicated drawn form (others get a generic glyph).
+// True when a file draws the symbol (others get the generic glyph).
 bool hasDrawnSymbol(const QString& symbol);
 
 // The symbol as a square pixmap of `points` at `devicePixelRatio`.
