@@ -4,7 +4,7 @@
 #include "platform/apps/presence_server.h"
 #include "platform/core/plist_user_defaults.h"
 #include "platform/core/property_list.h"
-#include "platform/host/sim_platform.h"
+#include "platform/host/host_platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,7 +33,8 @@ void BM_PlatformStart(benchmark::State& state) {
     isolate(home.path());
     vantrel::QtMainLoop loop;
     for (auto _ : state) {
-        vantrel::SimPlatform sim(loop, "com.example.VantrelBench");
+        vantrel::HostPlatform sim(vantrel::PlatformRole::app, &loop,
+                                  {"com.example.VantrelBench", vantrel::Backend::simulated, {}, nullptr});
         benchmark::DoNotOptimize(sim.ensureSingleInstance());
         benchmark::DoNotOptimize(sim.announcePresence([] {}));
     }

@@ -27,6 +27,8 @@ AppRun::AppRun(QStringList arguments, QStringList extraEnvironment) : m_process(
     env.insert("VANTREL_STARTUP_PROBE", "1");
     env.insert("VANTREL_SCRIPTED_ALERTS", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The simulated Mac, also when the machine has a display, unless a test names a scenario.
+    env.insert("VANTREL_SIM", "default");
     for (const QString& pair : extraEnvironment) {
         const int eq = pair.indexOf('=');
         env.insert(pair.left(eq), pair.mid(eq + 1));

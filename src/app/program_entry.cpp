@@ -7,7 +7,7 @@
 #include "kit/base/qt_main_loop.h"
 #include "kit/services/files/app_folders.h"
 #include "platform/core/xdg_places.h"
-#include "platform/host/sim_platform.h"
+#include "platform/host/host_platform.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -35,19 +35,23 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
 
     QtMainLoop loop;
     QString problem;
-    SimPlatform sim(loop, AppFolders::releaseBundleIdentifier(), &problem);
+    HostPlatform::Options options;
+    options.bundleIdentifier = AppFolders::releaseBundleIdentifier();
+    options.log = [](const QString& line) { std::fprintf(stderr, "vantrel: %s\n", qPrintable(line)); };
+    options.problem = &problem;
+    HostPlatform host(PlatformRole::app, &loop, std::move(options));
     if (!problem.isEmpty()) std::fprintf(stderr, "vantrel: %s\n", qPrintable(problem));
+    Platform& platform = host.platform();
     // A link given at start goes to a copy that already runs, if there is one;
     // other copies are asked to quit before this one starts.
     const std::optional<QString> link = linkArgument(QCoreApplication::arguments());
-    if (link && forwardLinkToRunningCopy(sim.runningApplications(), sim.bundleIdentifier(), *link)) return 0;
-    if (!sim.ensureSingleInstance()) return 0;
-    const AppFolders folders(sim.places(), std::optional<QString>(sim.bundleIdentifier()));
-    Platform& platform = sim.platform();
+    if (link && forwardLinkToRunningCopy(*platform.runningApplications, host.bundleIdentifier(), *link)) return 0;
+    if (!host.ensureSingleInstance()) return 0;
+    const AppFolders folders(*platform.places, std::optional<QString>(host.bundleIdentifier()));
 
     VantrelApp app(platform, folders);
     UnixSignals signals([&app](int) { app.quit(); });
-    if (PresenceServer* presence = sim.announcePresence([&app] { app.quit(); })) {
+    if (PresenceServer* presence = host.announcePresence([&app] { app.quit(); })) {
         app.links().listenOn(*presence);
     } else {
         std::fprintf(stderr, "vantrel: other copies won't find this one (presence socket unavailable)\n");

@@ -43,7 +43,7 @@
 #include "platform/core/user_defaults.h"
 #include "platform/process/process_runner.h"
 #include "platform/platform.h"
-#include "platform/sim/sim_mac.h"
+#include "platform/core/system_profile.h"
 #include "platform/devices/update_framework.h"
 #include "platform/windows/window_server.h"
 
@@ -129,9 +129,9 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     members.permissions = m_permissions.get();
     members.appSettings = m_appSettings.get();
     members.clock = &loop.clock();
-    SimMac* mac = platform.simMac;
-    members.machine.hasTrackpad = [mac] { return mac && !mac->profile().trackpads.empty(); };
-    members.machine.readsBattery = [mac] { return mac && mac->profile().batteryPresent; };
+    SystemProfile* profile = platform.systemProfile;
+    members.machine.hasTrackpad = [profile] { return profile && profile->hasTrackpad(); };
+    members.machine.readsBattery = [profile] { return profile && profile->hasBattery(); };
     m_directory = std::make_unique<ToolDirectory>(std::move(members));
 
     // The directory's own members, then the automation socket: it listens
@@ -338,10 +338,10 @@ void VantrelApp::applyAppearanceSetting() {
     case AppAppearance::light: applyAppearance(ColorScheme::light); break;
     case AppAppearance::dark: applyAppearance(ColorScheme::dark); break;
     case AppAppearance::system: {
-        // The simulated Mac's own appearance is the "system" one.
-        const SimMac* mac = m_platform.simMac;
-        applyAppearance(mac && mac->profile().appearance == Appearance::dark ? std::optional(ColorScheme::dark)
-                                                                              : std::optional<ColorScheme>());
+        // The machine's own appearance is the "system" one.
+        const SystemProfile* profile = m_platform.systemProfile;
+        applyAppearance(profile && profile->appearance() == Appearance::dark ? std::optional(ColorScheme::dark)
+                                                                             : std::optional<ColorScheme>());
         break;
     }
     }

@@ -12,7 +12,7 @@
 #include "platform/alerts/alerts.h"
 #include "platform/core/user_defaults.h"
 #include "platform/core/xdg_places.h"
-#include "platform/host/sim_platform.h"
+#include "platform/host/host_platform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +32,8 @@ namespace {
 
 struct AppFixture {
     QtMainLoop loop;
-    SimPlatform sim{loop, AppFolders::releaseBundleIdentifier()};
-    AppFolders folders{sim.places(), std::optional<QString>(sim.bundleIdentifier())};
+    HostPlatform sim{PlatformRole::app, &loop, {AppFolders::releaseBundleIdentifier(), Backend::simulated, {}, nullptr}};
+    AppFolders folders{*sim.platform().places, std::optional<QString>(sim.bundleIdentifier())};
     ScriptedAlerts* alerts = nullptr;
     std::unique_ptr<VantrelApp> app;
 

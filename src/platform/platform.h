@@ -1,8 +1,10 @@
 #pragma once
 
-// The platform bundle: references to every facility of the (simulated) Mac,
-// handed to stores and engines at construction. No global access.
-// Each area adds its facility here as it lands; tests fill only what they use.
+// The platform bundle: references to every facility of the machine, handed
+// to stores and engines at construction. No global access. Which backend
+// stands behind each (the desktop or the simulated Mac) is chosen once, in
+// platform/host. Each area adds its facility here as it lands; tests fill
+// only what they use.
 
 namespace vantrel {
 
@@ -14,7 +16,6 @@ struct Platform {
     MainLoop* loop = nullptr;
     UserDefaults* defaults = nullptr;
     Places* places = nullptr;
-    class SimMac* simMac = nullptr;
     class ProcessRunner* processes = nullptr;
     class RunningApplications* runningApplications = nullptr;
     class Alerts* alerts = nullptr;
@@ -36,6 +37,8 @@ struct Platform {
     class MetadataService* metadata = nullptr;
     class PictureRecognition* pictureRecognition = nullptr;
     class PowerSources* power = nullptr;
+    class SystemProfile* systemProfile = nullptr;
+    class ResponsibleProcess* responsibleProcess = nullptr;
 };
 
 } // namespace vantrel

@@ -100,4 +100,36 @@ std::vector<Violation> check(const std::filesystem::path& sourceRoot) {
     return out;
 }
 
+std::vector<Violation> checkPlatformBoundary(const std::filesystem::path& sourceRoot) {
+    namespace fs = std::filesystem;
+    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    static const std::regex simHeader(R"((^|/)(platform/sim/|sim_)[^/]*$|^platform/sim/)");
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot)) {
+        const auto ext = entry.path().extension();
+        if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<Violation> out;
+    for (const auto& file : files) {
+        const auto from = fs::relative(file, sourceRoot).generic_string();
+        const std::string name = file.filename().string();
+        const bool test = name.ends_with("_test.cpp") || name.find("test_support") != std::string::npos ||
+                          groupOf(from) == "testing";
+        if (test || groupOf(from) == "platform") continue;
+        std::ifstream in(file);
+        std::string text;
+        int lineNumber = 0;
+        while (std::getline(in, text)) {
+            ++lineNumber;
+            std::smatch match;
+            if (std::regex_search(text, match, include) && std::regex_search(match[1].str(), simHeader))
+                out.push_back({from, lineNumber, match[1], "only platform/ includes the simulated Mac's headers"});
+            else if (text.find("SimMac") != std::string::npos)
+                out.push_back({from, lineNumber, {}, "only platform/ names the simulated Mac"});
+        }
+    }
+    return out;
+}
+
 } // namespace vantrel::layering

@@ -23,4 +23,8 @@ std::string groupOf(const std::string& path);
 // another tool's internals.
 std::vector<Violation> check(const std::filesystem::path& sourceRoot);
 
+// Only platform/ knows the simulated Mac: returns every line of a non-test
+// file elsewhere that includes a platform/sim/ or sim_* header or names SimMac.
+std::vector<Violation> checkPlatformBoundary(const std::filesystem::path& sourceRoot);
+
 } // namespace vantrel::layering

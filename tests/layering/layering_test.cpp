@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
 using vantrel::layering::check;
+using vantrel::layering::checkPlatformBoundary;
 using vantrel::layering::Violation;
 
 namespace {
@@ -63,4 +65,32 @@ TEST(Layering, AFolderOutsideEveryLayerIsReported) {
     auto violations = check(root);
     ASSERT_EQ(violations.size(), 1u);
     EXPECT_NE(violations[0].why.find("no layer"), std::string::npos);
+}
+
+TEST(PlatformBoundary, OnlyThePlatformAndTestsKnowTheSimulatedMac) {
+    const fs::path src = fs::path(vantrel::testing::sourceDir().toStdString()) / "src";
+    auto violations = checkPlatformBoundary(src);
+    EXPECT_TRUE(violations.empty()) << describe(violations);
+
+    const fs::path root = vantrel::testing::makeTempDir("boundary").toStdString();
+    struct Case {
+        const char* file;
+        const char* text;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"app/entry.cpp", "#include \"platform/sim/sim_mac.h\"\n", true},
+        {"tools/keep_awake/store.cpp", "#include \"platform/power/sim_power_sources.h\"\n", true},
+        {"automation/cli/cli.cpp", "auto mac = SimMac::load();\n", true},
+        {"app/good.cpp", "#include \"platform/host/host_platform.h\"\n#include \"simple.h\"\n", false},
+        {"app/entry_test.cpp", "#include \"platform/sim/sim_mac.h\"\nSimMac mac;\n", false},
+        {"menubar/menubar_test_support.h", "#include \"platform/input/sim_input.h\"\n", false},
+        {"platform/host/host.cpp", "#include \"platform/sim/sim_mac.h\"\nSimMac::load();\n", false},
+    };
+    for (const Case& c : cases) write(root, c.file, c.text);
+    violations = checkPlatformBoundary(root);
+    std::vector<std::string> reported;
+    for (const Violation& v : violations) reported.push_back(v.file);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::count(reported.begin(), reported.end(), c.file), c.reported ? 1 : 0) << c.file;
 }

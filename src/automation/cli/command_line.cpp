@@ -8,8 +8,7 @@
 #include "automation/mcp/mcp_server.h"
 #include "kit/services/files/app_folders.h"
 #include "platform/core/plist_user_defaults.h"
-#include "platform/power/sim_power_sources.h"
-#include "platform/sim/sim_mac.h"
+#include "platform/host/host_platform.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -65,6 +64,19 @@ const char* const kUsage =
     "  vantrel mcp                                   MCP server for Claude, Codex and Cursor\n"
     "  vantrel mcp install --client claude|codex|cursor|all";
 
+// This process's platform for its role. `problem` names a scenario that could not be read.
+std::unique_ptr<HostPlatform> openPlatform(PlatformRole role, QString* problem = nullptr) {
+    HostPlatform::Options options;
+    options.bundleIdentifier = AppFolders::releaseBundleIdentifier();
+    options.problem = problem;
+    return std::make_unique<HostPlatform>(role, nullptr, std::move(options));
+}
+
+int withAutomationContext(int (*run)(const QStringList&, const AutomationCommands::Context&), const QStringList& rest) {
+    const std::unique_ptr<HostPlatform> host = openPlatform(PlatformRole::commandLine);
+    return run(rest, AutomationCommands::standardContext(callerName(), host->platform()));
+}
+
 } // namespace
 
 std::map<QString, Handler>& handlers() {
@@ -76,13 +88,13 @@ void registerAutomationCommands() {
     auto& table = handlers();
     // Each reads the caller's name when it runs, not when it is registered.
     table.emplace(QStringLiteral("status"), [](const QStringList& rest) {
-        return AutomationCommands::runStatusCommand(rest, AutomationCommands::standardContext(callerName()));
+        return withAutomationContext(AutomationCommands::runStatusCommand, rest);
     });
     table.emplace(QStringLiteral("actions"), [](const QStringList& rest) {
-        return AutomationCommands::runActionsCommand(rest, AutomationCommands::standardContext(callerName()));
+        return withAutomationContext(AutomationCommands::runActionsCommand, rest);
     });
     table.emplace(QStringLiteral("run"), [](const QStringList& rest) {
-        return AutomationCommands::runActionCommand(rest, AutomationCommands::standardContext(callerName()));
+        return withAutomationContext(AutomationCommands::runActionCommand, rest);
     });
     table.emplace(QStringLiteral("mcp"), [](const QStringList& rest) {
         if (!rest.isEmpty() && rest.first() == QLatin1String("install")) {
@@ -91,13 +103,12 @@ void registerAutomationCommands() {
                 [](const QByteArray& bytes) { writeOut(QString::fromUtf8(bytes)); },
                 [](const QByteArray& bytes) { writeErr(QString::fromUtf8(bytes)); });
         }
-        // Battery and thermal readings come from the simulated Mac, in this process.
+        // Battery and thermal readings come from this process's platform.
         QString problem;
-        const std::unique_ptr<SimMac> mac = SimMac::load(&problem);
+        const std::unique_ptr<HostPlatform> host = openPlatform(PlatformRole::mcpServer, &problem);
         if (!problem.isEmpty()) writeErr("vantrel: " + problem + "\n");
-        const SimPowerSources power(*mac);
         const QString defaults = PlistUserDefaults::defaultPath(AppFolders::releaseBundleIdentifier());
-        return MCPServer::runStandard(mcpMachine(power, defaults));
+        return MCPServer::runStandard(mcpMachine(*host->platform().power, defaults), host->platform());
     });
 }
 

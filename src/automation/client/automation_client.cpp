@@ -5,19 +5,14 @@
 #include "kit/base/json.h"
 #include "kit/services/files/app_folders.h"
 #include "platform/apps/running_applications.h"
-#include "platform/core/xdg_places.h"
-#include "platform/sim/sim_mac.h"
+#include "platform/core/places.h"
+#include "platform/platform.h"
+#include "platform/process/proc_folder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace vantrel {
 
@@ -80,38 +75,18 @@ AutomationClient::Outcome AutomationClient::send(const nlohmann::json& request, 
     return Outcome::answered(*reply);
 }
 
-bool AutomationClient::startAppDetached(const QString& executable) {
-    const QByteArray path = QFile::encodeName(executable);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own session, so the app outlives the command and its terminal.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    char* const argv[] = {const_cast<char*>(path.constData()), nullptr};
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return rc == 0;
-}
-
-AutomationClient::Options AutomationClient::defaultOptions() {
-    const XdgPlaces places(SimMac::defaultRoot());
+AutomationClient::Options AutomationClient::defaultOptions(const Platform& platform) {
     const QString bundleID = AppFolders::releaseBundleIdentifier();
-    const AppFolders folders(places, bundleID);
+    const AppFolders folders(*platform.places, bundleID);
     Options options;
     options.socketPath = AutomationSocket::path(folders);
-    const QString runtime = places.path(Place::runtime);
+    const QString runtime = platform.places->path(Place::runtime);
     options.launchApp = [runtime, bundleID] {
         // A copy that runs (perhaps still starting) is waited for, never
         // joined by a second one that would ask it to quit.
         if (!RunningApplications(runtime).others(bundleID).empty()) return;
-        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        if (!self.isEmpty()) startAppDetached(self);
+        const QString self = selfExecutable();
+        if (!self.isEmpty()) startDetached(self);
     };
     return options;
 }

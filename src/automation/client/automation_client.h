@@ -10,6 +10,7 @@
 namespace vantrel {
 
 class Clock;
+struct Platform;
 
 // The command's side of the automation socket: one blocking exchange per
 // call, starting the app when it doesn't answer.
@@ -47,11 +48,9 @@ public:
     Outcome send(const nlohmann::json& request, double timeout) const;
 
     // What the `vantrel` command uses: the app's socket from the user's
-    // folders, and a start of the app that never runs a second copy.
-    static Options defaultOptions();
-
-    // Starts this program (the app's executable) detached, with no arguments.
-    static bool startAppDetached(const QString& executable);
+    // folders, and a start of the app that never runs a second copy. Reads
+    // the platform's places and running copies now; keeps no reference.
+    static Options defaultOptions(const Platform& platform);
 
 private:
     std::optional<int> connectOnce() const;

@@ -74,10 +74,10 @@ bool isWholeNumber(const QString& text, qint64& value) {
 
 } // namespace
 
-Context standardContext(const QString& client) {
+Context standardContext(const QString& client, const Platform& platform) {
     Context context;
     context.client = client;
-    auto automation = std::make_shared<AutomationClient>(AutomationClient::defaultOptions());
+    auto automation = std::make_shared<AutomationClient>(AutomationClient::defaultOptions(platform));
     context.send = [automation](const Json& request, double timeout) { return automation->send(request, timeout); };
     context.out = [](const QByteArray& bytes) { writeTo(stdout, bytes); };
     context.err = [](const QByteArray& bytes) { writeTo(stderr, bytes); };

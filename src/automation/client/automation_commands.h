@@ -24,7 +24,7 @@ struct Context {
 };
 
 // The real streams and the real client, for the given caller's name.
-Context standardContext(const QString& client);
+Context standardContext(const QString& client, const Platform& platform);
 
 int runStatusCommand(const QStringList& words, const Context& context);
 int runActionsCommand(const QStringList& words, const Context& context);

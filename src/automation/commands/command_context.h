@@ -67,8 +67,8 @@ struct CommandContext {
     }
 };
 
-// The real streams, the simulated Mac's power, /proc, the system clock, and
-// the `open` tool's stand-in that hands links to the running app.
+// The real streams, the command line's platform (power, and the `open` tool
+// that hands links to the running app), /proc and the system clock.
 CommandContext standardCommandContext(std::function<int()> printUsage, std::function<QString()> callerName);
 
 } // namespace vantrel

@@ -4,13 +4,13 @@
 #include "automation/commands/command_context.h"
 #include "automation/commands/energy_command.h"
 #include "automation/commands/link_commands.h"
-#include "automation/commands/open_stand_in.h"
 #include "automation/commands/power_command.h"
 #include "automation/commands/system_processes.h"
 #include "kit/base/clock.h"
-#include "platform/power/sim_power_sources.h"
+#include "kit/services/files/app_folders.h"
+#include "platform/apps/open_stand_in.h"
+#include "platform/host/host_platform.h"
 #include "platform/process/process_runner.h"
-#include "platform/sim/sim_mac.h"
 
 #include <cstdio>
 #include <ctime>
@@ -31,11 +31,9 @@ void sleepFor(double seconds) {
 }
 
 struct Owned {
-    std::unique_ptr<SimMac> mac;
-    std::unique_ptr<SimPowerSources> power;
+    std::unique_ptr<HostPlatform> host;
     ProcProcessTable processes;
     SystemClock clock;
-    ProcessRunner runner;
     std::shared_ptr<AutomationClient> automation;
 };
 
@@ -44,23 +42,26 @@ struct Owned {
 CommandContext standardCommandContext(std::function<int()> printUsage, std::function<QString()> callerName) {
     auto owned = std::make_shared<Owned>();
     QString problem;
-    owned->mac = SimMac::load(&problem);
+    HostPlatform::Options options;
+    options.bundleIdentifier = AppFolders::releaseBundleIdentifier();
+    options.problem = &problem;
+    owned->host = std::make_unique<HostPlatform>(PlatformRole::commandLine, nullptr, std::move(options));
     if (!problem.isEmpty()) std::fprintf(stderr, "vantrel: %s\n", qPrintable(problem));
-    owned->power = std::make_unique<SimPowerSources>(*owned->mac);
-    installOpenStandIn(owned->runner, LinkHandOver::standard());
+    Platform& platform = owned->host->platform();
 
     CommandContext context;
     context.out = [](const QByteArray& bytes) { writeTo(stdout, bytes); };
     context.err = [](const QByteArray& bytes) { writeTo(stderr, bytes); };
     context.printUsage = std::move(printUsage);
     context.callerName = std::move(callerName);
-    context.power = owned->power.get();
+    context.power = platform.power;
     context.processes = &owned->processes;
     context.clock = &owned->clock;
     context.sleep = sleepFor;
     Owned* raw = owned.get();
     context.send = [raw](const nlohmann::json& request, double timeout) {
-        if (!raw->automation) raw->automation = std::make_shared<AutomationClient>(AutomationClient::defaultOptions());
+        if (!raw->automation)
+            raw->automation = std::make_shared<AutomationClient>(AutomationClient::defaultOptions(raw->host->platform()));
         return raw->automation->send(request, timeout);
     };
     context.startChild = spawnChild;
@@ -69,7 +70,7 @@ CommandContext standardCommandContext(std::function<int()> printUsage, std::func
         request.program = QString::fromLatin1(kOpenProgram);
         request.arguments = arguments;
         request.timeout = 0;
-        const ProcessResult result = raw->runner.run(request);
+        const ProcessResult result = raw->host->platform().processes->run(request);
         if (result.failedToStart) return 1;
         writeTo(stdout, result.standardOutput);
         writeTo(stderr, result.standardError);

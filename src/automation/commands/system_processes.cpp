@@ -1,6 +1,6 @@
 #include "automation/commands/system_processes.h"
 
-#include "kit/base/proc_stat.h"
+#include "platform/process/proc_folder.h"
 
 #include <QFile>
 #include <cerrno>
@@ -46,32 +46,11 @@ private:
 
 } // namespace
 
-std::vector<std::int64_t> ProcProcessTable::allProcessIDs() const {
-    std::vector<std::int64_t> ids;
-    DIR* dir = ::opendir("/proc");
-    if (!dir) return ids;
-    while (const dirent* entry = ::readdir(dir)) {
-        char* end = nullptr;
-        const long long pid = std::strtoll(entry->d_name, &end, 10);
-        if (end != entry->d_name && *end == '\0' && pid > 0) ids.push_back(pid);
-    }
-    ::closedir(dir);
-    return ids;
-}
+std::vector<std::int64_t> ProcProcessTable::allProcessIDs() const { return ProcFolder().processIds(); }
 
-std::optional<std::int64_t> ProcProcessTable::parentID(std::int64_t pid) const {
-    const std::optional<QByteArrayList> fields = procStatFields(pid);
-    if (!fields || fields->size() < 2) return std::nullopt;
-    bool ok = false;
-    const long long parent = fields->at(1).toLongLong(&ok);
-    return ok ? std::optional<std::int64_t>(parent) : std::nullopt;
-}
+std::optional<std::int64_t> ProcProcessTable::parentID(std::int64_t pid) const { return ProcFolder().parentPid(pid); }
 
-QString ProcProcessTable::name(std::int64_t pid) const {
-    QFile file(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (pid <= 0 || !file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
+QString ProcProcessTable::name(std::int64_t pid) const { return ProcFolder().name(pid); }
 
 bool ProcProcessTable::exists(std::int64_t pid) const {
     // Zero and negative ids name process groups, not a process.

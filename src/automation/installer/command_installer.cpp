@@ -1,5 +1,7 @@
 #include "automation/installer/command_installer.h"
 
+#include "platform/process/proc_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -44,7 +46,7 @@ int makeFolders(const QString& folder) {
 CommandInstaller::CommandInstaller(QString home, QString executablePath, QString systemLink)
     : m_home(std::move(home)), m_executable(std::move(executablePath)), m_systemLink(std::move(systemLink)) {}
 
-QString CommandInstaller::ownExecutablePath() { return readLink(QStringLiteral("/proc/self/exe")).value_or(QString()); }
+QString CommandInstaller::ownExecutablePath() { return readLink(selfExecutableLink()).value_or(QString()); }
 
 CommandInstaller CommandInstaller::forThisProcess() { return CommandInstaller(QDir::homePath(), ownExecutablePath()); }
 

@@ -2,6 +2,7 @@
 
 #include "automation/installer/command_installer.h"
 #include "kit/base/json.h"
+#include "platform/process/proc_folder.h"
 #include "platform/process/process_runner.h"
 
 #include <QDir>
@@ -48,8 +49,7 @@ std::optional<Client> clientNamed(const QString& raw) {
 }
 
 QString executablePath() {
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return self.isEmpty() ? CommandInstaller::ownExecutablePath() : self;
+    return selfExecutable();
 }
 
 Environment standardEnvironment() {

@@ -463,9 +463,9 @@ bool MCPServer::keepAwakeAllowedInDefaults(const QString& defaultsPath) {
     return std::any_of(it->begin(), it->end(), [](const Json& p) { return p.is_string() && p == "keep_awake"; });
 }
 
-int MCPServer::runStandard(const Machine& machine) {
+int MCPServer::runStandard(const Machine& machine, const Platform& platform) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    auto client = std::make_shared<AutomationClient>(AutomationClient::defaultOptions());
+    auto client = std::make_shared<AutomationClient>(AutomationClient::defaultOptions(platform));
     MCPServer server([client](const Json& request, double timeout) { return client->send(request, timeout); }, machine,
                      [](const QByteArray& line) {
                          std::fwrite(line.constData(), 1, size_t(line.size()), stdout);

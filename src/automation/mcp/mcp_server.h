@@ -88,7 +88,7 @@ public:
     static QString escapeLinkComponent(const QString& text);
 
     // The `vantrel mcp` entry: standard streams and the real client.
-    static int runStandard(const Machine& machine);
+    static int runStandard(const Machine& machine, const Platform& platform);
     // Battery Care's stored agent permissions, read from the app's defaults file.
     static bool keepAwakeAllowedInDefaults(const QString& defaultsPath);
 

@@ -1,6 +1,7 @@
 #include "automation/server/automation_server.h"
 
 #include "automation/server/automation_socket.h"
+#include "platform/process/proc_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,14 +70,14 @@ bool AutomationServer::isTrustedPeer(int fd, const std::optional<FileKey>& execu
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred) return false;
     if (cred.uid != ::getuid() || cred.pid <= 0) return false;
     if (!executable) return false;
-    const auto peer = fileKey(QStringLiteral("/proc/%1/exe").arg(cred.pid));
+    const auto peer = fileKey(ProcFolder().executableLink(cred.pid));
     return peer && *peer == *executable;
 }
 
 AutomationServer::AutomationServer(QString socketPath, Handler handler)
     : m_path(std::move(socketPath)), m_core(std::make_shared<Core>()) {
     m_core->handler = std::move(handler);
-    setOwnExecutable(QStringLiteral("/proc/self/exe"));
+    setOwnExecutable(selfExecutableLink());
 }
 
 AutomationServer::~AutomationServer() { stop(); }

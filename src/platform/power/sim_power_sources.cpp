@@ -1,6 +1,6 @@
 #include "platform/power/sim_power_sources.h"
 
-#include "kit/base/proc_stat.h"
+#include "platform/process/proc_folder.h"
 
 #include "kit/base/json.h"
 #include "platform/sim/sim_mac.h"
@@ -26,21 +26,14 @@ bool processGone(std::int64_t pid) {
     return pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
 }
 
-QString processName(std::int64_t pid) {
-    QFile file(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
+QString processName(std::int64_t pid) { return ProcFolder().name(pid); }
 
 // Busy CPU seconds of a process (user and system), from /proc.
 std::optional<double> cpuSeconds(std::int64_t pid) {
-    const std::optional<QByteArrayList> fields = procStatFields(pid);
-    // After the name: state(0) ppid(1) … utime(11) stime(12).
-    if (!fields || fields->size() < 13) return std::nullopt;
-    bool okUser = false, okSystem = false;
-    const double ticks = double(fields->at(11).toLongLong(&okUser) + fields->at(12).toLongLong(&okSystem));
+    const std::optional<ProcStat> stat = ProcFolder().stat(pid);
     const long perSecond = ::sysconf(_SC_CLK_TCK);
-    if (!okUser || !okSystem || perSecond <= 0) return std::nullopt;
+    if (!stat || perSecond <= 0) return std::nullopt;
+    const double ticks = double(stat->userTicks + stat->systemTicks);
     return ticks / double(perSecond);
 }
 

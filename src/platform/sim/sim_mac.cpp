@@ -70,7 +70,7 @@ QString SimMac::defaultRoot() {
 
 std::unique_ptr<SimMac> SimMac::load(QString* problem) {
     const QString named = qEnvironmentVariable("VANTREL_SIM");
-    if (!named.isEmpty()) {
+    if (!named.isEmpty() && named != QLatin1String("default")) {
         QFile file(named);
         QString why;
         if (!file.open(QIODevice::ReadOnly)) {

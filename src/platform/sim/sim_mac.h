@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/system_profile.h"
+
 #include <QString>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -10,8 +12,6 @@ namespace vantrel {
 
 class Places;
 class SimSharedState;
-
-enum class Appearance { light, dark };
 
 struct TrackpadProfile {
     QString name;
@@ -35,7 +35,7 @@ struct MachineProfile {
 // load the same scenario; state they must share lives in sharedState().
 class SimMac {
 public:
-    // The scenario named by VANTREL_SIM, or the built-in one. A named file that
+    // The scenario file named by VANTREL_SIM, or the built-in one (also for "default"). A named file that
     // cannot be read or is not a JSON object falls back to the built-in scenario
     // and `problem` (when given) says why.
     static std::unique_ptr<SimMac> load(QString* problem = nullptr);

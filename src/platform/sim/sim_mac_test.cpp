@@ -1,4 +1,5 @@
 #include "platform/sim/sim_mac.h"
+#include "platform/sim/sim_system_profile.h"
 
 #include "kit/base/json.h"
 #include "kit/testing/test_environment.h"
@@ -104,6 +105,13 @@ TEST(SimMac, LoadTakesTheNamedScenarioOrFallsBackToTheBuiltInOne) {
     }
     auto builtIn = SimMac::load();
     EXPECT_EQ(builtIn->profile().modelName, SimMac(SimMac::builtInScenario(), "/x").profile().modelName);
+    {
+        // "default" asks for the simulated Mac with the built-in scenario.
+        ScopedEnv env("VANTREL_SIM", "default");
+        QString problem;
+        EXPECT_EQ(SimMac::load(&problem)->scenario(), SimMac::builtInScenario());
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
 }
 
 TEST(SimMac, RootFollowsTheEnvironment) {
@@ -141,4 +149,25 @@ TEST(SimMac, SeedCreatesMissingFoldersAndFilesInsideTheSimulatedMacOnly) {
     EXPECT_FALSE(QFileInfo::exists("/etc/vantrel-seed-escape"));
     mac.seed(places); // a second run changes nothing and does not fail
     EXPECT_EQ(readFile(root + "/Library/Preferences/x.txt"), "hello");
+}
+
+TEST(SimSystemProfile, AnswerFromTheProfile) {
+    struct Case {
+        const char* scenario;
+        bool trackpad, battery;
+        Appearance appearance;
+    };
+    const Case cases[] = {
+        {R"({"machine": {"batteryPresent": true, "trackpads": [{"name": "Built-in"}], "appearance": "light"}})", true, true,
+         Appearance::light},
+        {R"({"machine": {"appearance": "dark"}})", false, false, Appearance::dark},
+        {R"({})", false, false, Appearance::light},
+    };
+    for (const Case& c : cases) {
+        const SimMac mac(Json::parse(c.scenario), "/sim");
+        const SimSystemProfile facts(mac);
+        EXPECT_EQ(facts.hasTrackpad(), c.trackpad) << c.scenario;
+        EXPECT_EQ(facts.hasBattery(), c.battery) << c.scenario;
+        EXPECT_EQ(facts.appearance(), c.appearance) << c.scenario;
+    }
 }

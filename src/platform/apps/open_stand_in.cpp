@@ -1,15 +1,11 @@
-#include "automation/commands/open_stand_in.h"
+#include "platform/apps/open_stand_in.h"
 
-#include "automation/client/automation_client.h"
 #include "kit/base/clock.h"
-#include "kit/services/files/app_folders.h"
-#include "platform/core/xdg_places.h"
-#include "platform/sim/sim_mac.h"
+#include "platform/process/proc_folder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <ctime>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,53 +58,31 @@ std::optional<RunningCopy> copyToTalkTo(const LinkHandOver& handOver) {
     return std::nullopt;
 }
 
-// The name a process was started under and its arguments, from /proc.
-QList<QByteArray> commandLineOf(const QByteArray& proc, const QByteArray& pid) {
-    QFile file(QString::fromLocal8Bit(proc + '/' + pid + "/cmdline"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QByteArray bytes = file.readAll();
-    if (bytes.endsWith('\0')) bytes.chop(1);
-    return bytes.split('\0');
-}
-
 } // namespace
 
 bool anotherAppCopyIsStarting(const QString& procFolder) {
     struct stat own {};
-    if (::stat("/proc/self/exe", &own) != 0) return false;
-    const QByteArray self = QByteArray::number(qint64(::getpid()));
-    const QByteArray proc = QFile::encodeName(procFolder);
-    DIR* dir = ::opendir(proc.constData());
-    if (!dir) return false;
-    bool found = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray pid(entry->d_name);
-        bool numeric = false;
-        pid.toLongLong(&numeric);
-        if (!numeric || pid == self) continue;
-        struct stat exe {}, folder {};
-        if (::stat(QByteArray(proc + '/' + pid + "/exe").constData(), &exe) != 0 || exe.st_dev != own.st_dev ||
+    if (::stat(QFile::encodeName(selfExecutableLink()).constData(), &own) != 0) return false;
+    const ProcFolder proc(procFolder);
+    const std::int64_t self = ::getpid();
+    for (const std::int64_t pid : proc.processIds()) {
+        if (pid == self) continue;
+        struct stat exe {};
+        if (::stat(QFile::encodeName(proc.executableLink(pid)).constData(), &exe) != 0 || exe.st_dev != own.st_dev ||
             exe.st_ino != own.st_ino)
             continue;
-        if (::stat(QByteArray(proc + '/' + pid).constData(), &folder) != 0 || folder.st_uid != ::geteuid()) continue;
+        if (proc.owner(pid) != ::geteuid()) continue;
         // Our executable runs both the app and the command; the app is started
         // bare or with a link, never under the name "vantrel".
-        const QList<QByteArray> words = commandLineOf(proc, pid);
+        const QByteArrayList words = proc.commandLine(pid);
         if (words.isEmpty() || QFileInfo(QString::fromLocal8Bit(words.first())).fileName() == QLatin1String("vantrel"))
             continue;
-        if (words.size() == 1 || words.at(1).toLower().startsWith("vantrel:")) {
-            found = true;
-            break;
-        }
+        if (words.size() == 1 || words.at(1).toLower().startsWith("vantrel:")) return true;
     }
-    ::closedir(dir);
-    return found;
+    return false;
 }
 
-LinkHandOver LinkHandOver::standard() {
-    const XdgPlaces places(SimMac::defaultRoot());
-    const QString runtime = places.path(Place::runtime);
-    const QString bundleID = AppFolders::releaseBundleIdentifier();
+LinkHandOver LinkHandOver::standard(const QString& runtime, const QString& bundleID) {
     LinkHandOver handOver;
     handOver.findCopy = [runtime, bundleID]() -> std::optional<RunningCopy> {
         const std::vector<RunningCopy> copies = RunningApplications(runtime).others(bundleID);
@@ -119,8 +93,8 @@ LinkHandOver LinkHandOver::standard() {
         // A copy still starting has no presence socket yet: wait for it
         // rather than start a second one that would ask it to quit.
         if (anotherAppCopyIsStarting()) return true;
-        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        return !self.isEmpty() && AutomationClient::startAppDetached(self);
+        const QString self = selfExecutable();
+        return !self.isEmpty() && startDetached(self);
     };
     handOver.request = [runtime](const RunningCopy& copy, const QString& line) {
         return RunningApplications(runtime).request(copy, line, kRequestTimeout);

@@ -1,7 +1,8 @@
-#include "automation/commands/open_stand_in.h"
+#include "platform/apps/open_stand_in.h"
 
 #include "kit/base/virtual_main_loop.h"
 #include "kit/testing/test_environment.h"
+#include "platform/process/proc_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +127,7 @@ TEST(OpenStandIn, IsInstalledAsTheOpenProgram) {
 }
 
 TEST(OpenStandIn, FindsAnAppCopyThatIsStillStartingButNotTheCommand) {
-    const QString self = QFileInfo("/proc/self/exe").canonicalFilePath();
+    const QString self = selfExecutable();
     struct Case {
         const char* what;
         QString target;

@@ -26,8 +26,9 @@ struct LinkHandOver {
     double launchWait = 8.0;
     double retryInterval = 0.25;
 
-    // This user's running copy of the release app, and a detached start of this executable.
-    static LinkHandOver standard();
+    // This user's running copy of the app `bundleID`, found through the presence
+    // sockets under `runtime`, and a detached start of this executable.
+    static LinkHandOver standard(const QString& runtime, const QString& bundleID);
 };
 
 inline constexpr const char* kOpenUrlRequest = "open-url";
