@@ -11,7 +11,7 @@
 #include "model/navigation/sidebar_item.h"
 #include "platform/core/user_defaults.h"
 #include "platform/core/xdg_places.h"
-#include "platform/host/sim_platform.h"
+#include "platform/host/host_platform.h"
 #include "automation/links/url_command_handler.h"
 #include "shell/page_host.h"
 #include "shell/shell_window.h"
@@ -96,8 +96,8 @@ TEST(ToolSeamExample, TheReadmeShowsTheCodeThatIsBuilt) {
 TEST(ToolSeamExample, AToolJoinsEverySurfaceThroughTheSeamAndLeavesAgain) {
     QCoreApplication::setApplicationVersion("1.1.0");
     QtMainLoop loop;
-    SimPlatform sim{loop, AppFolders::releaseBundleIdentifier()};
-    AppFolders folders{sim.places(), std::optional<QString>(sim.bundleIdentifier())};
+    HostPlatform sim{PlatformRole::app, &loop, {AppFolders::releaseBundleIdentifier(), Backend::simulated, {}, nullptr}};
+    AppFolders folders{*sim.platform().places, std::optional<QString>(sim.bundleIdentifier())};
     sim.platform().defaults->removePersistentDomain();
     VantrelApp app(sim.platform(), folders);
     ASSERT_FALSE(app.directory().isAvailable(ToolID::keepAwake));
