@@ -10,7 +10,7 @@
 #include "platform/system/url_scheme_registration.h"
 #include "shell/agent_services.h"
 #include "shell/shell_window.h"
-#include "shell/tool_directory_bridge.h"
+#include "shell/global_shortcut_services.h"
 #include "model/navigation/app_navigator.h"
 #include "model/permissions/permission_center.h"
 #include "model/settings/app_settings.h"
@@ -296,11 +296,10 @@ void VantrelApp::createShell() {
     Platform& platform = m_platform;
     m_toast = std::make_unique<VantrelToast>(*platform.loop);
     m_tabMemory = std::make_unique<PageTabMemory>(*platform.defaults);
-    m_shellDirectory = std::make_unique<ToolDirectoryBridge>(*m_directory);
 
     ShellEnvironment env;
     env.defaults = platform.defaults;
-    env.directory = m_shellDirectory.get();
+    env.directory = m_directory.get();
     env.appSettings = m_appSettings.get();
     env.permissions = m_permissions.get();
     env.clock = &platform.loop->clock();

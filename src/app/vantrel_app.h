@@ -36,7 +36,6 @@ class VantrelToast;
 class MenuBarExtra;
 class PermissionCenter;
 class ToolDirectory;
-class ToolDirectoryBridge;
 class ToolSeam;
 class SettingsTransfer;
 class VantrelNotifier;
@@ -119,7 +118,6 @@ private:
     std::unique_ptr<SettingsTransfer> m_transfer;
     std::unique_ptr<VantrelToast> m_toast;
     std::unique_ptr<PageTabMemory> m_tabMemory;
-    std::unique_ptr<ToolDirectoryBridge> m_shellDirectory;
     std::unique_ptr<MainWindow> m_mainWindow;
     // What the menu-bar panel and menu read of the tools (filled as tool stores land).
     MenuBarSources m_menuBarSources;

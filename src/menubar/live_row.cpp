@@ -1,6 +1,6 @@
 #include "menubar/live_row.h"
 
-#include "model/directory/tool_directory.h"
+#include "model/directory/tool_reader.h"
 #include "model/settings/app_settings.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/widgets.h"
@@ -34,7 +34,7 @@ QString LiveRowState::title(Action action) {
     return {};
 }
 
-std::vector<LiveRowState> liveRows(const ToolDirectory& directory, const AppSettings& settings,
+std::vector<LiveRowState> liveRows(const ToolReader& directory, const AppSettings& settings,
                                    const MenuBarSources& sources) {
     std::vector<LiveRowState> rows;
     using Action = LiveRowState::Action;

@@ -13,7 +13,7 @@
 namespace vantrel {
 
 struct AppSettings;
-class ToolDirectory;
+class ToolReader;
 class TextLabel;
 class SymbolView;
 
@@ -36,7 +36,7 @@ struct LiveRowState {
 };
 
 // The rows to show, recording first.
-std::vector<LiveRowState> liveRows(const ToolDirectory& directory, const AppSettings& settings,
+std::vector<LiveRowState> liveRows(const ToolReader& directory, const AppSettings& settings,
                                    const MenuBarSources& sources);
 
 // One row: symbol, one line of text, and its buttons at the end.

@@ -1,6 +1,6 @@
 #include "menubar/menu_bar_extra.h"
 
-#include "model/directory/tool_directory.h"
+#include "model/directory/tool_reader.h"
 #include "model/settings/app_settings_store.h"
 #include "menubar/menu_bar_label.h"
 #include "menubar/menu_bar_panel.h"
@@ -10,7 +10,7 @@
 
 namespace vantrel {
 
-MenuBarExtra::MenuBarExtra(ToolDirectory& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
+MenuBarExtra::MenuBarExtra(ToolReader& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
                            MainLoop& loop, Actions actions, bool trayAvailable, QObject* parent)
     : QObject(parent), m_directory(directory), m_appSettings(appSettings) {
     if (!trayAvailable) return;

@@ -20,7 +20,7 @@ namespace vantrel {
 class AppSettingsStore;
 class MenuBarLabel;
 class MenuBarPanelWindow;
-class ToolDirectory;
+class ToolReader;
 class VantrelMenu;
 
 class MenuBarExtra : public QObject {
@@ -35,7 +35,7 @@ public:
     };
 
     // `trayAvailable`: whether the desktop has a tray to put the item in.
-    MenuBarExtra(ToolDirectory& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
+    MenuBarExtra(ToolReader& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
                  MainLoop& loop, Actions actions, bool trayAvailable, QObject* parent = nullptr);
     ~MenuBarExtra() override;
 
@@ -57,7 +57,7 @@ public:
 private:
     void follow();
 
-    ToolDirectory& m_directory;
+    ToolReader& m_directory;
     AppSettingsStore& m_appSettings;
     MenuBarLabel* m_label = nullptr;
     QSystemTrayIcon* m_tray = nullptr;

@@ -1,6 +1,6 @@
 #include "menubar/menu_bar_label.h"
 
-#include "model/directory/tool_directory.h"
+#include "model/directory/tool_reader.h"
 #include "model/navigation/app_navigator.h"
 #include "kit/ui/look.h"
 #include "kit/ui/symbols.h"
@@ -59,7 +59,7 @@ QString batteryStateSymbol(bool chargingStopped, bool isPluggedIn, bool isChargi
     return QStringLiteral("battery.75percent");
 }
 
-MenuBarLabelState MenuBarLabelState::read(const ToolDirectory& directory, const MenuBarSources& sources) {
+MenuBarLabelState MenuBarLabelState::read(const ToolReader& directory, const MenuBarSources& sources) {
     MenuBarLabelState s;
     if (auto take = sources.take ? sources.take() : std::nullopt) {
         using Phase = RecordingSession::Phase;
@@ -150,13 +150,13 @@ QPixmap renderMenuBarLabel(const MenuBarLabelState& state, ColorScheme scheme, q
     return pixmap;
 }
 
-MenuBarLabel::MenuBarLabel(ToolDirectory& directory, const MenuBarSources& sources,
+MenuBarLabel::MenuBarLabel(ToolReader& directory, const MenuBarSources& sources,
                            std::function<void()> openMainWindow, QObject* parent)
     : QObject(parent), m_directory(directory), m_sources(sources), m_openMainWindow(std::move(openMainWindow)) {
     m_state = MenuBarLabelState::read(m_directory, m_sources);
     for (const QPointer<QObject>& source : m_sources.observed)
         if (source) onChanged(source, this, [this] { refresh(); });
-    connect(&m_directory, &ToolDirectory::changed, this, &MenuBarLabel::refresh);
+    connect(&m_directory, &ToolReader::changed, this, &MenuBarLabel::refresh);
 }
 
 QIcon MenuBarLabel::icon() const {

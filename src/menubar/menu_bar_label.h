@@ -16,7 +16,7 @@ class QSystemTrayIcon;
 
 namespace vantrel {
 
-class ToolDirectory;
+class ToolReader;
 enum class ColorScheme;
 
 // The symbol before the battery percent, for "percent and state".
@@ -41,7 +41,7 @@ struct MenuBarLabelState {
     QString mark; // "cup.and.saucer.fill" or appIcon
     std::optional<Battery> battery;
 
-    static MenuBarLabelState read(const ToolDirectory& directory, const MenuBarSources& sources);
+    static MenuBarLabelState read(const ToolReader& directory, const MenuBarSources& sources);
     // "Vantrel", then what the picture tells in words.
     QString toolTip() const;
     bool operator==(const MenuBarLabelState&) const = default;
@@ -55,7 +55,7 @@ class MenuBarLabel : public QObject {
 public:
     // `openMainWindow` opens (or brings forward) the main window; the label
     // installs it with the navigator each time it is shown.
-    MenuBarLabel(ToolDirectory& directory, const MenuBarSources& sources, std::function<void()> openMainWindow,
+    MenuBarLabel(ToolReader& directory, const MenuBarSources& sources, std::function<void()> openMainWindow,
                  QObject* parent = nullptr);
 
     const MenuBarLabelState& state() const { return m_state; }
@@ -76,7 +76,7 @@ Q_SIGNALS:
 private:
     void apply();
 
-    ToolDirectory& m_directory;
+    ToolReader& m_directory;
     const MenuBarSources& m_sources;
     std::function<void()> m_openMainWindow;
     MenuBarLabelState m_state;

@@ -1,6 +1,7 @@
 #include "menubar/menu_bar_panel.h"
 
-#include "model/directory/tool_directory.h"
+#include "model/directory/tool_reader.h"
+#include "model/navigation/sidebar_item.h"
 #include "model/settings/app_settings_store.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/floating_panel.h"
@@ -125,7 +126,7 @@ QAbstractButton* iconButton(const QString& symbol, const QString& tip, const QSt
 
 // ---- state ----
 
-MenuBarPanelState MenuBarPanelState::read(const ToolDirectory& directory, const AppSettings& settings,
+MenuBarPanelState MenuBarPanelState::read(const ToolReader& directory, const AppSettings& settings,
                                           const MenuBarSources& sources, const std::set<ToolID>& heldBack) {
     MenuBarPanelState s;
     s.showsCapture = capturesShown(settings, heldBack);
@@ -172,7 +173,7 @@ void PanelButton::paintEvent(QPaintEvent*) {
 
 // ---- panel ----
 
-MenuBarPanel::MenuBarPanel(ToolDirectory& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
+MenuBarPanel::MenuBarPanel(ToolReader& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
                            MainLoop& loop, MenuBarPanelActions actions, QWidget* parent)
     : QWidget(parent), m_directory(directory), m_appSettings(appSettings), m_sources(sources), m_loop(loop),
       m_actions(std::move(actions)) {
@@ -185,7 +186,7 @@ MenuBarPanel::MenuBarPanel(ToolDirectory& directory, AppSettingsStore& appSettin
     MenuAppActions menuActions{m_actions.openMainWindow, m_actions.activateApp, m_actions.terminate};
     m_moreMenu = new VantrelMenu(m_directory, m_appSettings, m_sources, m_loop, menuActions, false, this);
 
-    connect(&m_directory, &ToolDirectory::changed, this, &MenuBarPanel::refresh);
+    connect(&m_directory, &ToolReader::changed, this, &MenuBarPanel::refresh);
     connect(&m_appSettings, &AppSettingsStore::changed, this, &MenuBarPanel::refresh);
     for (const QPointer<QObject>& source : m_sources.observed)
         if (source) onChanged(source, this, [this] { refresh(); });

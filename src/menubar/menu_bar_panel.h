@@ -22,7 +22,7 @@ namespace vantrel {
 
 class AppSettingsStore;
 class SidebarItem;
-class ToolDirectory;
+class ToolReader;
 class VantrelMenu;
 
 // What the panel shows, worked out without a window.
@@ -40,7 +40,7 @@ struct MenuBarPanelState {
     std::vector<CaptureItem> recent;
 
     // `heldBack`: the tools held back in this configuration.
-    static MenuBarPanelState read(const ToolDirectory& directory, const AppSettings& settings,
+    static MenuBarPanelState read(const ToolReader& directory, const AppSettings& settings,
                                   const MenuBarSources& sources, const std::set<ToolID>& heldBack = unreleasedTools());
     bool operator==(const MenuBarPanelState&) const = default;
 };
@@ -80,7 +80,7 @@ public:
     static constexpr int panelWidth = 380;
     static constexpr double deferSeconds = 0.2;
 
-    MenuBarPanel(ToolDirectory& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
+    MenuBarPanel(ToolReader& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
                  MainLoop& loop, MenuBarPanelActions actions, QWidget* parent = nullptr);
     ~MenuBarPanel() override;
 
@@ -113,7 +113,7 @@ private:
     void act(LiveRowState::Action action);
     void updateTicking();
 
-    ToolDirectory& m_directory;
+    ToolReader& m_directory;
     AppSettingsStore& m_appSettings;
     const MenuBarSources& m_sources;
     MainLoop& m_loop;

@@ -1,6 +1,6 @@
 #include "menubar/menu_bar_tile.h"
 
-#include "model/directory/tool_directory.h"
+#include "model/directory/tool_reader.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/symbols.h"
 #include "kit/ui/widgets.h"
@@ -63,7 +63,7 @@ const std::vector<ToolID>& MenuBarTile::defaultTools() {
 }
 
 std::vector<ToolID> MenuBarTile::shownTools(const std::optional<std::vector<ToolID>>& chosen,
-                                            const ToolDirectory& directory) {
+                                            const ToolReader& directory) {
     const std::vector<ToolID>& list = chosen ? *chosen : defaultTools();
     std::vector<ToolID> out;
     for (ToolID tool : list) {
@@ -74,7 +74,7 @@ std::vector<ToolID> MenuBarTile::shownTools(const std::optional<std::vector<Tool
     return out;
 }
 
-MenuBarTileState MenuBarTileState::of(ToolID tool, const ToolDirectory& directory) {
+MenuBarTileState MenuBarTileState::of(ToolID tool, const ToolReader& directory) {
     MenuBarTileState s;
     s.tool = tool;
     const ToolInfo& i = info(tool);
@@ -88,7 +88,7 @@ MenuBarTileState MenuBarTileState::of(ToolID tool, const ToolDirectory& director
     return s;
 }
 
-MenuBarTile::MenuBarTile(ToolID tool, std::function<void()> openPage, ToolDirectory& directory, QWidget* parent)
+MenuBarTile::MenuBarTile(ToolID tool, std::function<void()> openPage, ToolReader& directory, QWidget* parent)
     : QWidget(parent), m_state(MenuBarTileState::of(tool, directory)), m_directory(directory) {
     setObjectName(QStringLiteral("tile.") + rawValue(tool));
     auto* row = new QHBoxLayout(this);

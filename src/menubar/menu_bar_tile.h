@@ -13,7 +13,7 @@
 
 namespace vantrel {
 
-class ToolDirectory;
+class ToolReader;
 
 // What one tile shows, read anew on every render.
 struct MenuBarTileState {
@@ -25,7 +25,7 @@ struct MenuBarTileState {
     QString summary;
     bool needsAttention = false;
 
-    static MenuBarTileState of(ToolID tool, const ToolDirectory& directory);
+    static MenuBarTileState of(ToolID tool, const ToolReader& directory);
     QString accessibleName() const { return name + QStringLiteral(", ") + summary; }
     QString accessibleHint() const { return isOn ? QStringLiteral("Turns it off") : QStringLiteral("Turns it on"); }
     QString openTitle() const { return QStringLiteral("Open ") + name; }
@@ -43,9 +43,9 @@ public:
     // one when absent), keeping the available tools that have a switch, at
     // most six.
     static std::vector<ToolID> shownTools(const std::optional<std::vector<ToolID>>& chosen,
-                                          const ToolDirectory& directory);
+                                          const ToolReader& directory);
 
-    MenuBarTile(ToolID tool, std::function<void()> openPage, ToolDirectory& directory, QWidget* parent = nullptr);
+    MenuBarTile(ToolID tool, std::function<void()> openPage, ToolReader& directory, QWidget* parent = nullptr);
 
     ToolID tool() const { return m_state.tool; }
     const MenuBarTileState& state() const { return m_state; }
@@ -57,7 +57,7 @@ protected:
 
 private:
     MenuBarTileState m_state;
-    ToolDirectory& m_directory;
+    ToolReader& m_directory;
     QAbstractButton* m_switch;
     QAbstractButton* m_open;
 };

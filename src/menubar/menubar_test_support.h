@@ -1,7 +1,9 @@
 #pragma once
 
-// A tool directory with stand-in stores, app settings in memory and the
-// menu-bar sources wired to plain fields, for the menu-bar tests.
+// The app's own tool directory with stand-in stores (the menu bar reads it
+// as a ToolReader, so the directory's rules are the ones under test), app
+// settings in memory and the menu-bar sources wired to plain fields, for the
+// menu-bar tests.
 
 #include "model/directory/test_store.h"
 #include "model/directory/tool_directory.h"

@@ -1,6 +1,7 @@
 #include "menubar/vantrel_menu.h"
 
-#include "model/directory/tool_directory.h"
+#include "model/directory/tool_reader.h"
+#include "model/navigation/sidebar_item.h"
 #include "model/settings/app_settings_store.h"
 #include "kit/ui/widgets.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int kRecentLimit = 5;
 
 struct Frame {
-    ToolDirectory& directory;
+    ToolReader& directory;
     const AppSettings& settings;
     const MenuBarSources& sources;
     const MenuAppActions& actions;
@@ -98,7 +99,7 @@ struct Frame {
             if (a.openMainWindow) a.openMainWindow();
             if (a.activateApp) a.activateApp();
         }));
-        ToolDirectory* dir = &directory;
+        ToolReader* dir = &directory;
         out.push_back(MenuEntry::button(QStringLiteral("Vantrel Settings\u2026"),
                                         [dir] { dir->open(SidebarItem::general()); }));
         out.push_back(MenuEntry::divider());
@@ -113,15 +114,15 @@ struct Frame {
 
 } // namespace
 
-bool isListed(ToolID tool, const ToolDirectory& directory, const AppSettings& settings) {
+bool isListed(ToolID tool, const ToolReader& directory, const AppSettings& settings) {
     return !settings.hiddenMenuTools.count(tool) && directory.isAvailable(tool);
 }
 
-std::vector<MenuEntry> vantrelMenuEntries(ToolDirectory& directory, const AppSettings& settings,
+std::vector<MenuEntry> vantrelMenuEntries(ToolReader& directory, const AppSettings& settings,
                                           const MenuBarSources& sources, const MenuAppActions& actions,
                                           bool showsFooter) {
     Frame f{directory, settings, sources, actions, {}};
-    ToolDirectory* dir = &directory;
+    ToolReader* dir = &directory;
 
     // Battery Care brings its own trailing divider.
     if (f.listed(ToolID::batteryCare)) {
@@ -249,13 +250,13 @@ void fillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
     }
 }
 
-VantrelMenu::VantrelMenu(ToolDirectory& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
+VantrelMenu::VantrelMenu(ToolReader& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
                          MainLoop& loop, MenuAppActions actions, bool showsFooter, QWidget* parent)
     : QMenu(parent), m_directory(directory), m_appSettings(appSettings), m_sources(sources), m_loop(loop),
       m_actions(std::move(actions)), m_showsFooter(showsFooter) {
     setObjectName(QStringLiteral("vantrelMenu"));
     connect(this, &QMenu::aboutToShow, this, &VantrelMenu::rebuild);
-    connect(&m_directory, &ToolDirectory::changed, this, &VantrelMenu::somethingChanged);
+    connect(&m_directory, &ToolReader::changed, this, &VantrelMenu::somethingChanged);
     connect(&m_appSettings, &AppSettingsStore::changed, this, &VantrelMenu::somethingChanged);
     for (const QPointer<QObject>& source : m_sources.observed)
         if (source) onChanged(source, this, [this] { somethingChanged(); });

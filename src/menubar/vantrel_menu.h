@@ -17,7 +17,7 @@ namespace vantrel {
 
 struct AppSettings;
 class AppSettingsStore;
-class ToolDirectory;
+class ToolReader;
 
 // What the menu's own items do to the app.
 struct MenuAppActions {
@@ -30,10 +30,10 @@ struct MenuAppActions {
 
 // A tool gets items when the user has not removed it from the menu and it is
 // offered on this Mac.
-bool isListed(ToolID tool, const ToolDirectory& directory, const AppSettings& settings);
+bool isListed(ToolID tool, const ToolReader& directory, const AppSettings& settings);
 
 // The menu's entries, in frame order.
-std::vector<MenuEntry> vantrelMenuEntries(ToolDirectory& directory, const AppSettings& settings,
+std::vector<MenuEntry> vantrelMenuEntries(ToolReader& directory, const AppSettings& settings,
                                           const MenuBarSources& sources, const MenuAppActions& actions,
                                           bool showsFooter);
 
@@ -43,7 +43,7 @@ void fillMenu(QMenu* menu, const std::vector<MenuEntry>& entries);
 class VantrelMenu : public QMenu {
     Q_OBJECT
 public:
-    VantrelMenu(ToolDirectory& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
+    VantrelMenu(ToolReader& directory, AppSettingsStore& appSettings, const MenuBarSources& sources,
                 MainLoop& loop, MenuAppActions actions, bool showsFooter, QWidget* parent = nullptr);
 
     bool showsFooter() const { return m_showsFooter; }
@@ -54,7 +54,7 @@ public Q_SLOTS:
 private:
     void somethingChanged();
 
-    ToolDirectory& m_directory;
+    ToolReader& m_directory;
     AppSettingsStore& m_appSettings;
     const MenuBarSources& m_sources;
     MainLoop& m_loop;

@@ -2,7 +2,7 @@
 
 #include "model/settings/app_settings_store.h"
 #include "kit/ui/adaptive_grid.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 #include "kit/ui/tool_cards.h"
 #include "shell/shell_state.h"
 

@@ -35,8 +35,8 @@ class KeyboardLayouts;
 class MainLoop;
 class PermissionCenter;
 class SettingsTransfer;
-class ShellDirectory;
 class ShellState;
+class ToolReader;
 class UserDefaults;
 
 // The app's own login item, as the system reports it.
@@ -159,7 +159,7 @@ struct ShellEnvironment {
     // Where the shell keeps the open category and the last page (the app's standard defaults).
     UserDefaults* defaults = nullptr;
     ShellState* shell = nullptr;
-    ShellDirectory* directory = nullptr;
+    ToolReader* directory = nullptr;
     AppSettingsStore* appSettings = nullptr;
     PermissionCenter* permissions = nullptr;
     const Clock* clock = nullptr;

@@ -8,18 +8,18 @@
 
 namespace vantrel {
 
-bool isListedTool(const ShellDirectory& directory, ToolID tool) {
+bool isListedTool(const ToolReader& directory, ToolID tool) {
     return directory.isAvailable(tool) && !parent(tool).has_value();
 }
 
-std::vector<ToolID> listedTools(const ShellDirectory& directory, ToolCategory category) {
+std::vector<ToolID> listedTools(const ToolReader& directory, ToolCategory category) {
     std::vector<ToolID> out;
     for (ToolID tool : tools(category))
         if (isListedTool(directory, tool)) out.push_back(tool);
     return out;
 }
 
-std::vector<ToolCategory> listedCategories(const ShellDirectory& directory) {
+std::vector<ToolCategory> listedCategories(const ToolReader& directory) {
     std::vector<ToolCategory> out;
     for (ToolCategory category : allCategories()) {
         const std::vector<ToolID> all = tools(category);
@@ -29,39 +29,47 @@ std::vector<ToolCategory> listedCategories(const ShellDirectory& directory) {
     return out;
 }
 
-std::vector<ToolID> listedFavourites(const ShellDirectory& directory, const AppSettingsStore& settings) {
+std::vector<ToolID> listedFavourites(const ToolReader& directory, const AppSettingsStore& settings) {
     std::vector<ToolID> out;
     for (ToolID tool : settings.favouritesInCatalogueOrder())
         if (isListedTool(directory, tool)) out.push_back(tool);
     return out;
 }
 
-std::optional<QString> attentionText(const ShellDirectory& directory, ToolID tool) {
-    if (auto text = directory.firstIssueText(tool)) return text;
+namespace {
+std::optional<QString> firstIssueText(const ToolReader& directory, ToolID tool) {
+    const std::vector<ToolIssue> list = directory.issues(tool);
+    if (list.empty()) return std::nullopt;
+    return list.front().text;
+}
+} // namespace
+
+std::optional<QString> attentionText(const ToolReader& directory, ToolID tool) {
+    if (auto text = firstIssueText(directory, tool)) return text;
     for (ToolID part : parts(tool))
         if (directory.isAvailable(part))
-            if (auto text = directory.firstIssueText(part)) return text;
+            if (auto text = firstIssueText(directory, part)) return text;
     return std::nullopt;
 }
 
-std::optional<QString> categoryAttentionText(const ShellDirectory& directory, const std::vector<ToolID>& tools) {
+std::optional<QString> categoryAttentionText(const ToolReader& directory, const std::vector<ToolID>& tools) {
     for (ToolID tool : tools)
         if (auto text = attentionText(directory, tool)) return text;
     return std::nullopt;
 }
 
-std::optional<QString> settingsAttentionText(const ShellDirectory& directory) {
+std::optional<QString> settingsAttentionText(const ToolReader& directory) {
     std::set<AppPermission> missing;
-    for (const ShellIssue& issue : directory.allIssues())
-        if (issue.kind == ShellIssue::Kind::permission && issue.permission) missing.insert(*issue.permission);
+    for (const ToolIssue& issue : directory.allIssues())
+        if (auto permission = issue.kind.permissionValue()) missing.insert(*permission);
     if (missing.empty()) return std::nullopt;
     if (missing.size() == 1) return QStringLiteral("1 permission is missing");
     return QString::number(missing.size()) + QStringLiteral(" permissions are missing");
 }
 
-int attentionToolCount(const std::vector<ShellIssue>& issues) {
+int attentionToolCount(const std::vector<ToolIssue>& issues) {
     std::set<ToolID> tools;
-    for (const ShellIssue& issue : issues) tools.insert(issue.tool);
+    for (const ToolIssue& issue : issues) tools.insert(issue.tool);
     return int(tools.size());
 }
 
@@ -70,14 +78,11 @@ QString attentionHeaderText(int toolCount) {
     return QStringLiteral("%1 tools need your attention").arg(toolCount);
 }
 
-std::vector<IssueAction> issueActions(const ShellIssue& issue, std::optional<PermissionState> state) {
-    switch (issue.kind) {
-    case ShellIssue::Kind::problem: return {};
-    case ShellIssue::Kind::shortcuts: return {IssueAction::reviewShortcuts};
-    case ShellIssue::Kind::permission: break;
-    }
-    if (!issue.permission) return {};
-    const AppPermission p = *issue.permission;
+std::vector<IssueAction> issueActions(const ToolIssue& issue, std::optional<PermissionState> state) {
+    if (issue.kind == ToolIssue::Kind::shortcuts()) return {IssueAction::reviewShortcuts};
+    const std::optional<AppPermission> permission = issue.kind.permissionValue();
+    if (!permission) return {};
+    const AppPermission p = *permission;
     if (p == AppPermission::batteryHelper) return {IssueAction::installHelper};
     if ((p == AppPermission::screenRecording || p == AppPermission::inputMonitoring) &&
         state == PermissionState::denied)
@@ -100,7 +105,7 @@ QString relaunchHelp(AppPermission permission) {
     return QStringLiteral("macOS applies ") + title(permission) + QStringLiteral(" after Vantrel starts again");
 }
 
-int quickActionCardCount(const ShellDirectory& directory) {
+int quickActionCardCount(const ToolReader& directory) {
     int count = 1;
     for (ToolID tool : {ToolID::capture, ToolID::textFromScreen, ToolID::colorPicker})
         if (!isUnreleased(tool)) ++count;
@@ -116,7 +121,7 @@ QString shortcutText(const std::function<std::optional<KeyCombo>()>& get) {
 bool ask(const std::function<bool()>& f) { return f && f(); }
 } // namespace
 
-std::vector<QuickActionCard> quickActionCards(const ShellDirectory& directory, const QuickActionServices& s) {
+std::vector<QuickActionCard> quickActionCards(const ToolReader& directory, const QuickActionServices& s) {
     (void)directory;
     std::vector<QuickActionCard> out;
     using K = QuickActionCard::Kind;

@@ -5,7 +5,7 @@
 
 #include "kit/catalog/tool_id.h"
 #include "model/permissions/app_permission.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 
 #include <QString>
 #include <optional>
@@ -17,29 +17,29 @@ class AppSettingsStore;
 struct QuickActionServices;
 
 // Offered on this Mac and not shown inside another tool's page.
-bool isListedTool(const ShellDirectory& directory, ToolID tool);
+bool isListedTool(const ToolReader& directory, ToolID tool);
 // A category's listed tools, in catalogue order.
-std::vector<ToolID> listedTools(const ShellDirectory& directory, ToolCategory category);
+std::vector<ToolID> listedTools(const ToolReader& directory, ToolCategory category);
 // Categories with at least one listed tool, in declaration order.
-std::vector<ToolCategory> listedCategories(const ShellDirectory& directory);
+std::vector<ToolCategory> listedCategories(const ToolReader& directory);
 // The favourites in catalogue order, restricted to listed tools.
-std::vector<ToolID> listedFavourites(const ShellDirectory& directory, const AppSettingsStore& settings);
+std::vector<ToolID> listedFavourites(const ToolReader& directory, const AppSettingsStore& settings);
 
 // The help of a tool row's attention dot: the text of its first issue (a
 // grouping page's parts count as its own). None: no dot.
-std::optional<QString> attentionText(const ShellDirectory& directory, ToolID tool);
+std::optional<QString> attentionText(const ToolReader& directory, ToolID tool);
 // The dot of a closed category: the first tool's issue in category order.
-std::optional<QString> categoryAttentionText(const ShellDirectory& directory, const std::vector<ToolID>& tools);
+std::optional<QString> categoryAttentionText(const ToolReader& directory, const std::vector<ToolID>& tools);
 // The Settings row's dot: the number of distinct missing permissions.
-std::optional<QString> settingsAttentionText(const ShellDirectory& directory);
+std::optional<QString> settingsAttentionText(const ToolReader& directory);
 
 // Distinct tools among the issues.
-int attentionToolCount(const std::vector<ShellIssue>& issues);
+int attentionToolCount(const std::vector<ToolIssue>& issues);
 QString attentionHeaderText(int toolCount);
 
 // The buttons an attention card offers before its link to the tool.
 enum class IssueAction { reviewShortcuts, installHelper, openSystemSettings, quitAndReopen, allow };
-std::vector<IssueAction> issueActions(const ShellIssue& issue, std::optional<PermissionState> state);
+std::vector<IssueAction> issueActions(const ToolIssue& issue, std::optional<PermissionState> state);
 QString issueActionTitle(IssueAction action);
 QString relaunchHelp(AppPermission permission);
 
@@ -52,8 +52,8 @@ struct QuickActionCard {
     QString detail;
 };
 // 1 (Keep Awake) plus each of capture, text from screen and colour picker offered.
-int quickActionCardCount(const ShellDirectory& directory);
-std::vector<QuickActionCard> quickActionCards(const ShellDirectory& directory, const QuickActionServices& services);
+int quickActionCardCount(const ToolReader& directory);
+std::vector<QuickActionCard> quickActionCards(const ToolReader& directory, const QuickActionServices& services);
 // Minutes offered by the Keep Awake card: 15, 30, 60, 120, 300, until turned off.
 const std::vector<std::optional<int>>& keepAwakeDurations();
 // "Until I Turn It Off", "1 Minute", "1 Hour", "2 Hours", "15 Minutes".

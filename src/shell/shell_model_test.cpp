@@ -10,13 +10,13 @@
 namespace vantrel {
 namespace {
 
-using testing::FakeShellDirectory;
+using testing::FakeToolReader;
 using testing::permissionIssue;
 using testing::problemIssue;
 using testing::shortcutIssue;
 
 TEST(ShellModelTest, ListedToolsFollowTrackpadBatteryAndParts) {
-    FakeShellDirectory dir;
+    FakeToolReader dir;
     dir.trackpad = false;
     dir.battery = false;
     EXPECT_EQ(listedTools(dir, ToolCategory::keyboardAndTrackpad),
@@ -35,7 +35,7 @@ TEST(ShellModelTest, ListedToolsFollowTrackpadBatteryAndParts) {
 }
 
 TEST(ShellModelTest, FavouritesAreListedToolsInCatalogueOrder) {
-    FakeShellDirectory dir;
+    FakeToolReader dir;
     MemoryUserDefaults defaults;
     AppSettingsStore store(defaults, AppSettings{});
     EXPECT_EQ(listedFavourites(dir, store),
@@ -53,7 +53,7 @@ TEST(ShellModelTest, FavouritesAreListedToolsInCatalogueOrder) {
 }
 
 TEST(ShellModelTest, AttentionDots) {
-    FakeShellDirectory dir;
+    FakeToolReader dir;
     EXPECT_EQ(settingsAttentionText(dir), std::nullopt);
     dir.addIssue(permissionIssue(ToolID::windowSnapping, AppPermission::accessibility));
     dir.addIssue(permissionIssue(ToolID::windowSwitcher, AppPermission::accessibility));
@@ -71,7 +71,7 @@ TEST(ShellModelTest, AttentionDots) {
 }
 
 TEST(ShellModelTest, AttentionHeaderCountsTools) {
-    std::vector<ShellIssue> issues{permissionIssue(ToolID::keyboardSounds, AppPermission::inputMonitoring),
+    std::vector<ToolIssue> issues{permissionIssue(ToolID::keyboardSounds, AppPermission::inputMonitoring),
                                    shortcutIssue(ToolID::keyboardSounds), problemIssue(ToolID::keyboardSounds, "x")};
     EXPECT_EQ(attentionToolCount(issues), 1);
     EXPECT_EQ(attentionHeaderText(3), QStringLiteral("3 tools need your attention"));
@@ -81,7 +81,7 @@ TEST(ShellModelTest, IssueActionsByKindAndState) {
     using A = IssueAction;
     using S = PermissionState;
     struct Case {
-        ShellIssue issue;
+        ToolIssue issue;
         std::optional<S> state;
         std::vector<A> expected;
     };
@@ -101,7 +101,7 @@ TEST(ShellModelTest, IssueActionsByKindAndState) {
 }
 
 TEST(ShellModelTest, QuickActions) {
-    FakeShellDirectory dir;
+    FakeToolReader dir;
     EXPECT_EQ(quickActionCardCount(dir), 1);
     QuickActionServices services;
     bool on = false;

@@ -4,7 +4,7 @@
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/symbols.h"
 #include "kit/ui/widgets.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 #include "shell/shell_model.h"
 #include "shell/shell_page.h"
 #include "shell/shell_state.h"
@@ -263,7 +263,7 @@ void ShellSidebar::toggle(ToolCategory category) {
 void ShellSidebar::refresh() {
     m_pending = false;
     const SidebarItem current = m_current ? m_current() : SidebarItem::overview();
-    const ShellDirectory& dir = *m_env.directory;
+    const ToolReader& dir = *m_env.directory;
     auto open = [env = m_env](const SidebarItem& item) { return [env, item] { env.open(item); }; };
 
     auto* list = new QWidget(m_listHolder);

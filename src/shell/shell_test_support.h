@@ -1,22 +1,26 @@
 #pragma once
 
-// A tool directory double for the shell's tests: trackpad and battery
-// switches, on/off per tool and scripted issues.
+// A tool reader double for the shell's tests: trackpad and battery switches,
+// on/off per tool and scripted issues. Availability and which tools have a
+// switch are the tool directory's own rules.
 
 #include "model/directory/tool_directory.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
+#include "model/navigation/app_navigator.h"
 
 #include <map>
 
 namespace vantrel::testing {
 
-class FakeShellDirectory final : public ShellDirectory {
+class FakeToolReader final : public ToolReader {
 public:
     bool trackpad = true;
     bool battery = true;
     std::map<ToolID, bool> on;
-    std::map<ToolID, std::vector<ShellIssue>> issueTable;
+    std::map<ToolID, std::vector<ToolIssue>> issueTable;
     std::vector<std::pair<ToolID, bool>> switched;
+    std::vector<SidebarItem> opened;
+    mutable AppNavigator appNavigator;
 
     bool hasTrackpad() const override { return trackpad; }
     bool hasBattery() const override { return battery; }
@@ -35,25 +39,28 @@ public:
         const MachineFacts machine{[this] { return trackpad; }, [this] { return battery; }};
         return ToolDirectory::isAvailable(tool, machine, [](ToolID) { return true; });
     }
-    std::vector<ShellIssue> issues(ToolID tool) const override {
+    void open(const SidebarItem& item) override { opened.push_back(item); }
+    AppNavigator& navigator() const override { return appNavigator; }
+    std::vector<ToolIssue> issues(ToolID tool) const override {
         auto it = issueTable.find(tool);
-        return it == issueTable.end() ? std::vector<ShellIssue>{} : it->second;
+        return it == issueTable.end() ? std::vector<ToolIssue>{} : it->second;
     }
+    std::optional<QString> pausedNote(ToolID) const override { return std::nullopt; }
+    std::optional<QString> activityNote(ToolID) const override { return std::nullopt; }
+    std::vector<QuickAction> quickActions() const override { return {}; }
 
-    void addIssue(ShellIssue issue) {
+    void addIssue(ToolIssue issue) {
         issueTable[issue.tool].push_back(issue);
         Q_EMIT changed();
     }
 };
 
-inline ShellIssue permissionIssue(ToolID tool, AppPermission permission) {
-    return {tool, ShellIssue::Kind::permission, permission, QStringLiteral("Needs ") + title(permission) + QLatin1Char('.')};
+inline ToolIssue permissionIssue(ToolID tool, AppPermission permission) {
+    return {tool, ToolIssue::Kind::permission(permission), QStringLiteral("Needs ") + title(permission) + QLatin1Char('.')};
 }
-inline ShellIssue problemIssue(ToolID tool, const QString& text) {
-    return {tool, ShellIssue::Kind::problem, std::nullopt, text};
-}
-inline ShellIssue shortcutIssue(ToolID tool) {
-    return {tool, ShellIssue::Kind::shortcuts, std::nullopt, QStringLiteral("A shortcut can't be used.")};
+inline ToolIssue problemIssue(ToolID tool, const QString& text) { return {tool, ToolIssue::Kind::problem(), text}; }
+inline ToolIssue shortcutIssue(ToolID tool) {
+    return {tool, ToolIssue::Kind::shortcuts(), QStringLiteral("A shortcut can't be used.")};
 }
 
 } // namespace vantrel::testing

@@ -27,7 +27,7 @@ struct ShellFixture {
     VirtualMainLoop loop;
     MemoryUserDefaults defaults;
     AppSettingsStore appSettings{defaults, AppSettings{}};
-    FakeShellDirectory directory;
+    FakeToolReader directory;
     SimSystemPermissions system;
     SimNotificationCenter notifications;
     std::unique_ptr<PermissionCenter> permissions;

@@ -8,7 +8,7 @@
 #include "shell/page_host.h"
 #include "shell/pages/welcome_view.h"
 #include "shell/search_results_page.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 #include "shell/shell_sidebar.h"
 #include "shell/shell_state.h"
 

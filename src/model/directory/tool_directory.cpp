@@ -12,8 +12,6 @@ namespace vantrel {
 
 namespace {
 
-const QString kDot = QStringLiteral(" · ");
-
 template <class T>
 T ask(const std::function<T()>& hook, T fallback = T{}) {
     return hook ? hook() : fallback;
@@ -24,7 +22,7 @@ bool isTrackpadTool(ToolID tool) { return tool == ToolID::middleClick || tool ==
 } // namespace
 
 ToolDirectory::ToolDirectory(Members members, QObject* parent)
-    : QObject(parent), m_members(std::move(members)), m_locale(QLocale()) {
+    : ToolReader(parent), m_members(std::move(members)) {
     if (m_members.permissions) {
         connect(m_members.permissions, &PermissionCenter::changed, this, &ToolDirectory::changed);
         QPointer<ToolDirectory> weak(this);
@@ -115,13 +113,6 @@ bool ToolDirectory::isAvailable(ToolID tool, const MachineFacts& machine,
     return isRegistered && isRegistered(tool);
 }
 
-std::vector<ToolID> ToolDirectory::visibleTools() const {
-    std::vector<ToolID> out;
-    for (ToolID tool : allTools())
-        if (isAvailable(tool)) out.push_back(tool);
-    return out;
-}
-
 bool ToolDirectory::hasSwitch(ToolID tool) {
     switch (tool) {
     case ToolID::diskCleanup:
@@ -150,13 +141,6 @@ void ToolDirectory::setOn(bool on, ToolID tool) {
         auto setter = h->setOn; // the store may re-register while switching
         setter(on);
     }
-}
-
-std::vector<ToolID> ToolDirectory::toolsOn() const {
-    std::vector<ToolID> out;
-    for (ToolID tool : visibleTools())
-        if (isOn(tool).value_or(false)) out.push_back(tool);
-    return out;
 }
 
 void ToolDirectory::open(const SidebarItem& item) {
@@ -196,7 +180,7 @@ std::optional<QString> ToolDirectory::pausedNote(ToolID tool) const {
     case ToolID::middleClick:
     case ToolID::autoQuit: {
         QDateTime now = m_members.clock ? m_members.clock->now() : QDateTime::currentDateTimeUtc();
-        return pauseLine(ask(h->pausedUntil), now, m_locale);
+        return pauseLine(ask(h->pausedUntil), now, locale());
     }
     case ToolID::hyperKey:
         if (ask(h->remapCondition).state == RemapCondition::State::pausedForCleaning)
@@ -245,32 +229,6 @@ std::optional<QString> ToolDirectory::activityNote(ToolID tool) const {
         if (auto combo = ask(entry.get)) return combo->displayString();
     }
     return std::nullopt;
-}
-
-ToolStatus ToolDirectory::summary(ToolID tool) const {
-    auto found = issues(tool);
-    if (!found.empty()) return {ToolStatus::Kind::attention, found.front().text};
-
-    auto partsOf = parts(tool);
-    if (!partsOf.empty()) {
-        QStringList names;
-        for (ToolID part : partsOf) {
-            if (!isAvailable(part) || !isOn(part).value_or(false)) continue;
-            if (part == ToolID::scrollingWindows) names << QStringLiteral("Scrolling");
-            else if (part == ToolID::windowSnapping) names << QStringLiteral("Snapping");
-            else names << info(part).name;
-        }
-        if (names.isEmpty()) return {ToolStatus::Kind::off, QStringLiteral("Off")};
-        return {ToolStatus::Kind::on, QStringLiteral("On") + kDot + m_locale.createSeparatedList(names)};
-    }
-
-    auto on = isOn(tool);
-    if (!on) return {ToolStatus::Kind::ready, activityNote(tool).value_or(QStringLiteral("Ready"))};
-    if (!*on) return {ToolStatus::Kind::off, QStringLiteral("Off")};
-    if (auto paused = pausedNote(tool)) return {ToolStatus::Kind::on, *paused};
-    QString text = QStringLiteral("On");
-    if (auto activity = activityNote(tool)) text += kDot + *activity;
-    return {ToolStatus::Kind::on, text};
 }
 
 void ToolDirectory::appendOwnIssues(ToolID tool, std::vector<ToolIssue>& out) const {
@@ -367,16 +325,6 @@ std::vector<ToolIssue> ToolDirectory::issues(ToolID tool) const {
         auto helperKind = ToolIssue::Kind::permission(AppPermission::batteryHelper);
         bool listed = std::any_of(out.begin(), out.end(), [&](const ToolIssue& i) { return i.kind == helperKind; });
         if (!listed) out.push_back({tool, helperKind, QStringLiteral("Remove the old charging helper")});
-    }
-    return out;
-}
-
-std::vector<ToolIssue> ToolDirectory::allIssues() const {
-    std::vector<ToolIssue> out;
-    for (ToolID tool : visibleTools()) {
-        if (!parts(tool).empty()) continue;
-        auto found = issues(tool);
-        out.insert(out.end(), found.begin(), found.end());
     }
     return out;
 }

@@ -1,14 +1,10 @@
 #pragma once
 
 #include "kit/catalog/tool_id.h"
-#include "model/directory/quick_action.h"
 #include "model/directory/tool_hooks.h"
-#include "model/directory/tool_issue.h"
-#include "model/directory/tool_status.h"
+#include "model/directory/tool_reader.h"
 #include "model/navigation/sidebar_item.h"
 
-#include <QLocale>
-#include <QObject>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -27,7 +23,7 @@ class PermissionCenter;
 // status line, issues, pause and activity lines, and the app's quick
 // actions. Nothing is cached: every answer is read anew from the stores,
 // and changed() fires when any of them changes. Main thread only.
-class ToolDirectory final : public QObject {
+class ToolDirectory final : public ToolReader {
     Q_OBJECT
 
 public:
@@ -43,7 +39,7 @@ public:
     explicit ToolDirectory(Members members, QObject* parent = nullptr);
     ~ToolDirectory() override;
 
-    AppNavigator& navigator() const { return *m_members.navigator; }
+    AppNavigator& navigator() const override { return *m_members.navigator; }
     PermissionCenter& permissions() const { return *m_members.permissions; }
     AppSettingsStore* appSettings() const { return m_members.appSettings; }
 
@@ -58,12 +54,11 @@ public:
     void setShortcutEntries(std::function<std::vector<ToolShortcutEntry>(ToolID)> provider);
 
     // What the machine offers: a connected trackpad now; a battery, read once.
-    bool hasTrackpad() const;
-    bool hasBattery() const { return batteryFlag(); }
+    bool hasTrackpad() const override;
+    bool hasBattery() const override { return batteryFlag(); }
 
     // Visibility and switching.
-    std::vector<ToolID> visibleTools() const;
-    bool isAvailable(ToolID tool) const;
+    bool isAvailable(ToolID tool) const override;
     // The rule behind isAvailable for any machine and any set of stores: not
     // held back, the trackpad or battery it needs is there, and its store
     // (for a parent page, one of its parts') is registered.
@@ -72,22 +67,16 @@ public:
     // Whether the tool has an on/off switch at all (a fixed fact of the tool).
     static bool hasSwitch(ToolID tool);
     // Nothing for a tool without a switch.
-    std::optional<bool> isOn(ToolID tool) const;
-    void setOn(bool on, ToolID tool);
-    std::vector<ToolID> toolsOn() const;
+    std::optional<bool> isOn(ToolID tool) const override;
+    void setOn(bool on, ToolID tool) override;
     // Held-back and unbuilt tools open the overview instead.
-    void open(const SidebarItem& item);
+    void open(const SidebarItem& item) override;
 
-    // Status, issues, notes.
-    ToolStatus summary(ToolID tool) const;
-    std::vector<ToolIssue> issues(ToolID tool) const;
-    std::vector<ToolIssue> allIssues() const;
-    std::optional<QString> pausedNote(ToolID tool) const;
-    std::optional<QString> activityNote(ToolID tool) const;
-    std::vector<QuickAction> quickActions() const;
-
-    // Dates and lists are written in this locale (the user's by default).
-    void setLocale(const QLocale& locale) { m_locale = locale; }
+    // Issues, notes, quick actions.
+    std::vector<ToolIssue> issues(ToolID tool) const override;
+    std::optional<QString> pausedNote(ToolID tool) const override;
+    std::optional<QString> activityNote(ToolID tool) const override;
+    std::vector<QuickAction> quickActions() const override;
 
     // "Paused until …", "Paused", or none for no date or a past one.
     static std::optional<QString> pauseLine(const std::optional<QDateTime>& until, const QDateTime& now,
@@ -96,9 +85,6 @@ public:
 public Q_SLOTS:
     // The connected trackpads changed.
     void trackpadsChanged() { Q_EMIT changed(); }
-
-Q_SIGNALS:
-    void changed();
 
 private:
     const ToolHooks* hooks(ToolID tool) const;
@@ -113,7 +99,6 @@ private:
     std::map<ToolID, std::vector<QMetaObject::Connection>> m_connections;
     std::function<std::vector<ToolShortcutEntry>(ToolID)> m_shortcutEntries;
     mutable std::optional<bool> m_battery;
-    QLocale m_locale;
 };
 
 } // namespace vantrel

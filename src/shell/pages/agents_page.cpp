@@ -7,7 +7,7 @@
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/settings_rows.h"
 #include "shell/pages/page_model.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "kit/ui/symbols.h"
 #include "kit/ui/tiles.h"
 #include "shell/pages/page_model.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 
 #include <QPainterPath>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "kit/ui/shell_cards.h"
 #include "kit/ui/tiles.h"
 #include "kit/ui/tool_cards.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 #include "shell/shell_model.h"
 #include "shell/shell_state.h"
 
@@ -226,7 +226,7 @@ void AppOverviewView::hideEvent(QHideEvent* event) {
 void AppOverviewView::build(QVBoxLayout* column) {
     column->addWidget(new PageHeader(QStringLiteral("Your toolbox"),
                                      QStringLiteral("Make everyday tasks on your Mac a little easier.")));
-    const std::vector<ShellIssue> issues = m_env.directory->allIssues();
+    const std::vector<ToolIssue> issues = m_env.directory->allIssues();
     if (issues.empty()) m_attentionOpen = false; // the section went away
     else column->addWidget(attentionSection(issues));
 
@@ -263,7 +263,7 @@ protected:
 };
 } // namespace
 
-QWidget* AppOverviewView::attentionSection(const std::vector<ShellIssue>& issues) {
+QWidget* AppOverviewView::attentionSection(const std::vector<ToolIssue>& issues) {
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("attention"));
     auto* v = new QVBoxLayout(section);
@@ -300,7 +300,7 @@ QWidget* AppOverviewView::attentionSection(const std::vector<ShellIssue>& issues
     if (!collapsible || m_attentionOpen) {
         auto* grid = new QWidget(section);
         auto* layout = new AdaptiveGridLayout(300, 10, 10, grid);
-        for (const ShellIssue& issue : issues) layout->addWidget(attentionCard(issue));
+        for (const ToolIssue& issue : issues) layout->addWidget(attentionCard(issue));
         v->addWidget(grid);
     }
     return section;
@@ -323,7 +323,7 @@ protected:
 };
 } // namespace
 
-QWidget* AppOverviewView::attentionCard(const ShellIssue& issue) {
+QWidget* AppOverviewView::attentionCard(const ToolIssue& issue) {
     auto* card = new AttentionCardFrame;
     card->setObjectName(QStringLiteral("attentionCard.") + issue.id());
     auto* row = new QHBoxLayout(card);
@@ -343,16 +343,16 @@ QWidget* AppOverviewView::attentionCard(const ShellIssue& issue) {
     v->addLayout(texts);
     auto* buttonHolder = new QWidget;
     auto* buttons = new FlowLayout(8, false, buttonHolder);
+    const std::optional<AppPermission> p = issue.kind.permissionValue();
     std::optional<PermissionState> state;
-    if (issue.permission && m_env.permissions) {
+    if (p && m_env.permissions) {
         const auto& states = m_env.permissions->states();
-        auto it = states.find(*issue.permission);
+        auto it = states.find(*p);
         if (it != states.end()) state = it->second;
     }
     const ShellEnvironment env = m_env;
     for (IssueAction action : issueActions(issue, state)) {
         std::function<void()> run;
-        const std::optional<AppPermission> p = issue.permission;
         switch (action) {
         case IssueAction::reviewShortcuts: run = [env] { env.open(SidebarItem::shortcuts()); }; break;
         case IssueAction::installHelper:

@@ -9,7 +9,7 @@
 
 namespace vantrel {
 
-struct ShellIssue;
+struct ToolIssue;
 
 // Keeps the permission states fresh while a page is on screen.
 class PermissionWatching {
@@ -76,8 +76,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QWidget* attentionSection(const std::vector<ShellIssue>& issues);
-    QWidget* attentionCard(const ShellIssue& issue);
+    QWidget* attentionSection(const std::vector<ToolIssue>& issues);
+    QWidget* attentionCard(const ToolIssue& issue);
     bool m_attentionOpen = false;
     PermissionWatching m_watching;
 };

@@ -14,7 +14,7 @@ QString joinedList(const QStringList& items) { return QLocale().createSeparatedL
 
 // ---- Permissions page
 
-std::vector<AppPermission> listedPermissions(const ShellDirectory& directory) {
+std::vector<AppPermission> listedPermissions(const ToolReader& directory) {
     std::set<AppPermission> used;
     for (ToolID tool : directory.visibleTools())
         for (const PermissionNeed& need : permissionNeeds(tool)) used.insert(need.permission);
@@ -24,7 +24,7 @@ std::vector<AppPermission> listedPermissions(const ShellDirectory& directory) {
     return out;
 }
 
-std::vector<PermissionUser> permissionUsers(const ShellDirectory& directory, AppPermission permission) {
+std::vector<PermissionUser> permissionUsers(const ToolReader& directory, AppPermission permission) {
     std::vector<PermissionUser> out;
     for (ToolID tool : directory.visibleTools())
         for (const PermissionNeed& need : permissionNeeds(tool))
@@ -129,7 +129,7 @@ bool shortcutMatches(const ShortcutEntry& entry, const QString& search) {
     return true;
 }
 
-std::vector<ShortcutEntry> allShortcutEntries(const ShellDirectory& directory, const ShortcutServices& services) {
+std::vector<ShortcutEntry> allShortcutEntries(const ToolReader& directory, const ShortcutServices& services) {
     std::vector<ShortcutEntry> out;
     if (!services.catalogue) return out;
     for (ToolID tool : directory.visibleTools())
@@ -212,7 +212,7 @@ QString toolsOnDetail(const std::vector<ToolID>& on) {
 
 QString turnOffAllTitle(int count) { return QStringLiteral("Turn off all ") + QString::number(count) + QStringLiteral(" tools?"); }
 
-std::vector<ToolID> moreMenuTools(const ShellDirectory& directory) {
+std::vector<ToolID> moreMenuTools(const ToolReader& directory) {
     std::vector<ToolID> out;
     for (ToolID tool : directory.visibleTools())
         if (tool != ToolID::menuBarCalendar && parts(tool).empty()) out.push_back(tool);
@@ -232,7 +232,7 @@ const std::vector<ToolID>& defaultMenuTiles() {
     return list;
 }
 
-std::vector<ToolID> currentMenuTiles(const AppSettings& settings, const ShellDirectory& directory) {
+std::vector<ToolID> currentMenuTiles(const AppSettings& settings, const ToolReader& directory) {
     const std::vector<ToolID>& source = settings.menuTiles ? *settings.menuTiles : defaultMenuTiles();
     std::vector<ToolID> out;
     for (ToolID tool : source) {
@@ -243,7 +243,7 @@ std::vector<ToolID> currentMenuTiles(const AppSettings& settings, const ShellDir
     return out;
 }
 
-std::vector<ToolID> menuTileCandidates(const ShellDirectory& directory) {
+std::vector<ToolID> menuTileCandidates(const ToolReader& directory) {
     std::vector<ToolID> out;
     for (ToolID tool : directory.visibleTools())
         if (directory.isOn(tool).has_value()) out.push_back(tool);
@@ -396,7 +396,7 @@ const std::vector<ToolID>& welcomeToolList() {
     return list;
 }
 
-std::vector<ToolID> welcomeOfferedTools(const ShellDirectory& directory) {
+std::vector<ToolID> welcomeOfferedTools(const ToolReader& directory) {
     std::vector<ToolID> out;
     for (ToolID tool : welcomeToolList())
         if (directory.isAvailable(tool) && directory.isOn(tool).has_value()) out.push_back(tool);
@@ -404,7 +404,7 @@ std::vector<ToolID> welcomeOfferedTools(const ShellDirectory& directory) {
 }
 
 namespace {
-std::vector<ToolID> permissionTools(const ShellDirectory& directory, const std::set<ToolID>& chosen) {
+std::vector<ToolID> permissionTools(const ToolReader& directory, const std::set<ToolID>& chosen) {
     std::vector<ToolID> out;
     for (ToolID tool : chosen)
         if (directory.isAvailable(tool)) out.push_back(tool);
@@ -413,7 +413,7 @@ std::vector<ToolID> permissionTools(const ShellDirectory& directory, const std::
 }
 } // namespace
 
-std::vector<AppPermission> welcomeNeededPermissions(const ShellDirectory& directory, const std::set<ToolID>& chosen) {
+std::vector<AppPermission> welcomeNeededPermissions(const ToolReader& directory, const std::set<ToolID>& chosen) {
     std::set<AppPermission> needed;
     for (ToolID tool : permissionTools(directory, chosen))
         for (const PermissionNeed& need : permissionNeeds(tool))
@@ -421,7 +421,7 @@ std::vector<AppPermission> welcomeNeededPermissions(const ShellDirectory& direct
     return {needed.begin(), needed.end()};
 }
 
-QString welcomePermissionLine(const ShellDirectory& directory, const std::set<ToolID>& chosen,
+QString welcomePermissionLine(const ToolReader& directory, const std::set<ToolID>& chosen,
                               AppPermission permission) {
     QStringList names;
     for (ToolID tool : permissionTools(directory, chosen)) {

@@ -5,7 +5,7 @@
 
 #include "kit/catalog/tool_id.h"
 #include "model/permissions/app_permission.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 #include "shell/shell_environment.h"
 
 #include <QDate>
@@ -24,12 +24,12 @@ struct AppSettings;
 QString joinedList(const QStringList& items);
 
 // ---- Permissions page
-std::vector<AppPermission> listedPermissions(const ShellDirectory& directory);
+std::vector<AppPermission> listedPermissions(const ToolReader& directory);
 struct PermissionUser {
     ToolID tool;
     PermissionNeed need;
 };
-std::vector<PermissionUser> permissionUsers(const ShellDirectory& directory, AppPermission permission);
+std::vector<PermissionUser> permissionUsers(const ToolReader& directory, AppPermission permission);
 int allowedCount(const std::vector<AppPermission>& listed, const std::map<AppPermission, PermissionState>& states);
 QString permissionsSummary(int allowed, int listed);
 struct PermissionBadge {
@@ -49,7 +49,7 @@ struct ShortcutBlockModel {
     std::vector<ShortcutEntry> entries;
 };
 // All entries of the visible tools, in order.
-std::vector<ShortcutEntry> allShortcutEntries(const ShellDirectory& directory, const ShortcutServices& services);
+std::vector<ShortcutEntry> allShortcutEntries(const ToolReader& directory, const ShortcutServices& services);
 std::vector<ShortcutBlockModel> shownShortcutBlocks(const std::vector<ShortcutEntry>& all, const QString& search,
                                                     bool problemsOnly);
 struct ShortcutSummary {
@@ -74,13 +74,13 @@ std::optional<QString> checkShortcut(const KeyCombo& combo, const ShortcutEntry&
 QString toolsOnDetail(const std::vector<ToolID>& on);
 QString turnOffAllTitle(int count);
 // Tools of the More-menu block: visible tools without the menu-bar calendar and without grouping pages.
-std::vector<ToolID> moreMenuTools(const ShellDirectory& directory);
+std::vector<ToolID> moreMenuTools(const ToolReader& directory);
 const std::vector<ToolID>& ownMenuItemTools();
 // The menu-bar panel's tiles: stored or default list, filtered, at most 6.
 inline constexpr int kMenuTileLimit = 6;
 const std::vector<ToolID>& defaultMenuTiles();
-std::vector<ToolID> currentMenuTiles(const AppSettings& settings, const ShellDirectory& directory);
-std::vector<ToolID> menuTileCandidates(const ShellDirectory& directory);
+std::vector<ToolID> currentMenuTiles(const AppSettings& settings, const ToolReader& directory);
+std::vector<ToolID> menuTileCandidates(const ToolReader& directory);
 std::vector<ToolID> toggledMenuTiles(std::vector<ToolID> current, ToolID tool, bool on);
 QString loginDetail(const std::optional<QString>& problem, bool needsApproval);
 QString dataRowDetail(std::optional<qint64> size);
@@ -109,9 +109,9 @@ QString agentOutcomeText(const MCPInstaller::Outcome& outcome);
 // ---- Welcome tour
 enum class WelcomeStep { tools = 0, permissions = 1, startup = 2 };
 const std::vector<ToolID>& welcomeToolList();
-std::vector<ToolID> welcomeOfferedTools(const ShellDirectory& directory);
-std::vector<AppPermission> welcomeNeededPermissions(const ShellDirectory& directory, const std::set<ToolID>& chosen);
-QString welcomePermissionLine(const ShellDirectory& directory, const std::set<ToolID>& chosen,
+std::vector<ToolID> welcomeOfferedTools(const ToolReader& directory);
+std::vector<AppPermission> welcomeNeededPermissions(const ToolReader& directory, const std::set<ToolID>& chosen);
+QString welcomePermissionLine(const ToolReader& directory, const std::set<ToolID>& chosen,
                               AppPermission permission);
 bool welcomeShowsRestartNote(const std::vector<AppPermission>& listed,
                              const std::function<PermissionState(AppPermission)>& state);

@@ -12,7 +12,7 @@
 namespace vantrel {
 namespace {
 
-using testing::FakeShellDirectory;
+using testing::FakeToolReader;
 using P = AppPermission;
 using S = PermissionState;
 
@@ -20,7 +20,7 @@ KeyCombo combo(std::uint32_t code, std::uint64_t mods, const char* key) { return
 constexpr std::uint64_t kCmd = 0x100000, kShift = 0x20000, kCtrl = 0x40000, kOpt = 0x80000;
 
 TEST(PermissionsModelTest, ListsPermissionsOfVisibleTools) {
-    FakeShellDirectory dir;
+    FakeToolReader dir;
     auto listed = listedPermissions(dir);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), P::camera), 0);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), P::speech), 0);
@@ -160,7 +160,7 @@ TEST(GeneralModelTest, ToolsOnDetail) {
 }
 
 TEST(GeneralModelTest, MenuTiles) {
-    FakeShellDirectory dir;
+    FakeToolReader dir;
     AppSettings settings;
     EXPECT_EQ(currentMenuTiles(settings, dir),
               (std::vector<ToolID>{ToolID::keepAwake, ToolID::windowSnapping, ToolID::clipboardHistory,
@@ -222,7 +222,7 @@ TEST(AboutModelTest, PowerRowsVersionAndCredits) {
 }
 
 TEST(WelcomeModelTest, OfferedToolsAndNeededPermissions) {
-    FakeShellDirectory dir;
+    FakeToolReader dir;
     const auto offered = welcomeOfferedTools(dir);
     EXPECT_EQ(offered, (std::vector<ToolID>{ToolID::commandBar, ToolID::notchHub, ToolID::windowSnapping,
                                             ToolID::windowSwitcher, ToolID::appHotkeys, ToolID::mouseFixes,

@@ -1,5 +1,8 @@
 #include "automation/consent/agent_access_store.h"
 #include "kit/ui/settings_rows.h"
+#include "model/directory/test_store.h"
+#include "model/directory/tool_directory.h"
+#include "model/navigation/app_navigator.h"
 #include "shell/pages/about_page.h"
 #include "shell/pages/agents_page.h"
 #include "shell/pages/overview_page.h"
@@ -83,6 +86,37 @@ TEST(OverviewPageTest, AttentionSectionAndItsButtons) {
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("quickActions")), nullptr);
     page->hide();
     EXPECT_EQ(f.permissions->watchers(), 0);
+}
+
+// The shell reads the app's own tool directory: its issues, their ids as the
+// cards' names, and a tool switched off through its store leaves the list.
+TEST(OverviewPageTest, AttentionCardsFollowTheToolDirectory) {
+    ShellFixture f;
+    f.system.setAllowed(Kind::inputMonitoring, false);
+    f.permissions->refresh();
+    AppNavigator navigator;
+    ToolDirectory::Members members;
+    members.navigator = &navigator;
+    members.permissions = f.permissions.get();
+    members.appSettings = &f.appSettings;
+    members.clock = &f.loop.clock();
+    ToolDirectory directory(members);
+    TestStore sounds;
+    sounds.on = true;
+    directory.registerTool(ToolID::keyboardSounds, sounds.switchable(), &sounds);
+    ShellEnvironment env = f.environment();
+    env.directory = &directory;
+
+    auto page = showPage<AppOverviewView>(f, env);
+    auto* card = page->findChild<QWidget*>(QStringLiteral("attentionCard.keyboardSounds.inputMonitoring"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(showsText(card, QStringLiteral("Needs Input Monitoring")));
+    EXPECT_NE(findButton(card, QStringLiteral("Open System Settings")), nullptr);
+
+    directory.setOn(false, ToolID::keyboardSounds);
+    f.settle();
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("attentionCard.keyboardSounds.inputMonitoring")), nullptr);
+    EXPECT_FALSE(showsText(page.get(), QStringLiteral("Needs Input Monitoring")));
 }
 
 TEST(OverviewPageTest, FavouritesAndExplore) {

@@ -5,7 +5,7 @@
 #include "kit/ui/settings_rows.h"
 #include "kit/ui/tiles.h"
 #include "shell/pages/page_model.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

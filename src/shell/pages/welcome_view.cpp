@@ -6,7 +6,7 @@
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/settings_rows.h"
 #include "kit/ui/tiles.h"
-#include "shell/shell_directory.h"
+#include "model/directory/tool_reader.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
