@@ -197,7 +197,7 @@ TEST(SingleInstance, ACopyThatWontQuitGetsTheAlertAndTheNewProcessExitsZero) {
         while (auto* s = stubborn.nextPendingConnection()) held.push_back(s);
     });
 
-    AppRun second;
+    AppRun second({"--single-instance-wait", "0.5"});
     QElapsedTimer waited;
     waited.start();
     // Keep our stand-in's event loop turning while the new copy waits.
@@ -207,7 +207,7 @@ TEST(SingleInstance, ACopyThatWontQuitGetsTheAlertAndTheNewProcessExitsZero) {
     }
     ASSERT_TRUE(second.waitFinished(1000));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_GE(waited.elapsed(), 4500);
+    EXPECT_GE(waited.elapsed(), 450); // the wait the test asked for, not the standard five seconds
     const QString err = second.allStderr();
     EXPECT_TRUE(err.contains("alert: The previous copy of Vantrel is still running | Quit the previous copy, then open "
                              "this version again. If it is paused in Xcode, stop that run first."))

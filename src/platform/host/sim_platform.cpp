@@ -113,8 +113,9 @@ void SimPlatform::setAlerts(std::unique_ptr<Alerts> alerts) {
     m_platform.alerts = m_alerts.get();
 }
 
-bool SimPlatform::ensureSingleInstance() {
+bool SimPlatform::ensureSingleInstance(double deadline) {
     SingleInstanceCheck check;
+    check.deadline = deadline;
     check.bundleIdentifier = m_bundleIdentifier;
     check.applications = m_running.get();
     check.clock = &m_loop.clock();

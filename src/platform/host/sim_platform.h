@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/apps/single_instance.h"
 #include "platform/platform.h"
 
 #include <QString>
@@ -60,7 +61,7 @@ public:
 
     // The single-instance rule with this platform's facilities; `runLoopFor`
     // defaults to running Qt's event loop through the main loop.
-    bool ensureSingleInstance();
+    bool ensureSingleInstance(double deadline = kSingleInstanceDeadline);
     // Starts answering other copies; `onTerminate` is how this copy quits politely.
     PresenceServer* announcePresence(std::function<void()> onTerminate);
 
