@@ -1,5 +1,7 @@
 #include "kit/services/batteries/device_battery.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -28,35 +30,19 @@ constexpr std::array<KindInfo, 12> kKinds{{
     {"dot.radiowaves.left.and.right", "Device"},
 }};
 
-// Splits into alternating runs of digits and non-digits.
-QStringList naturalChunks(const QString& text) {
-    QStringList chunks;
-    QString current;
-    bool currentDigits = false;
-    for (const QChar c : text) {
-        const bool digit = c.isDigit();
-        if (!current.isEmpty() && digit != currentDigits) {
-            chunks << current;
-            current.clear();
-        }
-        currentDigits = digit;
-        current += c;
+// The user's collation with digit runs compared by value and case ignored.
+// The C locale has no collation rules of its own (Qt then compares code
+// points and drops numeric mode), so it sorts as English does.
+const QCollator& nameCollator() {
+    thread_local std::optional<QCollator> collator;
+    QLocale locale;
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    if (!collator || collator->locale() != locale) {
+        collator.emplace(locale);
+        collator->setNumericMode(true);
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
     }
-    if (!current.isEmpty()) chunks << current;
-    return chunks;
-}
-
-int compareDigitRuns(QString a, QString b) {
-    auto strip = [](QString& s) {
-        qsizetype i = 0;
-        while (i + 1 < s.size() && s[i] == u'0') ++i;
-        s = s.mid(i);
-    };
-    strip(a);
-    strip(b);
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-    const int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return *collator;
 }
 
 } // namespace
@@ -139,25 +125,8 @@ DeviceBattery::Kind guessDeviceKind(const std::optional<QString>& minorType, con
 }
 
 int compareLocalizedStandard(const QString& a, const QString& b) {
-    const QStringList left = naturalChunks(a);
-    const QStringList right = naturalChunks(b);
-    const qsizetype n = std::min(left.size(), right.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString& x = left[i];
-        const QString& y = right[i];
-        const bool xDigits = x.front().isDigit();
-        const bool yDigits = y.front().isDigit();
-        int c = 0;
-        if (xDigits && yDigits) {
-            c = compareDigitRuns(x, y);
-        } else {
-            c = QString::localeAwareCompare(x.toCaseFolded(), y.toCaseFolded());
-            if (c == 0) c = QString::compare(x, y, Qt::CaseInsensitive);
-        }
-        if (c != 0) return c < 0 ? -1 : 1;
-    }
-    if (left.size() != right.size()) return left.size() < right.size() ? -1 : 1;
-    return 0;
+    const int c = nameCollator().compare(a, b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 void sortForDisplay(std::vector<DeviceBattery>& devices) {
