@@ -25,10 +25,9 @@ struct SingleInstanceCheck {
     double deadline = kSingleInstanceDeadline; // seconds the other copies get to quit
 };
 
-
 // Asks every other copy of the app to quit and waits up to `deadline`
-// seconds (five unless a test says otherwise) for them. True when this copy may start; false after telling the user that a
-// previous copy is still running.
+// seconds (five unless a test says otherwise) for them. True when this copy
+// may start; false after telling the user that a previous copy is still running.
 bool ensureSingleInstance(const SingleInstanceCheck& check);
 
 // Runs Qt's event loop for `seconds`, timed by `loop` (a Qt-backed MainLoop).
