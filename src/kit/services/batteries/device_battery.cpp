@@ -1,7 +1,7 @@
 #include "kit/services/batteries/device_battery.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "kit/base/localized_compare.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -29,21 +29,6 @@ constexpr std::array<KindInfo, 12> kKinds{{
     {"applewatch", "Watch"},
     {"dot.radiowaves.left.and.right", "Device"},
 }};
-
-// The user's collation with digit runs compared by value and case ignored.
-// The C locale has no collation rules of its own (Qt then compares code
-// points and drops numeric mode), so it sorts as English does.
-const QCollator& nameCollator() {
-    thread_local std::optional<QCollator> collator;
-    QLocale locale;
-    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    if (!collator || collator->locale() != locale) {
-        collator.emplace(locale);
-        collator->setNumericMode(true);
-        collator->setCaseSensitivity(Qt::CaseInsensitive);
-    }
-    return *collator;
-}
 
 } // namespace
 
@@ -122,11 +107,6 @@ DeviceBattery::Kind guessDeviceKind(const std::optional<QString>& minorType, con
         if (text.contains(QLatin1String(rule.word))) return rule.kind;
     }
     return Kind::other;
-}
-
-int compareLocalizedStandard(const QString& a, const QString& b) {
-    const int c = nameCollator().compare(a, b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 void sortForDisplay(std::vector<DeviceBattery>& devices) {
