@@ -211,6 +211,10 @@ TEST(MCPInstaller, CodexConfigEdits) {
                             "x = 0xZZ\n", "x = tru\n",
                             "[mcp_servers.vantrel]\ncommand = \"/a\"\n[mcp_servers.vantrel]\ncommand = \"/b\"\n"})
         EXPECT_FALSE(MCPInstaller::codexConfig(bad, "/x")) << bad;
+    // Nesting this deep would overflow a parser that recurses without a limit.
+    for (const QString& deep : QStringList{"a = " + QString(100000, '[') + QString(100000, ']') + "\n",
+                                           "a = " + QString(100000, '{').replace("{", "{b=") + "\n"})
+        EXPECT_FALSE(MCPInstaller::codexConfig(deep, "/x"));
     // The command path is escaped for a TOML basic string.
     EXPECT_EQ(*MCPInstaller::codexConfig("", R"(/a "b"\c)"),
               QString("[mcp_servers.vantrel]\ncommand = \"/a \\\"b\\\"\\\\c\"\nargs = [\"mcp\"]\n"));
