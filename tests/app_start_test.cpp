@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -43,10 +44,24 @@ void runOnce(QStringList env = {}) {
 } // namespace
 
 TEST(AppStart, BatteryHelperArgumentAsNormalUserExitsAtOnceAndRunsNothingElse) {
+    // Run as root, the test runs the app as nobody, who may not be able to
+    // enter the checkout (a root user's home): a copy in a folder anyone can
+    // read proves the same thing from any checkout.
+    QString program = appPath();
+    QTemporaryDir copyFolder(QDir::tempPath() + "/vantrel-helper-XXXXXX");
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(copyFolder.isValid());
+        const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        ASSERT_TRUE(QFile::setPermissions(copyFolder.path(), readable));
+        program = copyFolder.path() + "/Vantrel";
+        ASSERT_TRUE(QFile::copy(appPath(), program));
+        ASSERT_TRUE(QFile::setPermissions(program, readable));
+    }
     for (const QStringList& args : {QStringList{"--battery-helper"}, QStringList{"battery", "--battery-helper"},
                                     QStringList{"status", "--json", "--battery-helper"}}) {
         QProcess proc;
-        proc.setProgram(appPath());
+        proc.setProgram(program);
         proc.setArguments(args);
         if (::geteuid() == 0) {
             proc.setChildProcessModifier([] {
@@ -182,7 +197,7 @@ TEST(SingleInstance, ACopyThatWontQuitGetsTheAlertAndTheNewProcessExitsZero) {
         while (auto* s = stubborn.nextPendingConnection()) held.push_back(s);
     });
 
-    AppRun second;
+    AppRun second({"--single-instance-wait", "0.5"});
     QElapsedTimer waited;
     waited.start();
     // Keep our stand-in's event loop turning while the new copy waits.
@@ -192,7 +207,7 @@ TEST(SingleInstance, ACopyThatWontQuitGetsTheAlertAndTheNewProcessExitsZero) {
     }
     ASSERT_TRUE(second.waitFinished(1000));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_GE(waited.elapsed(), 4500);
+    EXPECT_GE(waited.elapsed(), 450); // the wait the test asked for, not the standard five seconds
     const QString err = second.allStderr();
     EXPECT_TRUE(err.contains("alert: The previous copy of Vantrel is still running | Quit the previous copy, then open "
                              "this version again. If it is paused in Xcode, stop that run first."))

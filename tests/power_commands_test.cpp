@@ -327,8 +327,9 @@ TEST(PowerCommands, PowerWaitEndsWhenTheChargerIsConnected) {
     const Machine mac(QJsonObject{{"battery", battery(80, false, false)}});
     EXPECT_EQ(mac.run({"power", "wait", "--above", "80"}).status, 0);
 
-    auto waiting = mac.start({"power", "wait", "--plugged-in", "--above", "50"});
-    EXPECT_FALSE(waiting->waitForFinished(1000)); // the threshold is met, but the charger is asked for
+    // Checked every 50 ms instead of every 5 s, so a quarter second is five checks.
+    auto waiting = mac.start({"power", "wait", "--plugged-in", "--above", "50", "--poll-seconds", "0.05"});
+    EXPECT_FALSE(waiting->waitForFinished(250)); // the threshold is met, but the charger is asked for
     mac.setSharedPower(QJsonObject{{"battery", battery(80, true, true)}});
     ASSERT_TRUE(waiting->waitForFinished(8000));
     EXPECT_EQ(waiting->exitCode(), 0);
@@ -337,10 +338,10 @@ TEST(PowerCommands, PowerWaitEndsWhenTheChargerIsConnected) {
 
 TEST(PowerCommands, PowerWaitTimesOutAndRefusesEndlessMinutes) {
     const Machine mac(QJsonObject{{"battery", battery(40, false, false)}});
-    const auto late = mac.run({"power", "wait", "--above", "90", "--timeout", "0.01"});
+    const auto late = mac.run({"power", "wait", "--above", "90", "--timeout", "0.005", "--poll-seconds", "0.05"});
     EXPECT_EQ(late.status, 1);
     EXPECT_TRUE(late.out.isEmpty() && late.err.isEmpty());
-    EXPECT_GE(late.ms, 4500); // the first check after the deadline, 5 s on
+    EXPECT_GE(late.ms, 300); // the first check after the deadline
 
     for (const char* endless : {"nan", "inf"}) {
         const auto run = mac.run({"power", "wait", "--timeout", endless}, 5000);
@@ -359,7 +360,7 @@ TEST(PowerCommands, KeepAwakeHoldsANamedAssertionWhileTheProcessLives) {
     ASSERT_TRUE(sleeper.waitForStarted());
 
     auto awake = mac.start({"power", "keep-awake", "--while-pid", QString::number(sleeper.processId()), "--reason",
-                            "long build"});
+                            "long build", "--poll-seconds", "0.05"});
     QJsonObject held;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -373,7 +374,7 @@ TEST(PowerCommands, KeepAwakeHoldsANamedAssertionWhileTheProcessLives) {
     EXPECT_EQ(held.value("type"), "PreventUserIdleSystemSleep");
     EXPECT_EQ(held.value("level"), 255);
     EXPECT_EQ(held.value("pid").toInteger(), awake->processId());
-    EXPECT_FALSE(awake->waitForFinished(500));
+    EXPECT_FALSE(awake->waitForFinished(250)); // five checks that found the process alive
 
     sleeper.kill();
     sleeper.waitForFinished();
@@ -391,9 +392,9 @@ TEST(PowerCommands, KeepAwakeEndsAtOnceForAMissingProcessAndFailsWhenRefused) {
     EXPECT_TRUE(mac.sharedPower().value("assertions").toArray().isEmpty());
 
     // Process 1 is someone else's unless the tests run as root: alive either way.
-    const auto other = mac.run({"power", "keep-awake", "--while-pid", "1", "--for", "0.02"});
+    const auto other = mac.run({"power", "keep-awake", "--while-pid", "1", "--for", "0.005", "--poll-seconds", "0.05"});
     EXPECT_EQ(other.status, 0);
-    EXPECT_GE(other.ms, 1000);
+    EXPECT_GE(other.ms, 300);
 
     const auto endless = mac.run({"power", "keep-awake", "--for", "nan"}, 5000);
     EXPECT_EQ(endless.status, 2);

@@ -4,6 +4,7 @@
 #include "automation/cli/command_line.h"
 #include "automation/links/url_command_handler.h"
 #include "platform/apps/presence_server.h"
+#include "platform/apps/single_instance.h"
 #include "kit/base/qt_main_loop.h"
 #include "kit/services/files/app_folders.h"
 #include "platform/core/xdg_places.h"
@@ -27,6 +28,16 @@ QStringList argumentList(int argc, char** argv) {
     return list;
 }
 
+// `--single-instance-wait <seconds>`, left out of the help, lets a test wait
+// less for a copy that won't quit; it never makes the wait longer.
+double singleInstanceWait(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--single-instance-wait"));
+    if (at < 0 || at + 1 >= arguments.size()) return kSingleInstanceDeadline;
+    bool ok = false;
+    const double seconds = arguments.at(at + 1).toDouble(&ok);
+    return ok && seconds > 0 && seconds < kSingleInstanceDeadline ? seconds : kSingleInstanceDeadline;
+}
+
 int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName("Vantrel");
@@ -46,7 +57,7 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
     // other copies are asked to quit before this one starts.
     const std::optional<QString> link = linkArgument(QCoreApplication::arguments());
     if (link && forwardLinkToRunningCopy(*platform.runningApplications, host.bundleIdentifier(), *link)) return 0;
-    if (!host.ensureSingleInstance()) return 0;
+    if (!host.ensureSingleInstance(singleInstanceWait(QCoreApplication::arguments()))) return 0;
     const AppFolders folders(*platform.places, std::optional<QString>(host.bundleIdentifier()));
 
     VantrelApp app(platform, folders);

@@ -68,6 +68,15 @@ int usageError(const CommandContext& context) {
 
 double now(const CommandContext& context) { return context.clock->continuousTime(); }
 
+// `--poll-seconds`, left out of the usage text, lets a test check more often
+// than the standard pace; it never slows a command down.
+double pollInterval(const QStringList& words, double standard) {
+    const std::optional<QString> text = optionValue(QStringLiteral("--poll-seconds"), words);
+    const std::optional<double> value = text ? cNumber(*text) : std::nullopt;
+    if (!value || !(*value >= 0.01) || *value > standard) return standard;
+    return *value;
+}
+
 int waitForPower(const QStringList& words, const CommandContext& context) {
     const Minutes timeout = minutes(optionValue(QStringLiteral("--timeout"), words));
     if (timeout.refused) return usageError(context);
@@ -82,7 +91,7 @@ int waitForPower(const QStringList& words, const CommandContext& context) {
         const bool over = pluggedIn ? plugged : threshold ? charge >= *threshold : plugged;
         if (over) return 0;
         if (timeout.value && now(context) - start > *timeout.value * 60.0) return 1;
-        context.sleep(5.0);
+        context.sleep(pollInterval(words, 5.0));
     }
 }
 
@@ -98,7 +107,7 @@ int keepAwake(const QStringList& words, const CommandContext& context) {
     const double start = now(context);
     while (!pid || (context.processes && context.processes->exists(*pid))) {
         if (duration.value && now(context) - start > *duration.value * 60.0) break;
-        context.sleep(pid || duration.value ? 2.0 : 3600.0);
+        context.sleep(pid || duration.value ? pollInterval(words, 2.0) : 3600.0);
     }
     context.power->releaseAssertion(*assertion);
     return 0;

@@ -96,6 +96,35 @@ TEST(PowerWait, TimesOutAtTheFirstCheckPastTheDeadline) {
     EXPECT_DOUBLE_EQ(exact.slept, 20.0); // 15 s is not past the deadline, 20 is
 }
 
+TEST(PowerCommand, PollSecondsOnlyEverShortenTheInterval) {
+    struct Case {
+        const char* value;
+        double waitStep;  // power wait, standard 5 s
+        double awakeStep; // keep-awake while a process lives, standard 2 s
+    };
+    const Case cases[] = {
+        {"0.05", 0.05, 0.05}, {"3", 3, 2},     {"9", 5, 2},      {"0", 5, 2},
+        {"-1", 5, 2},         {"nan", 5, 2},   {"0.001", 5, 2},  {"fast", 5, 2},
+    };
+    for (const Case& c : cases) {
+        CommandWorld wait;
+        wait.power.state = onBattery(60);
+        double first = 0;
+        wait.onSleep = [&] {
+            if (first == 0) first = wait.slept;
+            wait.power.state->isPluggedIn = true;
+        };
+        EXPECT_EQ(runPowerCommand({"wait", "--plugged-in", "--poll-seconds", c.value}, wait.context()), 0) << c.value;
+        EXPECT_DOUBLE_EQ(first, c.waitStep) << c.value;
+
+        CommandWorld awake;
+        awake.processes.alive.insert(4242);
+        awake.onSleep = [&] { awake.processes.alive.clear(); };
+        EXPECT_EQ(runPowerCommand({"keep-awake", "--while-pid", "4242", "--poll-seconds", c.value}, awake.context()), 0);
+        EXPECT_DOUBLE_EQ(awake.slept, c.awakeStep) << c.value;
+    }
+}
+
 TEST(PowerCommand, EndlessMinutesAreAUsageError) {
     for (const char* value : {"nan", "NaN", "inf", "-inf", "Infinity", "+INF", "1e999"}) {
         for (const char* sub : {"wait", "keep-awake"}) {

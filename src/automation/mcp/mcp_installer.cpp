@@ -12,7 +12,10 @@
 #include <QStringDecoder>
 #include <cerrno>
 #include <cstring>
+#include <sstream>
+#include <string_view>
 #include <sys/stat.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 namespace vantrel::MCPInstaller {
@@ -419,9 +422,44 @@ bool startsWith(const QStringList& path, const QStringList& prefix) {
     return path.size() >= prefix.size() && path.mid(0, prefix.size()) == prefix;
 }
 
+// The text as a real TOML parser reads it; none when it isn't TOML.
+std::optional<toml::table> parsedToml(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    try {
+        return toml::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
+    } catch (const toml::parse_error&) {
+        return std::nullopt;
+    }
+}
+
+// Every setting but our server, written out so two documents compare (NaN included).
+std::string everythingButOurs(toml::table document) {
+    if (toml::table* servers = document["mcp_servers"].as_table()) {
+        servers->erase("vantrel");
+        if (servers->empty()) document.erase("mcp_servers");
+    }
+    std::ostringstream out;
+    out << document;
+    return out.str();
+}
+
+bool holdsOurServer(const toml::table& document, const QString& command) {
+    const toml::table* ours = document.at_path("mcp_servers.vantrel").as_table();
+    if (!ours || ours->size() != 2) return false;
+    const std::optional<std::string_view> written = ours->at_path("command").value<std::string_view>();
+    const toml::array* args = ours->at_path("args").as_array();
+    const QByteArray expected = command.toUtf8();
+    return written && *written == std::string_view(expected.constData(), size_t(expected.size())) && args &&
+           args->size() == 1 && args->at(0).value<std::string_view>() == std::string_view("mcp");
+}
+
 } // namespace
 
 std::optional<QString> codexConfig(const QString& text, const QString& command) {
+    // The line reader below only finds statements; whether the text is TOML
+    // at all is the parser's word, before and after the edit.
+    const std::optional<toml::table> before = parsedToml(text);
+    if (!before) return std::nullopt;
     QStringList lines = text.split('\n');
     std::vector<TomlStatements::Statement> statements;
     if (!TomlStatements(lines).read(statements)) return std::nullopt;
@@ -471,7 +509,12 @@ std::optional<QString> codexConfig(const QString& text, const QString& command) 
                             QStringLiteral("args = [\"mcp\"]")};
     if (!kept.isEmpty()) kept << QString();
     kept << block;
-    return kept.join('\n') + '\n';
+    const QString result = kept.join('\n') + '\n';
+    // The edit must parse, hold our server as written, and change nothing else.
+    const std::optional<toml::table> after = parsedToml(result);
+    if (!after || !holdsOurServer(*after, command) || everythingButOurs(*before) != everythingButOurs(*after))
+        return std::nullopt;
+    return result;
 }
 
 } // namespace vantrel::MCPInstaller

@@ -26,14 +26,29 @@ void put(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// Parses with a real TOML parser; the parsed document as JSON, or nothing.
-std::optional<Json> parseToml(const QString& path) {
+// Parses with a real TOML parser (Python's tomllib), all files in one run;
+// each parsed document as JSON, or nothing where the parser refused it.
+std::vector<std::optional<Json>> parseTomlFiles(const QStringList& paths) {
     QProcess python;
-    python.start("python3", {"-c", "import tomllib,sys,json; print(json.dumps(tomllib.load(open(sys.argv[1],'rb'))))", path});
-    python.waitForFinished(20000);
-    if (python.exitCode() != 0) return std::nullopt;
-    return Json::parse(python.readAllStandardOutput().toStdString());
+    python.start("python3", QStringList{"-c", R"(import tomllib, sys, json
+for path in sys.argv[1:]:
+    try:
+        print(json.dumps(tomllib.load(open(path, "rb")), default=str))
+    except Exception:
+        print("null")
+)"} + paths);
+    python.waitForFinished(60000);
+    std::vector<std::optional<Json>> parsed;
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty()) continue;
+        const Json j = Json::parse(line.toStdString());
+        parsed.push_back(j.is_null() ? std::nullopt : std::optional<Json>(j));
+    }
+    parsed.resize(size_t(paths.size()));
+    return parsed;
 }
+
+std::optional<Json> parseToml(const QString& path) { return parseTomlFiles({path}).front(); }
 
 struct Home {
     QString root = vantrel::testing::makeTempDir("mcp-install");
@@ -172,19 +187,34 @@ TEST(MCPInstaller, CodexConfigEdits) {
         {"line feeds with carriage returns", "a = 1\r\n[mcp_servers.vantrel]\r\ncommand = \"/old\"\r\n[b]\r\n",
          "a = 1\r\n[b]\r\n\n" + block},
     };
-    const QString scratch = vantrel::testing::makeTempDir("toml") + "/config.toml";
+    const QString scratch = vantrel::testing::makeTempDir("toml");
+    QStringList written;
     for (const auto& c : cases) {
         const auto after = MCPInstaller::codexConfig(c.before, "/opt/Vantrel/bin/Vantrel");
         EXPECT_EQ(after, std::optional<QString>(c.after)) << c.name;
-        put(scratch, after.value_or(QString()).toUtf8());
-        const auto parsed = parseToml(scratch);
-        ASSERT_TRUE(parsed) << c.name;
-        EXPECT_EQ((*parsed)["mcp_servers"]["vantrel"]["command"], "/opt/Vantrel/bin/Vantrel") << c.name;
+        written << scratch + "/" + c.name + ".toml";
+        put(written.last(), after.value_or(QString()).toUtf8());
     }
-    // Unusable: left alone.
+    const auto parsed = parseTomlFiles(written);
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        ASSERT_TRUE(parsed[i]) << cases[i].name;
+        EXPECT_EQ((*parsed[i])["mcp_servers"]["vantrel"]["command"], "/opt/Vantrel/bin/Vantrel") << cases[i].name;
+    }
+    // Unusable: left alone. Text that isn't TOML stays as it is, even where
+    // dropping our lines would happen to mend it.
     for (const char* bad : {"[mcp_servers\n", "a = \"open\n", "mcp_servers = { other = {} }\n", "[[mcp_servers]]\n",
-                            "a = [1,\n", "just words\n", "x = \"\"\"never closed\n"})
+                            "a = [1,\n", "just words\n", "x = \"\"\"never closed\n",
+                            "[mcp_servers]\nvantrel = { command = \"/old\" }\n[mcp_servers.vantrel.env]\nX = \"1\"\n",
+                            // Found by the fuzz test: the line reader let these through untouched.
+                            "a = 1\na = 2\n", "[b]\n[b]\n", "a = \"x\" b = 1\n", "when = 1979-05-27T07\n",
+                            "c = [[11979-05-27, 2]]\n", "args = [\"\ry\"]\n", "a = \"\x7f\"\n", "a = \"\\q\"\n",
+                            "x = 0xZZ\n", "x = tru\n",
+                            "[mcp_servers.vantrel]\ncommand = \"/a\"\n[mcp_servers.vantrel]\ncommand = \"/b\"\n"})
         EXPECT_FALSE(MCPInstaller::codexConfig(bad, "/x")) << bad;
+    // Nesting this deep would overflow a parser that recurses without a limit.
+    for (const QString& deep : QStringList{"a = " + QString(100000, '[') + QString(100000, ']') + "\n",
+                                           "a = " + QString(100000, '{').replace("{", "{b=") + "\n"})
+        EXPECT_FALSE(MCPInstaller::codexConfig(deep, "/x"));
     // The command path is escaped for a TOML basic string.
     EXPECT_EQ(*MCPInstaller::codexConfig("", R"(/a "b"\c)"),
               QString("[mcp_servers.vantrel]\ncommand = \"/a \\\"b\\\"\\\\c\"\nargs = [\"mcp\"]\n"));
@@ -194,7 +224,7 @@ TEST(MCPInstaller, CodexInstallParsesAsTomlAndIsStable) {
     Home h;
     const QByteArray old =
         "model = \"o3\"\n[mcp_servers]\nvantrel = { command = \"/old\" }\n\n[mcp_servers.other]\ncommand = \"o\"\n"
-        "[mcp_servers.vantrel.env]\nX = \"1\"\n# a comment\n";
+        "[mcp_servers.other.env]\nX = \"1\"\n# a comment\n";
     put(h.codex(), old);
     h.env.executablePath = "/opt/My \"Apps\"\\Vantrel";
     EXPECT_EQ(MCPInstaller::install(MCPInstaller::Client::codex, h.env),
@@ -203,7 +233,7 @@ TEST(MCPInstaller, CodexInstallParsesAsTomlAndIsStable) {
     const auto parsed = parseToml(h.codex());
     ASSERT_TRUE(parsed) << contents(h.codex()).toStdString();
     EXPECT_EQ((*parsed)["mcp_servers"]["vantrel"], (Json{{"command", "/opt/My \"Apps\"\\Vantrel"}, {"args", {"mcp"}}}));
-    EXPECT_EQ((*parsed)["mcp_servers"]["other"], (Json{{"command", "o"}}));
+    EXPECT_EQ((*parsed)["mcp_servers"]["other"], (Json{{"command", "o"}, {"env", {{"X", "1"}}}}));
     EXPECT_EQ((*parsed)["model"], "o3");
     const QByteArray once = contents(h.codex());
     EXPECT_TRUE(MCPInstaller::install(MCPInstaller::Client::codex, h.env).ok);

@@ -222,6 +222,11 @@ void MCPServer::handleLine(const QByteArray& line) {
     if (methodIt == message.end() || !methodIt->is_string()) return;
     const auto idIt = message.find("id");
     if (idIt == message.end()) return; // a notification: nothing is done, nothing answered
+    // JSON-RPC ids are strings, numbers or null; anything else is not echoed back.
+    if (!idIt->is_string() && !idIt->is_number() && !idIt->is_null()) {
+        write(Json{{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", Json{{"code", -32600}, {"message", "Invalid Request"}}}});
+        return;
+    }
     const Json id = *idIt;
     const std::string method = methodIt->get<std::string>();
     Json params = Json::object();

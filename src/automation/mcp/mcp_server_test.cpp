@@ -121,6 +121,20 @@ TEST(MCPServer, DeeplyNestedLinesAreSkippedAndServingGoesOn) {
     EXPECT_EQ(h.lastMessage()["id"], 2);
 }
 
+TEST(MCPServer, AnIdThatIsNoStringNumberOrNullIsAnInvalidRequest) {
+    Harness h;
+    MCPServer server = h.make();
+    for (const char* id : {R"({"a":1})", "[1,2]", "[]", "{}", "true"}) {
+        server.handleLine(QByteArray(R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"vantrel_status"},"id":)") + id + "}");
+        EXPECT_EQ(h.written.back(), QByteArray(R"({"error":{"code":-32600,"message":"Invalid Request"},"id":null,"jsonrpc":"2.0"})"))
+            << id;
+    }
+    EXPECT_EQ(h.written.size(), 5u);
+    EXPECT_TRUE(h.requests.empty()); // nothing was asked of the app
+    server.handleLine(R"({"id":1.5,"method":"ping"})");
+    EXPECT_EQ(h.lastMessage()["id"], 1.5);
+}
+
 TEST(MCPServer, MethodsPingUnknownAndNullId) {
     Harness h;
     MCPServer server = h.make();

@@ -115,14 +115,14 @@ TEST(AutomationServer, PeerRuleComparesUserAndExecutableFile) {
 TEST(AutomationServer, ASilentPeerNeitherStallsOthersNorGetsAReply) {
     const QString path = socketIn("silent");
     AutomationServer server(path, echo());
-    server.setReceiveTimeout(3);
+    server.setReceiveTimeout(1);
     ASSERT_TRUE(server.start());
     const int silent = AutomationSocket::connect(path);
     ASSERT_GE(silent, 0);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(exchange(path, "next"), QByteArray("echo:next"));
-    EXPECT_LT(timer.elapsed(), 2500); // answered while the silent peer still holds its connection
+    EXPECT_LT(timer.elapsed(), 800); // answered while the silent peer still holds its connection
     AutomationSocket::setReceiveTimeout(silent, 5);
     char byte;
     EXPECT_EQ(::recv(silent, &byte, 1, 0), 0); // closed after its time-out, no reply

@@ -259,6 +259,18 @@ TEST_F(RunningApplicationsTest, SingleInstanceGivesUpOnACopyThatNeverQuits) {
     EXPECT_FALSE(apps.isTerminated({copy.pid(), copy.server->socketPath()})) << "the old copy keeps running";
 }
 
+TEST_F(RunningApplicationsTest, SingleInstanceWaitsTheDeadlineItIsGiven) {
+    FakeCopy copy(folder, loop);
+    copy.server->setTerminateHandler([&] { loop.after(1.0, [&] { copy.quit(); }); });
+    ScriptedAlerts alerts;
+    SingleInstanceCheck shortWait = check(alerts);
+    shortWait.deadline = 0.5;
+    EXPECT_FALSE(ensureSingleInstance(shortWait)); // quits after 1 s: too late for a 0.5 s wait
+    EXPECT_GE(loop.virtualClock().elapsed(), 0.5 - 1e-9);
+    EXPECT_LT(loop.virtualClock().elapsed(), 0.5 + 0.2);
+    EXPECT_EQ(alerts.shown().size(), 1u);
+}
+
 TEST_F(RunningApplicationsTest, SingleInstanceAsksEveryCopyAndAlertsIfOneStays) {
     FakeCopy quitter(folder, loop);
     FakeCopy stayer(folder, loop);

@@ -24,7 +24,7 @@ bool ensureSingleInstance(const SingleInstanceCheck& check) {
         }
         return true;
     };
-    const double deadline = check.clock->uptime() + kSingleInstanceDeadline;
+    const double deadline = check.clock->uptime() + check.deadline;
     for (;;) {
         if (allTerminated()) break;
         if (check.clock->uptime() >= deadline || !check.runLoopFor) break;

@@ -10,6 +10,9 @@ class Clock;
 class MainLoop;
 class RunningApplications;
 
+inline constexpr double kSingleInstanceDeadline = 5.0;
+inline constexpr double kSingleInstanceStep = 0.05;
+
 // What the single-instance rule needs, so it runs before the app object
 // exists and in tests on virtual time.
 struct SingleInstanceCheck {
@@ -19,14 +22,12 @@ struct SingleInstanceCheck {
     // Runs the current run loop for about `seconds`, so quitting copies are noticed.
     std::function<void(double seconds)> runLoopFor;
     Alerts* alerts = nullptr;
+    double deadline = kSingleInstanceDeadline; // seconds the other copies get to quit
 };
 
-inline constexpr double kSingleInstanceDeadline = 5.0;
-inline constexpr double kSingleInstanceStep = 0.05;
-
-// Asks every other copy of the app to quit and waits up to five seconds for
-// them. True when this copy may start; false after telling the user that a
-// previous copy is still running.
+// Asks every other copy of the app to quit and waits up to `deadline`
+// seconds (five unless a test says otherwise) for them. True when this copy
+// may start; false after telling the user that a previous copy is still running.
 bool ensureSingleInstance(const SingleInstanceCheck& check);
 
 // Runs Qt's event loop for `seconds`, timed by `loop` (a Qt-backed MainLoop).

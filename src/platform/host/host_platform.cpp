@@ -273,9 +273,10 @@ void HostPlatform::setAlerts(std::unique_ptr<Alerts> alerts) {
     m_platform.alerts = m_parts->alerts.get();
 }
 
-bool HostPlatform::ensureSingleInstance() {
+bool HostPlatform::ensureSingleInstance(double deadline) {
     if (!m_loop || !m_parts->alerts) return true;
     SingleInstanceCheck check;
+    check.deadline = deadline;
     check.bundleIdentifier = m_bundleIdentifier;
     check.applications = m_parts->running.get();
     check.clock = &m_loop->clock();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/apps/single_instance.h"
 #include "platform/platform.h"
 
 #include <QString>
@@ -68,7 +69,7 @@ public:
     void setAlerts(std::unique_ptr<Alerts> alerts);
 
     // The single-instance rule with this platform's facilities (app role).
-    bool ensureSingleInstance();
+    bool ensureSingleInstance(double deadline = kSingleInstanceDeadline);
     // Starts answering other copies; `onTerminate` is how this copy quits politely.
     PresenceServer* announcePresence(std::function<void()> onTerminate);
 

@@ -3,6 +3,7 @@
 #include "automation/consent/agent_access_store.h"
 #include "kit/base/clock.h"
 #include "kit/base/main_loop.h"
+#include "kit/base/relative_date.h"
 #include "kit/ui/adaptive_grid.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/settings_rows.h"

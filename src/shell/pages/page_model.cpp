@@ -1,6 +1,7 @@
 #include "shell/pages/page_model.h"
 
 #include "model/settings/app_settings.h"
+#include "kit/base/relative_date.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,28 +269,6 @@ QString dataRowDetail(std::optional<qint64> size) {
                                 : QStringLiteral("…");
     return QStringLiteral("History, captures, snippets, palettes and recordings: ") + amount +
            QStringLiteral(" in Application Support › Vantrel.");
-}
-
-QString relativeDateText(const QDateTime& date, const QDateTime& now) {
-    const qint64 seconds = date.secsTo(now);
-    const bool past = seconds >= 0;
-    const qint64 s = std::llabs(seconds);
-    auto phrase = [past](qint64 n, const char* unit) -> QString {
-        QString u = QString::fromLatin1(unit) + (n == 1 ? QString() : QStringLiteral("s"));
-        QString body = QString::number(n) + QLatin1Char(' ') + u;
-        return past ? body + QStringLiteral(" ago") : QStringLiteral("in ") + body;
-    };
-    if (s < 60) return QStringLiteral("now");
-    if (s < 3600) return phrase(s / 60, "minute");
-    if (s < 86400) return phrase(s / 3600, "hour");
-    const qint64 days = date.date().daysTo(now.date());
-    if (days == 1) return QStringLiteral("yesterday");
-    if (days == -1) return QStringLiteral("tomorrow");
-    const qint64 d = std::llabs(days);
-    if (d < 7) return phrase(d, "day");
-    if (d < 30) return phrase(d / 7, "week");
-    if (d < 365) return phrase(d / 30, "month");
-    return phrase(d / 365, "year");
 }
 
 QString lastCheckText(const std::optional<QDateTime>& lastCheck, const QDateTime& now) {

@@ -85,8 +85,6 @@ std::vector<ToolID> toggledMenuTiles(std::vector<ToolID> current, ToolID tool, b
 QString loginDetail(const std::optional<QString>& problem, bool needsApproval);
 QString dataRowDetail(std::optional<qint64> size);
 QString lastCheckText(const std::optional<QDateTime>& lastCheck, const QDateTime& now);
-// "yesterday", "3 hours ago", "in 2 days".
-QString relativeDateText(const QDateTime& date, const QDateTime& now);
 
 // ---- About page
 std::vector<ToolID> powerRowTools(ToolPower power);

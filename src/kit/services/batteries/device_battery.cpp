@@ -1,5 +1,7 @@
 #include "kit/services/batteries/device_battery.h"
 
+#include "kit/base/localized_compare.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -27,37 +29,6 @@ constexpr std::array<KindInfo, 12> kKinds{{
     {"applewatch", "Watch"},
     {"dot.radiowaves.left.and.right", "Device"},
 }};
-
-// Splits into alternating runs of digits and non-digits.
-QStringList naturalChunks(const QString& text) {
-    QStringList chunks;
-    QString current;
-    bool currentDigits = false;
-    for (const QChar c : text) {
-        const bool digit = c.isDigit();
-        if (!current.isEmpty() && digit != currentDigits) {
-            chunks << current;
-            current.clear();
-        }
-        currentDigits = digit;
-        current += c;
-    }
-    if (!current.isEmpty()) chunks << current;
-    return chunks;
-}
-
-int compareDigitRuns(QString a, QString b) {
-    auto strip = [](QString& s) {
-        qsizetype i = 0;
-        while (i + 1 < s.size() && s[i] == u'0') ++i;
-        s = s.mid(i);
-    };
-    strip(a);
-    strip(b);
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-    const int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
 
 } // namespace
 
@@ -136,28 +107,6 @@ DeviceBattery::Kind guessDeviceKind(const std::optional<QString>& minorType, con
         if (text.contains(QLatin1String(rule.word))) return rule.kind;
     }
     return Kind::other;
-}
-
-int compareLocalizedStandard(const QString& a, const QString& b) {
-    const QStringList left = naturalChunks(a);
-    const QStringList right = naturalChunks(b);
-    const qsizetype n = std::min(left.size(), right.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString& x = left[i];
-        const QString& y = right[i];
-        const bool xDigits = x.front().isDigit();
-        const bool yDigits = y.front().isDigit();
-        int c = 0;
-        if (xDigits && yDigits) {
-            c = compareDigitRuns(x, y);
-        } else {
-            c = QString::localeAwareCompare(x.toCaseFolded(), y.toCaseFolded());
-            if (c == 0) c = QString::compare(x, y, Qt::CaseInsensitive);
-        }
-        if (c != 0) return c < 0 ? -1 : 1;
-    }
-    if (left.size() != right.size()) return left.size() < right.size() ? -1 : 1;
-    return 0;
 }
 
 void sortForDisplay(std::vector<DeviceBattery>& devices) {

@@ -63,9 +63,6 @@ QString kindLabel(DeviceBattery::Kind kind);
 // Guesses a Bluetooth device's kind from its minor type and its name.
 DeviceBattery::Kind guessDeviceKind(const std::optional<QString>& minorType, const QString& name);
 
-// Finder-like name order: case-insensitive, digit runs compared by value.
-int compareLocalizedStandard(const QString& a, const QString& b);
-
 // Stable sort with the display order.
 void sortForDisplay(std::vector<DeviceBattery>& devices);
 

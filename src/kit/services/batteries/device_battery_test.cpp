@@ -1,5 +1,6 @@
 #include "kit/services/batteries/device_battery.h"
 
+
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -90,27 +91,6 @@ TEST(DeviceBattery, DisplayOrder) {
     // Equal names do not come before each other.
     const auto a = make(10, {}, Kind::mouse, QStringLiteral("Same"));
     EXPECT_FALSE(a.sortsBefore(a));
-}
-
-TEST(DeviceBattery, FinderNameOrder) {
-    struct Case {
-        const char* a;
-        const char* b;
-        int expected;
-    };
-    const Case cases[] = {
-        {"Keyboard 9", "Keyboard 10", -1},
-        {"keyboard", "Keyboard", 0},
-        {"apple", "Banana", -1},
-        {"File 002", "File 2", 0},
-        {"a2b", "a10a", -1},
-        {"Mouse", "Mouse 1", -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-        EXPECT_EQ(compareLocalizedStandard(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.expected);
-        EXPECT_EQ(compareLocalizedStandard(QString::fromUtf8(c.b), QString::fromUtf8(c.a)), -c.expected);
-    }
 }
 
 TEST(DeviceBattery, KindGuess) {
