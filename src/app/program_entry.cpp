@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace vantrel {
@@ -37,11 +38,21 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QString problem;
     SimPlatform sim(loop, AppFolders::releaseBundleIdentifier(), &problem);
     if (!problem.isEmpty()) std::fprintf(stderr, "vantrel: %s\n", qPrintable(problem));
-    // A link given at start goes to a copy that already runs, if there is one;
-    // other copies are asked to quit before this one starts.
+    // A link given at start goes to a copy that already runs, if there is one,
+    // and this copy leaves whatever became of it: any program can open a link,
+    // so a link must never restart the user's app. Only a copy started without
+    // one asks other copies to quit.
     const std::optional<QString> link = linkArgument(QCoreApplication::arguments());
-    if (link && forwardLinkToRunningCopy(sim.runningApplications(), sim.bundleIdentifier(), *link)) return 0;
-    if (!sim.ensureSingleInstance()) return 0;
+    if (link) {
+        const LinkHandOver handOver = forwardLinkToRunningCopy(sim.runningApplications(), sim.bundleIdentifier(), *link);
+        if (handOver.kind == LinkHandOver::Kind::delivered) return 0;
+        if (handOver.kind == LinkHandOver::Kind::refused) {
+            std::fprintf(stderr, "vantrel: Vantrel is running and didn't take the link: %s.\n", qPrintable(handOver.reason));
+            return 1;
+        }
+    } else if (!sim.ensureSingleInstance()) {
+        return 0;
+    }
     const AppFolders folders(sim.places(), std::optional<QString>(sim.bundleIdentifier()));
     Platform& platform = sim.platform();
 
@@ -83,7 +94,9 @@ int VantrelApp::main(int argc, char** argv) {
     if (CommandLine::isCommandLineInvocation(arguments)) {
         std::exit(CommandLine::runCommandLine(arguments.mid(1)));
     }
-    return runApp(argc, argv, sinceStart);
+    // Only a link the running copy refused ends with another status than 0.
+    if (const int status = runApp(argc, argv, sinceStart); status != 0) std::exit(status);
+    return 0;
 }
 
 } // namespace vantrel
