@@ -150,6 +150,7 @@ void BM_StatusCommandWithRefusedFlood(benchmark::State& state) {
     const pid_t flooder = ::fork();
     if (flooder == 0) {
         // Only async-signal-safe calls from here: this is a fork of a threaded process.
+        ::close(hold[1]); // so the parent closing its end is seen
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, socketPath.constData(), std::min(sizeof address.sun_path - 1, size_t(socketPath.size())));
