@@ -8,13 +8,19 @@
 #include "kit/base/json.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -125,6 +131,63 @@ void BM_StatusCommandEndToEnd(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatusCommandEndToEnd)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// `vantrel status` while another process holds 256 connections that the
+// server refuses (it is not our executable): refused peers must not hold slots.
+void BM_StatusCommandWithRefusedFlood(benchmark::State& state) {
+    Setup setup;
+    AutomationServer server(setup.socket, statusHandler());
+    const QString command = binDir() + "/vantrel";
+    server.setOwnExecutable(binDir() + "/Vantrel");
+    server.start();
+    const QByteArray socketPath = QFile::encodeName(setup.socket);
+    int ready[2];
+    int hold[2];
+    if (::pipe(ready) != 0 || ::pipe(hold) != 0) {
+        state.SkipWithError("no pipes");
+        return;
+    }
+    const pid_t flooder = ::fork();
+    if (flooder == 0) {
+        // Only async-signal-safe calls from here: this is a fork of a threaded process.
+        ::close(hold[1]); // so the parent closing its end is seen
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.constData(), std::min(sizeof address.sun_path - 1, size_t(socketPath.size())));
+        int opened = 0;
+        for (int i = 0; i < 256; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) ++opened;
+        }
+        const char byte = opened == 256 ? 1 : 0;
+        [[maybe_unused]] ssize_t n = ::write(ready[1], &byte, 1);
+        char sink;
+        n = ::read(hold[0], &sink, 1); // until the parent closes its end
+        ::_exit(0);
+    }
+    ::close(hold[0]);
+    char opened = 0;
+    [[maybe_unused]] ssize_t n = ::read(ready[0], &opened, 1);
+    if (!opened) state.SkipWithError("could not hold 256 connections");
+    const QByteArray path = command.toUtf8();
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* const argv[] = {const_cast<char*>(path.constData()), const_cast<char*>("status"), nullptr};
+        pid_t pid = 0;
+        int status = -1;
+        if (::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ) == 0) ::waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("vantrel status failed");
+    }
+    ::close(hold[1]);
+    ::waitpid(flooder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+BENCHMARK(BM_StatusCommandWithRefusedFlood)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace vantrel {
@@ -48,17 +49,30 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QString problem;
     HostPlatform::Options options;
     options.bundleIdentifier = AppFolders::releaseBundleIdentifier();
-    options.log = [](const QString& line) { std::fprintf(stderr, "vantrel: %s\n", qPrintable(line)); };
+    // Which backend stands behind each facility, said once this copy really starts.
+    QStringList backendLines;
+    options.log = [&backendLines](const QString& line) { backendLines << line; };
     options.problem = &problem;
     HostPlatform host(PlatformRole::app, &loop, std::move(options));
     if (!problem.isEmpty()) std::fprintf(stderr, "vantrel: %s\n", qPrintable(problem));
     Platform& platform = host.platform();
-    // A link given at start goes to a copy that already runs, if there is one;
-    // other copies are asked to quit before this one starts.
+    // A link given at start goes to a copy that already runs, if there is one,
+    // and this copy leaves whatever became of it: any program can open a link,
+    // so a link must never restart the user's app. Only a copy started without
+    // one asks other copies to quit.
     const std::optional<QString> link = linkArgument(QCoreApplication::arguments());
-    if (link && forwardLinkToRunningCopy(*platform.runningApplications, host.bundleIdentifier(), *link)) return 0;
-    if (!host.ensureSingleInstance(singleInstanceWait(QCoreApplication::arguments()))) return 0;
+    if (link) {
+        const LinkForwarding forwarding = forwardLinkToRunningCopy(*platform.runningApplications, host.bundleIdentifier(), *link);
+        if (forwarding.kind == LinkForwarding::Kind::delivered) return 0;
+        if (forwarding.kind == LinkForwarding::Kind::refused) {
+            std::fprintf(stderr, "vantrel: Vantrel is running and didn't take the link: %s.\n", qPrintable(forwarding.reason));
+            return 1;
+        }
+    } else if (!host.ensureSingleInstance(singleInstanceWait(QCoreApplication::arguments()))) {
+        return 0;
+    }
     const AppFolders folders(*platform.places, std::optional<QString>(host.bundleIdentifier()));
+    for (const QString& line : backendLines) std::fprintf(stderr, "vantrel: %s\n", qPrintable(line));
 
     VantrelApp app(platform, folders);
     UnixSignals signals([&app](int) { app.quit(); });
@@ -98,7 +112,9 @@ int VantrelApp::main(int argc, char** argv) {
     if (CommandLine::isCommandLineInvocation(arguments)) {
         std::exit(CommandLine::runCommandLine(arguments.mid(1)));
     }
-    return runApp(argc, argv, sinceStart);
+    // Only a link the running copy refused ends with another status than 0.
+    if (const int status = runApp(argc, argv, sinceStart); status != 0) std::exit(status);
+    return 0;
 }
 
 } // namespace vantrel

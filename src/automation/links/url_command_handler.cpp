@@ -220,16 +220,26 @@ std::optional<QString> linkArgument(const QStringList& arguments) {
     return std::nullopt;
 }
 
-bool forwardLinkToRunningCopy(const RunningApplications& running, const QString& bundleIdentifier,
-                              const QString& link) {
+LinkForwarding forwardLinkToRunningCopy(const RunningApplications& running, const QString& bundleIdentifier,
+                                      const QString& link) {
+    const std::vector<RunningCopy> copies = running.others(bundleIdentifier);
+    if (copies.empty()) return {};
+    const QString request = QStringLiteral("open-url ") + link;
     // The presence socket speaks one line; a link with a line break is none of ours.
-    if (link.contains(u'\n') || link.contains(u'\r') || link.size() > PresenceServer::kMaxLineLength - 16)
-        return false;
-    for (const RunningCopy& copy : running.others(bundleIdentifier)) {
-        auto reply = running.request(copy, QStringLiteral("open-url ") + link, 2.0);
-        if (reply && *reply == QLatin1String("ok")) return true;
+    if (link.contains(u'\n') || link.contains(u'\r'))
+        return {LinkForwarding::Kind::refused, QStringLiteral("the link has a line break")};
+    if (request.toUtf8().size() > PresenceServer::kMaxLineLength)
+        return {LinkForwarding::Kind::refused, QStringLiteral("the link is too long")};
+    QString reason = QStringLiteral("the running copy didn't answer");
+    for (const RunningCopy& copy : copies) {
+        const auto reply = running.request(copy, request, 2.0);
+        if (!reply) continue;
+        if (*reply == QLatin1String("ok")) return {LinkForwarding::Kind::delivered, {}};
+        // Replies are short words of ours; anything else is shown cut short.
+        const QString said = reply->startsWith(QLatin1String("error ")) ? reply->mid(6) : *reply;
+        reason = QStringLiteral("the running copy refused it (%1)").arg(said.left(80));
     }
-    return false;
+    return {LinkForwarding::Kind::refused, reason};
 }
 
 } // namespace vantrel

@@ -105,9 +105,17 @@ private:
 // first argument), or none.
 std::optional<QString> linkArgument(const QStringList& arguments);
 
-// Hands a link to a running copy of the app through its presence socket;
-// false when no copy runs or none took it.
-bool forwardLinkToRunningCopy(const RunningApplications& running, const QString& bundleIdentifier,
-                              const QString& link);
+// What became of a link handed to a running copy.
+struct LinkForwarding {
+    enum class Kind { noCopy, delivered, refused };
+    Kind kind = Kind::noCopy;
+    QString reason; // why it was refused, for the sender to show
+};
+
+// Hands a link to a running copy of the app through its presence socket.
+// A copy that runs is never asked to quit for a link: it takes the link or
+// the link is refused, and the sender leaves.
+LinkForwarding forwardLinkToRunningCopy(const RunningApplications& running, const QString& bundleIdentifier,
+                                      const QString& link);
 
 } // namespace vantrel

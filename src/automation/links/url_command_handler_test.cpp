@@ -192,7 +192,8 @@ TEST(LinkPresence, RunningCopyReceivesLinks) {
     world.addSwitchable(ToolID::clipboardHistory, true);
     RunningApplications apps(runtime);
 
-    EXPECT_FALSE(forwardLinkToRunningCopy(apps, bundle, "vantrel://clipboard/off")); // no copy runs
+    EXPECT_EQ(forwardLinkToRunningCopy(apps, bundle, "vantrel://clipboard/off").kind,
+              LinkForwarding::Kind::noCopy); // no copy runs: this one starts with the link itself
 
     QProcess owner; // a live process to own the copy's pid
     owner.start("/bin/sleep", {"60"});
@@ -201,7 +202,7 @@ TEST(LinkPresence, RunningCopyReceivesLinks) {
     ASSERT_TRUE(server.listen());
     world.handler.listenOn(server);
 
-    auto pump = [&](std::future<bool>& f) {
+    auto pump = [&](std::future<LinkForwarding>& f) {
         const SystemClock clock;
         const double end = clock.uptime() + 10;
         while (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready && clock.uptime() < end) {
@@ -215,11 +216,17 @@ TEST(LinkPresence, RunningCopyReceivesLinks) {
         auto f = std::async(std::launch::async, [&, l] { return forwardLinkToRunningCopy(apps, bundle, l); });
         return pump(f);
     };
-    EXPECT_TRUE(send("vantrel://clipboard/off"));
+    EXPECT_EQ(send("vantrel://clipboard/off").kind, LinkForwarding::Kind::delivered);
     EXPECT_EQ(world.switched, (std::vector<std::pair<ToolID, bool>>{{ToolID::clipboardHistory, false}}));
-    EXPECT_FALSE(send("no link"));
-    EXPECT_FALSE(send("vantrel://clipboard/on\nterminate"));
+    // Every refusal says why, and none reaches the copy as another request.
+    for (const QString& bad : QStringList{QStringLiteral("no link"), QStringLiteral("vantrel://clipboard/on\nterminate"),
+                               QStringLiteral("vantrel://clipboard/on/") + QString(5000, 'a')}) {
+        const LinkForwarding result = send(bad);
+        EXPECT_EQ(result.kind, LinkForwarding::Kind::refused) << qPrintable(bad.left(40));
+        EXPECT_FALSE(result.reason.isEmpty());
+    }
     EXPECT_EQ(world.switched.size(), 1u);
+    EXPECT_TRUE(server.isListening());
 
     server.close();
     owner.kill();

@@ -1,6 +1,7 @@
 #include "automation/mcp/mcp_installer.h"
 
 #include "automation/installer/command_installer.h"
+#include "kit/base/checked_file.h"
 #include "kit/base/json.h"
 #include "platform/process/proc_folder.h"
 #include "platform/process/process_runner.h"
@@ -122,23 +123,52 @@ QString writeTarget(const QString& path) {
     return current;
 }
 
-enum class ReadState { missing, unreadable, read };
+// An agent's configuration is a few kilobytes; Claude Code's grows with its
+// history, so the limit is generous, but a device or a FIFO is never read.
+constexpr qint64 kConfigFileLimit = 64 * 1024 * 1024;
 
-ReadState readFile(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.exists()) return ReadState::missing;
-    if (!file.open(QIODevice::ReadOnly)) return ReadState::unreadable;
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return ReadState::unreadable;
-    return ReadState::read;
+const QString kByHand = QStringLiteral(" Add the vantrel server by hand.");
+
+// The file's bytes, nothing when there is no file, or the refusal to show.
+Result<std::optional<QByteArray>, Outcome> readConfig(const QString& path) {
+    auto read = readOutsideFile(path, kConfigFileLimit, FollowLinks::yes);
+    if (read) return std::optional<QByteArray>(std::move(read).value());
+    QString why;
+    switch (read.error().problem) {
+    case OutsideFileProblem::missing: return std::optional<QByteArray>();
+    case OutsideFileProblem::isFolder: why = QStringLiteral(" is a folder, not a file"); break;
+    case OutsideFileProblem::notRegular: why = QStringLiteral(" isn't a regular file"); break;
+    case OutsideFileProblem::tooLarge: why = QStringLiteral(" is too large for an agent's settings"); break;
+    case OutsideFileProblem::unreadable: why = QStringLiteral(" can't be read"); break;
+    }
+    return fail(Outcome{false, path + why + QStringLiteral(", so it was left alone.") + kByHand});
+}
+
+// A file its owner made read-only stays as it is, whoever runs this (root
+// could replace it otherwise).
+std::optional<Outcome> refuseReadOnly(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    if (info.st_mode & S_IWUSR) return std::nullopt;
+    return Outcome{false, path + QStringLiteral(" is read-only, so it was left alone.") + kByHand};
 }
 
 Outcome writeFile(const QString& path, const QByteArray& bytes) {
     const QString target = writeTarget(path);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return {false, QStringLiteral("couldn't write ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
+    struct stat before {};
+    const bool replacing = ::stat(QFile::encodeName(target).constData(), &before) == 0;
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {false, QStringLiteral("couldn't write ") + path + QStringLiteral(": ") + file.errorString()};
+    // The new file takes the old one's place with its mode and owner (root
+    // writing a user's file must not leave it root's).
+    if (replacing && file.handle() >= 0) {
+        if (::geteuid() == 0) (void)!::fchown(file.handle(), before.st_uid, before.st_gid);
+        (void)!::fchmod(file.handle(), before.st_mode & 07777);
+    }
+    if (!file.commit())
         return {false, QStringLiteral("couldn't write ") + path + QStringLiteral(": ") + file.errorString()};
     return {true, QStringLiteral("added to ") + path + '.'};
 }
@@ -150,13 +180,13 @@ Outcome backupFailed(const QString& path) {
 } // namespace
 
 Outcome mergeJSON(const QString& file, const QString& key, const Json& entry) {
-    QByteArray bytes;
-    const ReadState state = readFile(file, bytes);
+    const auto read = readConfig(file);
+    if (!read) return read.error();
     Json root = Json::object();
-    const Outcome invalid{false, file + QStringLiteral(" isn't valid JSON, so it was left alone. Add the vantrel server by hand.")};
-    if (state == ReadState::unreadable) return invalid;
-    if (state == ReadState::read) {
-        const std::optional<Json> parsed = json::parse(bytes);
+    const Outcome invalid{false, file + QStringLiteral(" isn't valid JSON, so it was left alone.") + kByHand};
+    if (read.value()) {
+        if (auto readOnly = refuseReadOnly(file)) return *readOnly;
+        const std::optional<Json> parsed = json::parse(*read.value());
         if (!parsed || !parsed->is_object()) return invalid;
         root = *parsed;
         if (!backUp(file)) return backupFailed(file);
@@ -175,12 +205,14 @@ Outcome mergeJSON(const QString& file, const QString& key, const Json& entry) {
 }
 
 Outcome installCodex(const QString& file, const QString& command) {
-    QByteArray bytes;
-    const ReadState state = readFile(file, bytes);
-    const Outcome unusable{false, file + QStringLiteral(" isn't valid TOML, so it was left alone. Add the vantrel server by hand.")};
-    if (state == ReadState::unreadable) return unusable;
+    const auto read = readConfig(file);
+    if (!read) return read.error();
+    if (read.value()) {
+        if (auto readOnly = refuseReadOnly(file)) return *readOnly;
+    }
+    const Outcome unusable{false, file + QStringLiteral(" isn't valid TOML, so it was left alone.") + kByHand};
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
+    const QString text = decoder(read.value().value_or(QByteArray()));
     if (decoder.hasError()) return unusable;
     const std::optional<QString> updated = codexConfig(text, command);
     if (!updated) return unusable;

@@ -7,10 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vantrel;
 using json::Json;
+
+namespace vantrel::MCPInstaller {
+void PrintTo(const Outcome& o, std::ostream* out) { *out << (o.ok ? "ok: " : "not ok: ") << o.message.toStdString(); }
+} // namespace vantrel::MCPInstaller
 
 namespace {
 
@@ -111,17 +117,51 @@ TEST(MCPInstaller, UnusableJsonIsLeftAlone) {
         EXPECT_EQ(contents(h.cursor()), bad);
         EXPECT_FALSE(QFileInfo::exists(h.cursor() + ".vantrel-backup"));
     }
-    Home unreadable; // exists but can't be read as a file
-    QDir().mkpath(unreadable.cursor());
-    EXPECT_EQ(MCPInstaller::install(MCPInstaller::Client::cursor, unreadable.env),
-              (MCPInstaller::Outcome{false, unreadable.cursor() +
-                                                " isn't valid JSON, so it was left alone. Add the vantrel server by hand."}));
-    EXPECT_TRUE(QFileInfo(unreadable.cursor()).isDir());
-    QDir().mkpath(unreadable.codex());
-    EXPECT_EQ(MCPInstaller::install(MCPInstaller::Client::codex, unreadable.env),
-              (MCPInstaller::Outcome{false, unreadable.codex() +
-                                                " isn't valid TOML, so it was left alone. Add the vantrel server by hand."}));
-    EXPECT_TRUE(QFileInfo(unreadable.codex()).isDir());
+}
+
+// What sits at a client's config path, other than a file it can edit: the
+// installer names the real problem, touches nothing and never hangs.
+TEST(MCPInstaller, WhatIsNoEditableFileIsNamedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"folder", [](const QString& p) { QDir().mkpath(p); }, " is a folder, not a file, so it was left alone."},
+        {"fifo", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }, " isn't a regular file, so it was left alone."},
+        {"link to a device", [](const QString& p) { QFile::link("/dev/zero", p); }, " isn't a regular file, so it was left alone."},
+        {"read-only file", [](const QString& p) { put(p, "{}\n"); QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); },
+         " is read-only, so it was left alone."},
+    };
+    for (const Case& c : cases) {
+        for (const MCPInstaller::Client client : {MCPInstaller::Client::cursor, MCPInstaller::Client::codex}) {
+            SCOPED_TRACE(std::string(c.name) + " " + MCPInstaller::rawValue(client).toStdString());
+            Home h;
+            const QString path = client == MCPInstaller::Client::cursor ? h.cursor() : h.codex();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            c.make(path);
+            const QFileInfo before(path);
+            EXPECT_EQ(MCPInstaller::install(client, h.env),
+                      (MCPInstaller::Outcome{false, path + c.says + " Add the vantrel server by hand."}));
+            const QFileInfo after(path);
+            EXPECT_EQ(after.isSymLink(), before.isSymLink());
+            EXPECT_EQ(after.isDir(), before.isDir());
+            EXPECT_EQ(after.permissions(), before.permissions());
+            EXPECT_FALSE(QFileInfo::exists(path + ".vantrel-backup"));
+        }
+    }
+}
+
+TEST(MCPInstaller, AReplacedFileKeepsItsMode) {
+    Home h;
+    put(h.cursor(), R"({"a":1})");
+    ASSERT_EQ(::chmod(QFile::encodeName(h.cursor()).constData(), 0600), 0);
+    ASSERT_TRUE(MCPInstaller::install(MCPInstaller::Client::cursor, h.env).ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(h.cursor()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(contents(h.cursor()).contains("vantrel"));
 }
 
 TEST(MCPInstaller, AFailedBackupStopsTheInstall) {

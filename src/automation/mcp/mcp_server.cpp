@@ -1,7 +1,9 @@
 #include "automation/mcp/mcp_server.h"
 
 #include "kit/catalog/tool_id.h"
+#include "kit/base/checked_file.h"
 #include "kit/base/json.h"
+#include "platform/core/plist_user_defaults.h"
 #include "platform/core/property_list.h"
 
 #include <QFile>
@@ -234,7 +236,9 @@ void MCPServer::handleLine(const QByteArray& line) {
 
     if (method == "initialize") {
         if (auto info = params.find("clientInfo"); info != params.end() && info->is_object()) {
-            if (auto name = textOf(*info, "name")) m_clientName = *name;
+            // Kept for the whole session and sent with every request: a name
+            // the size of a whole message would be too.
+            if (auto name = textOf(*info, "name")) m_clientName = name->left(kMaxClientName);
         }
         QString version = kProtocolVersions.first();
         if (auto asked = textOf(params, "protocolVersion"); asked && kProtocolVersions.contains(*asked)) version = *asked;
@@ -310,7 +314,7 @@ MCPServer::Result MCPServer::call(const QString& name, const Json& arguments) {
         if (minutes <= 1) minutes = 1;
         else if (minutes > 1440) minutes = 1440;
         const qint64 n = qint64(std::trunc(minutes));
-        const QString reason = textOf(arguments, "reason").value_or(m_clientName);
+        const QString reason = textOf(arguments, "reason").value_or(m_clientName).left(kMaxClientName);
         return openLink(QStringLiteral("vantrel://battery/keepawake?minutes=%1&reason=%2")
                             .arg(n)
                             .arg(escapeLinkComponent(reason)),
@@ -455,9 +459,11 @@ int MCPServer::run(int inputFd) {
 }
 
 bool MCPServer::keepAwakeAllowedInDefaults(const QString& defaultsPath) {
-    QFile file(defaultsPath);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const std::optional<QVariant> domain = plist::parse(file.readAll());
+    // The app's own defaults, read under the app's own limit; whatever else
+    // is there (a FIFO, a device, a huge file) allows nothing.
+    const auto read = readOutsideFile(defaultsPath, PlistUserDefaults::kFileLimit, FollowLinks::yes);
+    if (!read) return false;
+    const std::optional<QVariant> domain = plist::parse(read.value());
     if (!domain) return false;
     const QVariant stored = domain->toMap().value(QStringLiteral("batteryCareSettings"));
     QByteArray bytes = stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : stored.toString().toUtf8();

@@ -83,6 +83,8 @@ public:
     QStringList toolNames() const;
 
     static constexpr qsizetype kMaxLine = 4194303;
+    // The client's name and a keep-awake reason are shown to the user; longer ones are cut.
+    static constexpr qsizetype kMaxClientName = 200;
     static QString jsonText(const nlohmann::json& value);
     // Percent-encodes a link query value, keeping the query characters but "&", "=", "?" and "/".
     static QString escapeLinkComponent(const QString& text);

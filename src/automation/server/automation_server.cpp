@@ -52,6 +52,24 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
+// Answers a refused peer and closes, on the accepting thread and without
+// waiting for anything: a refused peer never holds a slot or a thread, however
+// many it opens and however long it keeps them.
+void refuseAtOnce(int fd) {
+    QByteArray message = AutomationServer::refusal();
+    message.append('\n');
+    // 71 bytes always fit in a fresh socket's buffer.
+    [[maybe_unused]] const ssize_t sent = ::send(fd, message.constData(), size_t(message.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    // What the peer already sent is taken off, so closing is a plain end of
+    // stream for it; what comes later isn't waited for.
+    char sink[4096];
+    for (int i = 0; i < 16; ++i) {
+        if (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) <= 0) break;
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 QByteArray AutomationServer::refusal() {
@@ -165,6 +183,19 @@ void AutomationServer::acceptLoop() {
         if (!(fds[0].revents & POLLIN)) continue;
         int connection = ::accept4(core->listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue; // the event is spent; wait for the next
+        PeerCheck check;
+        double timeout;
+        {
+            std::lock_guard lock(core->mutex);
+            check = core->peerCheck;
+            timeout = core->receiveTimeout;
+        }
+        // The peer is checked here, before it gets a slot: slots are for our
+        // own executable only.
+        if (!check || !check(connection)) {
+            refuseAtOnce(connection);
+            continue;
+        }
         {
             std::lock_guard lock(core->mutex);
             if (core->stopping || core->connections >= kMaxConnections) {
@@ -174,35 +205,15 @@ void AutomationServer::acceptLoop() {
             ++core->connections;
             run = core->run;
         }
-        std::thread([core, connection, run]() mutable {
+        std::thread([core, connection, run, timeout]() mutable {
             auto finish = [&] {
                 closeFd(connection);
                 std::lock_guard lock(core->mutex);
                 --core->connections;
                 core->changed.notify_all();
             };
-            PeerCheck check;
-            double timeout;
-            {
-                std::lock_guard lock(core->mutex);
-                check = core->peerCheck;
-                timeout = core->receiveTimeout;
-            }
             AutomationSocket::setReceiveTimeout(connection, timeout);
             AutomationSocket::setSendTimeout(connection, timeout);
-            if (!check || !check(connection)) {
-                AutomationSocket::write(refusal(), connection);
-                // Closing with the peer's request unread would reset the
-                // connection and lose the refusal: end our side, then drain.
-                ::shutdown(connection, SHUT_WR);
-                char sink[4096];
-                for (std::size_t drained = 0; drained < std::size_t(AutomationSocket::kMaxMessage);) {
-                    const ssize_t n = ::recv(connection, sink, sizeof sink, 0);
-                    if (n <= 0) break;
-                    drained += std::size_t(n);
-                }
-                return finish();
-            }
             const std::optional<QByteArray> request = AutomationSocket::read(connection, timeout);
             if (!request) return finish();
 

@@ -99,6 +99,34 @@ TEST(AutomationServer, ServesOnlyThisExecutable) {
     EXPECT_EQ(AutomationServer::refusal().size(), 70);
 }
 
+// A flood of refused peers that keep their connections open, silent or
+// having sent a request, neither waits for a reply nor takes a slot.
+TEST(AutomationServer, RefusedPeersAreAnsweredAtOnceAndHoldNoSlot) {
+    const QString path = socketIn("flood");
+    AutomationServer server(path, echo());
+    constexpr int kFlood = AutomationServer::kMaxConnections;
+    std::atomic<int> checked{0};
+    server.setPeerCheck([&](int) { return ++checked > kFlood; }); // the first kFlood are strangers
+    ASSERT_TRUE(server.start());
+
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<int> held;
+    for (int i = 0; i < kFlood; ++i) {
+        const int fd = AutomationSocket::connect(path);
+        ASSERT_GE(fd, 0) << i;
+        if (i % 2) AutomationSocket::write("{\"op\":\"status\"}", fd); // half send a request, half stay silent
+        AutomationSocket::setReceiveTimeout(fd, 5);
+        const auto refused = AutomationSocket::read(fd);
+        ASSERT_TRUE(refused) << i;
+        EXPECT_EQ(*refused, AutomationServer::refusal());
+        held.push_back(fd); // kept open
+    }
+    EXPECT_LT(timer.elapsed(), 4000); // no refusal waited for the receive time-out
+    EXPECT_EQ(exchange(path, "ours", 2), QByteArray("echo:ours"));
+    for (int fd : held) ::close(fd);
+}
+
 TEST(AutomationServer, PeerRuleComparesUserAndExecutableFile) {
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);

@@ -1,5 +1,7 @@
 #include "kit/ui/app_chooser.h"
 
+#include "kit/base/checked_file.h"
+
 #include "platform/core/property_list.h"
 
 #include <QDialogButtonBox>
@@ -13,9 +15,10 @@
 namespace vantrel {
 
 std::optional<QString> bundleIdentifierOf(const QString& bundlePath) {
-    QFile file(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    auto parsed = plist::parse(file.readAll());
+    constexpr qint64 kInfoPlistLimit = 16 * 1024 * 1024;
+    const auto read = readOutsideFile(bundlePath + QStringLiteral("/Contents/Info.plist"), kInfoPlistLimit, FollowLinks::yes);
+    if (!read) return std::nullopt;
+    auto parsed = plist::parse(read.value());
     if (!parsed) return std::nullopt;
     QString id = parsed->toMap().value(QStringLiteral("CFBundleIdentifier")).toString();
     if (id.isEmpty()) return std::nullopt;

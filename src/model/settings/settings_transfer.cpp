@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/base/checked_file.h"
 #include "kit/base/main_loop.h"
 #include "platform/core/property_list.h"
 #include "platform/core/user_defaults.h"
@@ -128,18 +129,27 @@ std::optional<QString> SettingsTransfer::exportTo(QWidget* window, const QDateTi
 }
 
 Result<QVariantMap, TransferError> SettingsTransfer::readImport(const QString& path) const {
-    // Settings take kilobytes; a file far larger (or a device that never
-    // ends) is no export of ours and is not read whole into memory.
-    constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(TransferError{file.errorString()});
-    const QByteArray bytes = file.read(kMaxImportBytes + 1);
-    if (file.error() != QFileDevice::NoError) return fail(TransferError{file.errorString()});
-    const std::optional<QVariant> parsed = bytes.size() > kMaxImportBytes ? std::nullopt : plist::parse(bytes);
+    // The user picked the file, so a link is followed; a FIFO or a device
+    // never is, and a file far past any settings size is not read whole.
+    const auto read = readOutsideFile(path, kImportFileLimit, FollowLinks::yes);
+    const QString name = QFileInfo(path).fileName();
+    if (!read) {
+        switch (read.error().problem) {
+        case OutsideFileProblem::missing:
+            return fail(TransferError{QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because there is no "
+                                                     "such file.").arg(name)});
+        case OutsideFileProblem::unreadable:
+            return fail(TransferError{QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because you "
+                                                     "don\u2019t have permission to view it.").arg(name)});
+        default:
+            break; // a folder, a device or a huge file: not in the right format
+        }
+    }
+    const std::optional<QVariant> parsed = read ? plist::parse(read.value()) : std::nullopt;
     if (!parsed)
         return fail(TransferError{QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because it "
                                                  "isn\u2019t in the correct format.")
-                                      .arg(QFileInfo(path).fileName())});
+                                      .arg(name)});
     if (parsed->typeId() != QMetaType::QVariantMap) return fail(TransferError{kNotSettingsMessage});
     QVariantMap dictionary = parsed->toMap();
     if (dictionary.isEmpty() || !dictionary.contains(kExportKey)) return fail(TransferError{kNotSettingsMessage});
@@ -165,10 +175,11 @@ Status<TransferError> SettingsTransfer::stage(const QVariantMap& dictionary) con
 
 void SettingsTransfer::applyPending() const {
     const QString path = pendingFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    // The app stages this file itself: a link, a FIFO, a device or a huge
+    // file there is no staged import, and is left alone like an unreadable one.
+    const auto read = readOutsideFile(path, kPendingFileLimit);
+    if (!read) return;
+    const QByteArray& bytes = read.value();
     const std::optional<QVariant> parsed = plist::parse(bytes);
     if (!parsed || parsed->typeId() != QMetaType::QVariantMap) return;
 

@@ -38,6 +38,10 @@ public:
     static inline const QString kExportKey = QStringLiteral("__vantrelExport");
     static inline const QString kResetKey = QStringLiteral("__vantrelReset");
     static inline const QString kPendingFileName = QStringLiteral("Pending Settings.plist");
+    // Settings take kilobytes; files past these are no settings of ours. Both
+    // become the defaults domain, so neither may exceed what the defaults read.
+    static constexpr qint64 kImportFileLimit = 16 * 1024 * 1024;
+    static constexpr qint64 kPendingFileLimit = 16 * 1024 * 1024;
     static inline const QString kNotSettingsMessage =
         QStringLiteral("This file isn't Vantrel settings. Choose a file made with Export Settings.");
     static inline const QString kNothingToExportMessage =

@@ -1,5 +1,6 @@
 #include "platform/core/plist_user_defaults.h"
 
+#include "kit/base/checked_file.h"
 #include "kit/base/clock.h"
 #include "kit/base/main_loop.h"
 #include "platform/core/property_list.h"
@@ -62,12 +63,12 @@ QString PlistUserDefaults::defaultPath(const QString& bundleIdentifier, const QS
 void PlistUserDefaults::loadLocked() const {
     if (m_loaded) return;
     m_loaded = true;
-    QFile file(m_path);
-    if (!file.exists()) return;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        if (auto parsed = plist::parse(bytes); parsed && parsed->typeId() == QMetaType::QVariantMap) {
+    // Someone may have linked the file elsewhere (a dotfile manager): followed,
+    // but only to a regular file of sane size.
+    const auto read = readOutsideFile(m_path, kFileLimit, FollowLinks::yes);
+    if (!read && read.error().problem == OutsideFileProblem::missing) return;
+    if (read) {
+        if (auto parsed = plist::parse(read.value()); parsed && parsed->typeId() == QMetaType::QVariantMap) {
             m_domain = parsed->toMap();
             return;
         }

@@ -18,6 +18,9 @@ class MainLoop;
 // starts empty.
 class PlistUserDefaults final : public UserDefaults {
 public:
+    // A defaults domain larger than this is no settings file of ours.
+    static constexpr qint64 kFileLimit = 16 * 1024 * 1024;
+
     // `clock` dates a set-aside file; the loop's clock (or the system clock) when null.
     explicit PlistUserDefaults(QString filePath, MainLoop* loop = nullptr, const Clock* clock = nullptr);
     ~PlistUserDefaults() override;

@@ -1,5 +1,7 @@
 #include "platform/metadata/metadata_tools.h"
 
+#include "kit/base/checked_file.h"
+
 #include "platform/core/property_list.h"
 #include "platform/metadata/file_metadata_index.h"
 #include "platform/process/process_runner.h"
@@ -19,9 +21,10 @@ Output usage(const QString& message) {
 }
 
 QString bundleIdentifier(const QString& bundle) {
-    QFile info(bundle + QStringLiteral("/Contents/Info.plist"));
-    if (!info.open(QIODevice::ReadOnly)) return {};
-    const auto parsed = plist::parse(info.read(1 << 20));
+    constexpr qint64 kInfoPlistLimit = 1 << 20;
+    const auto read = readOutsideFile(bundle + QStringLiteral("/Contents/Info.plist"), kInfoPlistLimit, FollowLinks::yes);
+    if (!read) return {};
+    const auto parsed = plist::parse(read.value());
     if (!parsed) return {};
     return parsed->toMap().value(QStringLiteral("CFBundleIdentifier")).toString();
 }

@@ -1,5 +1,6 @@
 #include "platform/sim/sim_mac.h"
 
+#include "kit/base/checked_file.h"
 #include "kit/base/json.h"
 #include "platform/core/places.h"
 #include "platform/sim/sim_shared_state.h"
@@ -71,11 +72,12 @@ QString SimMac::defaultRoot() {
 std::unique_ptr<SimMac> SimMac::load(QString* problem) {
     const QString named = qEnvironmentVariable("VANTREL_SIM");
     if (!named.isEmpty() && named != QLatin1String("default")) {
-        QFile file(named);
+        constexpr qint64 kScenarioFileLimit = 16 * 1024 * 1024;
+        const auto read = readOutsideFile(named, kScenarioFileLimit, FollowLinks::yes);
         QString why;
-        if (!file.open(QIODevice::ReadOnly)) {
-            why = file.errorString();
-        } else if (auto parsed = json::parse(file.readAll()); !parsed || !parsed->is_object()) {
+        if (!read) {
+            why = read.error().reason;
+        } else if (auto parsed = json::parse(read.value()); !parsed || !parsed->is_object()) {
             why = QStringLiteral("not a JSON object");
         } else {
             return std::make_unique<SimMac>(*parsed);

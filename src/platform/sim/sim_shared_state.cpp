@@ -1,5 +1,6 @@
 #include "platform/sim/sim_shared_state.h"
 
+#include "kit/base/checked_file.h"
 #include "kit/base/json.h"
 
 #include <QDir>
@@ -20,7 +21,8 @@ class FileLock {
 public:
     FileLock(const QString& path, bool exclusive) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Never through a link, and never waiting on a FIFO someone put there.
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (m_fd < 0) return;
         int rc;
         do {
@@ -42,10 +44,14 @@ private:
     int m_fd = -1;
 };
 
+// The state is small; a link, a FIFO, a device or a huge file there reads as
+// no state at all, and the next change replaces it with a file.
+constexpr qint64 kStateFileLimit = 4 * 1024 * 1024;
+
 json::Json readState(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return json::Json::object();
-    auto parsed = json::parse(file.readAll());
+    auto read = readOutsideFile(path, kStateFileLimit);
+    if (!read) return json::Json::object();
+    auto parsed = json::parse(read.value());
     return (parsed && parsed->is_object()) ? std::move(*parsed) : json::Json::object();
 }
 

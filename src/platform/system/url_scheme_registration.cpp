@@ -2,6 +2,8 @@
 
 #include "platform/system/login_item_service.h"
 
+#include "kit/base/checked_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -18,9 +20,16 @@ QString xdgFolder(const char* variable, const QString& fallback) {
     return folder;
 }
 
-QString readText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+// The text of a file this may rewrite: empty when there is none; nothing when
+// something other than a regular file of sane size is there, which is then
+// left alone rather than replaced.
+constexpr qint64 kTextFileLimit = 4 * 1024 * 1024;
+
+Result<QString, QString> readText(const QString& path) {
+    const auto read = readOutsideFile(path, kTextFileLimit, FollowLinks::yes);
+    if (read) return QString::fromUtf8(read.value());
+    if (read.error().problem == OutsideFileProblem::missing) return QString();
+    return fail(QStringLiteral("%1 was left alone: %2.").arg(path, read.error().reason));
 }
 
 std::optional<QString> writeText(const QString& path, const QString& text) {
@@ -97,20 +106,24 @@ std::optional<QString> UrlSchemeRegistration::registerScheme() {
                               return c.unicode() < 0x20 || c.unicode() == 0x7F;
                           });
     if (unusable) return QStringLiteral("The app's location can't be written into a desktop entry.");
-    if (readText(entryPath()) != entryText()) {
+    const auto entry = readText(entryPath());
+    if (!entry) return entry.error();
+    if (entry.value() != entryText()) {
         if (auto error = writeText(entryPath(), entryText())) return error;
     }
-    const QString current = readText(m_mimeApps);
-    const QString wanted = withDefaultHandler(current);
-    if (current != wanted) {
+    const auto current = readText(m_mimeApps);
+    if (!current) return current.error();
+    const QString wanted = withDefaultHandler(current.value());
+    if (current.value() != wanted) {
         if (auto error = writeText(m_mimeApps, wanted)) return error;
     }
     return std::nullopt;
 }
 
 bool UrlSchemeRegistration::isRegistered() const {
-    const QString current = readText(m_mimeApps);
-    return readText(entryPath()) == entryText() && withDefaultHandler(current) == current;
+    const auto current = readText(m_mimeApps);
+    const auto entry = readText(entryPath());
+    return current && entry && entry.value() == entryText() && withDefaultHandler(current.value()) == current.value();
 }
 
 } // namespace vantrel

@@ -1,5 +1,7 @@
 #include "kit/services/ambient/quick_notes.h"
 
+#include "kit/base/checked_file.h"
+
 #include "kit/base/json.h"
 #include "kit/base/main_loop.h"
 
@@ -91,11 +93,10 @@ QString QuickNotes::defaultPath(const QString& applicationSupport) {
 }
 
 std::vector<QuickNote> QuickNotes::readFile(const QString& path, const QDateTime& now) {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const auto parsed = json::parse(bytes);
+    constexpr qint64 kNotesFileLimit = 16 * 1024 * 1024;
+    const auto read = readOutsideFile(path, kNotesFileLimit);
+    if (!read && read.error().problem == OutsideFileProblem::missing) return {};
+    const auto parsed = read ? json::parse(read.value()) : std::nullopt;
     if (!parsed || !parsed->is_array()) {
         QFile::rename(path, asideName(path, now));
         return {};

@@ -1,5 +1,7 @@
 #include "kit/services/files/app_folders.h"
 
+#include "kit/base/checked_file.h"
+
 #include "kit/base/safe_name.h"
 
 #include <QDir>
@@ -62,11 +64,11 @@ std::optional<QString> AppFolders::enclosingAppBundleID(const QString& executabl
 }
 
 std::optional<QString> bundleIdentifierOfBundle(const QString& bundlePath) {
-    QFile file(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    // Info.plist files are small; anything huge is not one.
-    if (file.size() > 16 * 1024 * 1024) return std::nullopt;
-    const auto parsed = plist::parse(file.readAll());
+    // Info.plist files are small; anything huge, or no file at all, is not one.
+    constexpr qint64 kInfoPlistLimit = 16 * 1024 * 1024;
+    const auto read = readOutsideFile(bundlePath + QStringLiteral("/Contents/Info.plist"), kInfoPlistLimit, FollowLinks::yes);
+    if (!read) return std::nullopt;
+    const auto parsed = plist::parse(read.value());
     if (!parsed || parsed->typeId() != QMetaType::QVariantMap) return std::nullopt;
     const QVariant id = parsed->toMap().value(QStringLiteral("CFBundleIdentifier"));
     if (id.typeId() != QMetaType::QString) return std::nullopt;

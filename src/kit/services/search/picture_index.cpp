@@ -1,5 +1,7 @@
 #include "kit/services/search/picture_index.h"
 
+#include "kit/base/checked_file.h"
+
 #include "kit/base/json.h"
 #include "platform/core/user_defaults.h"
 #include "platform/metadata/picture_recognition.h"
@@ -78,9 +80,10 @@ std::optional<QHash<QString, PictureIndex::Entry>> decodeIndex(const QByteArray&
 void PictureIndex::loadIfNeededLocked() {
     if (m_loaded) return;
     m_loaded = true;
-    QFile f(m_file);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    if (auto entries = decodeIndex(f.readAll())) m_entries = std::move(*entries);
+    constexpr qint64 kIndexFileLimit = 64 * 1024 * 1024;
+    const auto read = readOutsideFile(m_file, kIndexFileLimit);
+    if (!read) return; // rebuilt from the pictures, as if it were missing
+    if (auto entries = decodeIndex(read.value())) m_entries = std::move(*entries);
 }
 
 namespace {
