@@ -1,0 +1,154 @@
+#include "platform/x11/x11_connection.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <xcb/randr.h>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-x11.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vantrel {
+
+std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, QString* problem) {
+    const QByteArray name = displayName.toLocal8Bit();
+    int screenNumber = 0;
+    xcb_connection_t* xcb = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
+    if (!xcb || xcb_connection_has_error(xcb)) {
+        if (problem) *problem = QStringLiteral("can't reach the X display %1").arg(displayName.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName);
+        if (xcb) xcb_disconnect(xcb);
+        return nullptr;
+    }
+    std::unique_ptr<X11Connection> c(new X11Connection);
+    c->m_xcb = xcb;
+    c->m_displayName = name.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(xcb));
+    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    c->m_screen = it.data;
+
+    auto* ewmh = new xcb_ewmh_connection_t{};
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(xcb, ewmh);
+    if (!xcb_ewmh_init_atoms_replies(ewmh, cookies, nullptr)) {
+        delete ewmh;
+        if (problem) *problem = QStringLiteral("the X display answers no atoms");
+        return nullptr;
+    }
+    c->m_ewmh = {ewmh, [](xcb_ewmh_connection_t* e) {
+                     xcb_ewmh_connection_wipe(e);
+                     delete e;
+                 }};
+
+    // Extensions: ask for all at once, then read the answers.
+    xcb_prefetch_extension_data(xcb, &xcb_input_id);
+    xcb_prefetch_extension_data(xcb, &xcb_randr_id);
+    xcb_prefetch_extension_data(xcb, &xcb_test_id);
+    if (const auto* input = xcb_get_extension_data(xcb, &xcb_input_id); input && input->present) {
+        auto* version = xcb_input_xi_query_version_reply(xcb, xcb_input_xi_query_version(xcb, 2, 2), nullptr);
+        if (version && version->major_version >= 2)
+            c->m_xinputOpcode = input->major_opcode;
+        std::free(version);
+    }
+    if (const auto* randr = xcb_get_extension_data(xcb, &xcb_randr_id); randr && randr->present) {
+        auto* version = xcb_randr_query_version_reply(xcb, xcb_randr_query_version(xcb, 1, 5), nullptr);
+        if (version) c->m_randrFirstEvent = randr->first_event;
+        std::free(version);
+    }
+    if (const auto* test = xcb_get_extension_data(xcb, &xcb_test_id); test && test->present) c->m_xtest = true;
+    std::uint8_t xkbEvent = 0;
+    if (xkb_x11_setup_xkb_extension(xcb, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEvent, nullptr))
+        c->m_xkbFirstEvent = xkbEvent;
+
+    // Events are read when the socket has data, and once more before the
+    // thread sleeps: replies waited for may have queued events behind them.
+    if (QCoreApplication::instance()) {
+        X11Connection* self = c.get();
+        c->m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(xcb), QSocketNotifier::Read);
+        QObject::connect(c->m_notifier.get(), &QSocketNotifier::activated, c->m_notifier.get(),
+                         [self] { self->dispatchPending(); });
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, c->m_notifier.get(),
+                             [self] { self->dispatchPending(); });
+        }
+    }
+    return c;
+}
+
+X11Connection::~X11Connection() {
+    *m_alive = false;
+    m_notifier.reset();
+    m_ewmh.reset();
+    if (m_xcb) xcb_disconnect(m_xcb);
+}
+
+xcb_atom_t X11Connection::atom(const char* name) {
+    if (auto it = m_atoms.find(name); it != m_atoms.end()) return it->second;
+    auto* reply = xcb_intern_atom_reply(m_xcb, xcb_intern_atom(m_xcb, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    if (atom != XCB_ATOM_NONE) m_atoms.emplace(name, atom);
+    return atom;
+}
+
+void X11Connection::prefetchAtoms(const std::vector<const char*>& names) {
+    std::vector<std::pair<const char*, xcb_intern_atom_cookie_t>> cookies;
+    for (const char* name : names) {
+        if (!m_atoms.count(name)) cookies.push_back({name, xcb_intern_atom(m_xcb, 0, std::uint16_t(std::strlen(name)), name)});
+    }
+    for (auto& [name, cookie] : cookies) {
+        auto* reply = xcb_intern_atom_reply(m_xcb, cookie, nullptr);
+        if (reply && reply->atom != XCB_ATOM_NONE) m_atoms.emplace(name, reply->atom);
+        std::free(reply);
+    }
+}
+
+int X11Connection::addEventHandler(EventHandler handler) {
+    const int token = m_nextToken++;
+    m_handlers.emplace(token, std::move(handler));
+    return token;
+}
+
+void X11Connection::removeEventHandler(int token) { m_handlers.erase(token); }
+
+void X11Connection::flush() { xcb_flush(m_xcb); }
+
+void X11Connection::sync() {
+    std::free(xcb_get_input_focus_reply(m_xcb, xcb_get_input_focus(m_xcb), nullptr));
+}
+
+void X11Connection::selectRootEvents(std::uint32_t mask) {
+    if ((m_rootMask | mask) == m_rootMask) return;
+    m_rootMask |= mask;
+    xcb_change_window_attributes(m_xcb, root(), XCB_CW_EVENT_MASK, &m_rootMask);
+    xcb_flush(m_xcb);
+}
+
+void X11Connection::dispatchPending() {
+    const auto alive = m_alive;
+    while (*alive) {
+        xcb_generic_event_t* event = xcb_poll_for_event(m_xcb);
+        if (!event) break;
+        dispatch(event);
+        std::free(event);
+    }
+}
+
+void X11Connection::dispatch(xcb_generic_event_t* event) {
+    // A handler may add or remove handlers (or end the connection's users).
+    std::vector<int> tokens;
+    tokens.reserve(m_handlers.size());
+    for (const auto& [token, handler] : m_handlers) tokens.push_back(token);
+    const auto alive = m_alive;
+    for (int token : tokens) {
+        if (!*alive) return;
+        auto it = m_handlers.find(token);
+        if (it == m_handlers.end()) continue;
+        auto handler = it->second;
+        handler(*event);
+    }
+}
+
+} // namespace vantrel
