@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <xcb/randr.h>
 #include <xcb/xinput.h>
@@ -9,6 +10,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 
 #include <cstdlib>
+#include <poll.h>
 #include <cstring>
 
 namespace vantrel {
@@ -53,7 +55,11 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, Q
     }
     if (const auto* randr = xcb_get_extension_data(xcb, &xcb_randr_id); randr && randr->present) {
         auto* version = xcb_randr_query_version_reply(xcb, xcb_randr_query_version(xcb, 1, 5), nullptr);
-        if (version) c->m_randrFirstEvent = randr->first_event;
+        if (version) {
+            c->m_randrFirstEvent = randr->first_event;
+            xcb_randr_select_input(xcb, c->root(), XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                                       XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+        }
         std::free(version);
     }
     if (const auto* test = xcb_get_extension_data(xcb, &xcb_test_id); test && test->present) c->m_xtest = true;
@@ -136,7 +142,50 @@ void X11Connection::dispatchPending() {
     }
 }
 
+bool X11Connection::waitForEvent(const std::function<bool(const xcb_generic_event_t&)>& match, int timeoutMs) {
+    xcb_flush(m_xcb);
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto alive = m_alive;
+    while (true) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_xcb)) {
+            const bool found = match(*event);
+            dispatch(event);
+            std::free(event);
+            if (!*alive) return false;
+            if (found) return true;
+        }
+        if (xcb_connection_has_error(m_xcb)) return false;
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0) return false;
+        pollfd p{xcb_get_file_descriptor(m_xcb), POLLIN, 0};
+        ::poll(&p, 1, int(remaining));
+    }
+}
+
+QPoint X11Connection::primaryOrigin() {
+    if (m_primaryOrigin) return *m_primaryOrigin;
+    QPoint origin(0, 0);
+    if (m_randrFirstEvent) {
+        auto* reply = xcb_randr_get_monitors_reply(m_xcb, xcb_randr_get_monitors(m_xcb, root(), 1), nullptr);
+        if (reply) {
+            auto it = xcb_randr_get_monitors_monitors_iterator(reply);
+            bool first = true;
+            for (; it.rem; xcb_randr_monitor_info_next(&it)) {
+                if (it.data->primary || first) origin = QPoint(it.data->x, it.data->y);
+                if (it.data->primary) break;
+                first = false;
+            }
+        }
+        std::free(reply);
+    }
+    m_primaryOrigin = origin;
+    return origin;
+}
+
 void X11Connection::dispatch(xcb_generic_event_t* event) {
+    // A change of the screens may move the primary monitor.
+    if (m_randrFirstEvent && (event->response_type & 0x7f) == *m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY)
+        m_primaryOrigin.reset();
     // A handler may add or remove handlers (or end the connection's users).
     std::vector<int> tokens;
     tokens.reserve(m_handlers.size());

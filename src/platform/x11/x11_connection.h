@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -58,8 +59,15 @@ public:
     void dispatchPending();
     // Waits until the server has handled every request sent so far.
     void sync();
-    // Adds event-mask bits to a window's selection of this connection.
+    // Adds event-mask bits to the root window's selection of this connection.
     void selectRootEvents(std::uint32_t mask);
+    // Waits up to `timeoutMs` for an event that `match` accepts, handing
+    // every event that arrives meanwhile to the handlers as usual.
+    bool waitForEvent(const std::function<bool(const xcb_generic_event_t&)>& match, int timeoutMs);
+
+    // Where the primary monitor's top-left corner lies on the root window:
+    // global coordinates are root coordinates less this.
+    QPoint primaryOrigin();
 
 private:
     X11Connection() = default;
@@ -77,6 +85,7 @@ private:
     std::map<int, EventHandler> m_handlers;
     int m_nextToken = 1;
     std::uint32_t m_rootMask = 0;
+    std::optional<QPoint> m_primaryOrigin;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -91,6 +91,7 @@ TEST_F(X11HotKeyTest, ACombinationAnotherClientHoldsIsRefusedAsHeldElsewhere) {
     // A free combination passes, and the trial leaves no grab behind.
     const KeyCombo free{keycode::kM, kControl | kCommand, QStringLiteral("M")};
     EXPECT_EQ(shortcuts.problem(free, {}, std::nullopt), std::nullopt);
+    connection->sync();
     EXPECT_TRUE(display.grabKey(free.keyCode, free.modifiers));
 }
 

@@ -149,7 +149,7 @@ xcb_atom_t X11TestDisplay::atom(const char* name) const {
 bool X11TestDisplay::waitForWindowManager() {
     const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
     const xcb_atom_t workArea = atom("_NET_WORKAREA");
-    return waitFor([&] {
+    const bool announced = waitFor([&] {
         bool ok = true;
         for (xcb_atom_t a : {check, workArea}) {
             auto* reply = xcb_get_property_reply(m_client, xcb_get_property(m_client, 0, root(), a, XCB_ATOM_ANY, 0, 4), nullptr);
@@ -159,6 +159,31 @@ bool X11TestDisplay::waitForWindowManager() {
         if (!ok) QThread::usleep(5000);
         return ok;
     }, 10);
+    if (!announced) return false;
+    // Openbox announces itself before it takes windows: a probe window it
+    // frames shows it is ready. A probe mapped too early is never taken, so
+    // each try gets a fresh one.
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const xcb_window_t probe = xcb_generate_id(m_client);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_client)).data;
+        xcb_create_window(m_client, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_map_window(m_client, probe);
+        xcb_flush(m_client);
+        const bool taken = waitFor([&] {
+            auto* reply = xcb_get_property_reply(m_client, xcb_get_property(m_client, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+            const bool framed = reply && xcb_get_property_value_length(reply) == 16;
+            std::free(reply);
+            if (!framed) QThread::usleep(2000);
+            return framed;
+        }, 0.2);
+        xcb_destroy_window(m_client, probe);
+        sync();
+        if (taken) return true;
+    }
+    return false;
 }
 
 bool X11TestDisplay::waitFor(const std::function<bool()>& done, double seconds) {
@@ -206,25 +231,51 @@ xcb_window_t X11TestDisplay::createWindow(const WindowSpec& spec) {
         sync();
         return window;
     }
-    // Managed once the window manager lists it.
-    const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
-    waitFor([&] {
-        auto* reply = xcb_get_property_reply(m_client, xcb_get_property(m_client, 0, root(), clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    // Managed once the window manager lists it in stacking order and has framed it.
+    const xcb_atom_t stacking = atom("_NET_CLIENT_LIST_STACKING");
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    const bool managed = waitFor([&] {
+        auto* reply = xcb_get_property_reply(m_client, xcb_get_property(m_client, 0, root(), stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        auto* framed = xcb_get_property_reply(m_client, xcb_get_property(m_client, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
         bool found = false;
         if (reply) {
             const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
             const int count = xcb_get_property_value_length(reply) / 4;
             for (int i = 0; i < count && !found; ++i) found = ids[i] == window;
         }
+        found = found && framed && xcb_get_property_value_length(framed) == 16;
         std::free(reply);
+        std::free(framed);
         if (!found) QThread::usleep(1000);
         return found;
     });
+    if (!managed) qWarning("X11TestDisplay: openbox did not take window %u in time", window);
     return window;
 }
 
 void X11TestDisplay::destroyWindow(xcb_window_t window) {
     xcb_destroy_window(m_client, window);
+    xcb_flush(m_client);
+}
+
+void X11TestDisplay::maximize(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_WM_STATE");
+    message.data.data32[0] = 1; // add
+    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 2;
+    xcb_send_event(m_client, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(m_client);
+}
+
+void X11TestDisplay::moveByClient(xcb_window_t window, int x, int y) {
+    const std::uint32_t values[] = {std::uint32_t(x), std::uint32_t(y)};
+    xcb_configure_window(m_client, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(m_client);
 }
 
@@ -268,11 +319,20 @@ void X11TestDisplay::setCardinalProperty(xcb_window_t window, const char* name, 
 }
 
 QRect X11TestDisplay::xwininfoFrame(xcb_window_t window) const {
+    // The window manager's frame is the top-level ancestor of the client.
+    xcb_window_t frame = window;
+    while (true) {
+        auto* tree = xcb_query_tree_reply(m_client, xcb_query_tree(m_client, frame), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : XCB_NONE;
+        std::free(tree);
+        if (parent == XCB_NONE || parent == root()) break;
+        frame = parent;
+    }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_displayName);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("-frame")});
+    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(frame)});
     if (!p.waitForFinished(5000)) return {};
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     auto field = [&out](const char* label) {

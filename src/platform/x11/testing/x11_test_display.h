@@ -49,6 +49,10 @@ public:
     // lists it (or it is mapped, without one).
     xcb_window_t createWindow(const WindowSpec& spec);
     void destroyWindow(xcb_window_t window);
+    // Asks the window manager to maximise the window, as its title-bar button would.
+    void maximize(xcb_window_t window);
+    // Moves the window as its own client would (a configure request).
+    void moveByClient(xcb_window_t window, int x, int y);
 
     // XTEST: presses or releases one key by X key code.
     void fakeKey(std::uint8_t keyCode, bool press);
