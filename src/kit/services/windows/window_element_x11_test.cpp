@@ -43,10 +43,13 @@ TEST_F(X11WindowsTest, TheWindowListShowsTheTestWindowsWithTheirOwnersPids) {
     display.createWindow({.title = QStringLiteral("Mail"), .pid = 4343, .wmClass = QStringLiteral("Mail")});
     display.createWindow({.title = QStringLiteral("Notes two"), .pid = 4242, .wmClass = QStringLiteral("Notes")});
 
+    // Front first: openbox raises the newest window, soon after it maps it.
+    EXPECT_TRUE(X11TestDisplay::waitFor([&] {
+        const auto list = windows->windowList();
+        return !list.empty() && list[0].title == QStringLiteral("Notes two");
+    }));
     const auto list = windows->windowList();
     ASSERT_EQ(list.size(), 3u);
-    // Front first: the newest window is on top.
-    EXPECT_EQ(list[0].title, QStringLiteral("Notes two"));
     auto byTitle = [&](const QString& title) {
         return *std::find_if(list.begin(), list.end(), [&](const WindowInfo& w) { return w.title == title; });
     };
