@@ -68,16 +68,19 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, Q
                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEvent, nullptr))
         c->m_xkbFirstEvent = xkbEvent;
 
-    // Events are read when the socket has data, and once more before the
-    // thread sleeps: replies waited for may have queued events behind them.
+    // Events are read when the socket has data.
     if (QCoreApplication::instance()) {
         X11Connection* self = c.get();
         c->m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(xcb), QSocketNotifier::Read);
         QObject::connect(c->m_notifier.get(), &QSocketNotifier::activated, c->m_notifier.get(),
                          [self] { self->dispatchPending(); });
+        // Replies waited for may leave events in the library's queue, where
+        // the socket shows nothing: they are taken at every turn of the loop.
         if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
             QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, c->m_notifier.get(),
-                             [self] { self->dispatchPending(); });
+                             [self] { self->dispatchQueued(); });
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, c->m_notifier.get(),
+                             [self] { self->dispatchQueued(); });
         }
     }
     return c;
@@ -180,6 +183,16 @@ QPoint X11Connection::primaryOrigin() {
     }
     m_primaryOrigin = origin;
     return origin;
+}
+
+void X11Connection::dispatchQueued() {
+    const auto alive = m_alive;
+    while (*alive) {
+        xcb_generic_event_t* event = xcb_poll_for_queued_event(m_xcb);
+        if (!event) break;
+        dispatch(event);
+        std::free(event);
+    }
 }
 
 void X11Connection::dispatch(xcb_generic_event_t* event) {

@@ -57,6 +57,8 @@ public:
     void flush();
     // Hands every event already received to the handlers.
     void dispatchPending();
+    // The same for events already read from the socket, without reading it.
+    void dispatchQueued();
     // Waits until the server has handled every request sent so far.
     void sync();
     // Adds event-mask bits to the root window's selection of this connection.
