@@ -235,6 +235,14 @@ std::vector<EwmhWindows::Window> EwmhWindows::windowsOf(std::int32_t pid) const 
     return out;
 }
 
+int EwmhWindows::addWindowListObserver(std::function<void()> observer) {
+    const int token = m_nextListObserver++;
+    m_listObservers.emplace(token, std::move(observer));
+    return token;
+}
+
+void EwmhWindows::removeWindowListObserver(int token) { m_listObservers.erase(token); }
+
 void EwmhWindows::activate(std::uint32_t window) {
     xcb_ewmh_request_change_active_window(m_connection.ewmh(), 0, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
                                           XCB_CURRENT_TIME, XCB_NONE);
@@ -605,6 +613,14 @@ void EwmhWindows::onEvent(const void* raw) {
         for (auto id : m_knownClients)
             if (std::find(now.begin(), now.end(), id) == now.end()) removed.push_back(id);
         m_knownClients = now;
+        if (!added.empty() || !removed.empty()) {
+            for (const auto& [token, observer] : m_listObservers) {
+                m_loop.post([alive = m_alive, this, token = token] {
+                    if (!*alive) return;
+                    if (auto it = m_listObservers.find(token); it != m_listObservers.end()) it->second();
+                });
+            }
+        }
         if (m_observers.empty()) return;
         for (const auto& w : read(added)) {
             for (const auto& weak : m_observers)

@@ -51,6 +51,10 @@ public:
     std::optional<Window> window(std::uint32_t id) const;
     std::uint32_t activeWindow() const;
 
+    // The set of managed windows changed; told on the main loop.
+    int addWindowListObserver(std::function<void()> observer);
+    void removeWindowListObserver(int token);
+
     // Commands to the window manager.
     void activate(std::uint32_t window);
     void minimize(std::uint32_t window);
@@ -101,6 +105,8 @@ private:
     std::set<std::uint32_t> m_watched;
     std::vector<std::uint32_t> m_knownClients;
     std::vector<std::weak_ptr<EwmhAXObserver>> m_observers;
+    std::map<int, std::function<void()>> m_listObservers;
+    int m_nextListObserver = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -216,6 +216,9 @@ xcb_window_t X11TestDisplay::createWindow(const WindowSpec& spec) {
         const std::uint32_t pid = std::uint32_t(spec.pid);
         xcb_change_property(m_client, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     }
+    // Closing asks the client instead of killing its connection.
+    const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+    xcb_change_property(m_client, XCB_PROP_MODE_REPLACE, window, atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1, &deleteWindow);
     xcb_size_hints_t hints{};
     xcb_icccm_size_hints_set_position(&hints, 1, spec.frame.x(), spec.frame.y());
     if (!spec.minSize.isEmpty()) xcb_icccm_size_hints_set_min_size(&hints, spec.minSize.width(), spec.minSize.height());
@@ -256,6 +259,18 @@ xcb_window_t X11TestDisplay::createWindow(const WindowSpec& spec) {
 void X11TestDisplay::destroyWindow(xcb_window_t window) {
     xcb_destroy_window(m_client, window);
     xcb_flush(m_client);
+}
+
+bool X11TestDisplay::closeRequested(xcb_window_t window) {
+    const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_client)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->data.data32[0] == deleteWindow) m_closeRequests.insert(message->window);
+        }
+        std::free(event);
+    }
+    return m_closeRequests.count(window) > 0;
 }
 
 void X11TestDisplay::maximize(xcb_window_t window) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 #include <sys/types.h>
 
@@ -49,6 +50,9 @@ public:
     // lists it (or it is mapped, without one).
     xcb_window_t createWindow(const WindowSpec& spec);
     void destroyWindow(xcb_window_t window);
+    // True once the window manager has passed this client a request to close
+    // the window (WM_DELETE_WINDOW, which every test window takes).
+    bool closeRequested(xcb_window_t window);
     // Asks the window manager to maximise the window, as its title-bar button would.
     void maximize(xcb_window_t window);
     // Moves the window as its own client would (a configure request).
@@ -85,6 +89,7 @@ private:
     pid_t m_server = 0;
     pid_t m_windowManager = 0;
     xcb_connection_t* m_client = nullptr;
+    std::set<xcb_window_t> m_closeRequests;
 };
 
 } // namespace vantrel::testing
