@@ -298,6 +298,8 @@ bool EwmhWindows::moveResize(std::uint32_t id, std::optional<QPoint> position, s
     if (size) flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
     const int clientWidth = std::max(1, target.width() - before->left - before->right);
     const int clientHeight = std::max(1, target.height() - before->top - before->bottom);
+    // Events from before the request must not pass for its answer.
+    m_connection.dispatchPending();
     xcb_ewmh_request_moveresize_window(m_connection.ewmh(), 0, id, XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
                                        xcb_ewmh_moveresize_window_opt_flags_t(flags), std::uint32_t(target.x() + origin.x()),
                                        std::uint32_t(target.y() + origin.y()), std::uint32_t(clientWidth),
@@ -315,7 +317,9 @@ bool EwmhWindows::moveResize(std::uint32_t id, std::optional<QPoint> position, s
         const auto now = window(id);
         if (!now) return false;
         if (now->frame == target) return true;
-        if (!seen || deadline.hasExpired()) return false;
+        // The window manager answers a request once, also one it honours in
+        // part (a minimum size) or not at all; a silent one is waited out.
+        if (seen || deadline.hasExpired()) return false;
     }
 }
 
