@@ -88,7 +88,15 @@ bool X11EventTaps::isTapEnabled(TapId tap) const {
     return it != m_taps.end() && it->second->enabled;
 }
 
-void X11EventTaps::removeTap(TapId tap) { m_taps.erase(tap); }
+void X11EventTaps::removeTap(TapId tap) {
+    auto it = m_taps.find(tap);
+    if (it == m_taps.end()) return;
+    const auto entry = it->second;
+    m_taps.erase(it);
+    entry->valid = false;
+    // A callback already running on the tap's thread finishes first; none starts after.
+    if (entry->setup.runLoop && !entry->setup.runLoop->isCurrent()) std::lock_guard wait(entry->running);
+}
 
 void X11EventTaps::onEvent(const void* raw) {
     const auto& event = *static_cast<const xcb_generic_event_t*>(raw);
@@ -174,7 +182,10 @@ void X11EventTaps::send(EventType type, const PlatformEvent& event) {
             // A copy to the tap's own thread, never waited for.
             std::weak_ptr<Tap> weak = tap;
             loop->post([weak, type, event] {
-                if (auto t = weak.lock(); t && t->enabled) t->setup.callback(type, event);
+                const auto t = weak.lock();
+                if (!t) return;
+                std::lock_guard running(t->running);
+                if (t->valid && t->enabled) t->setup.callback(type, event);
             });
         } else {
             tap->setup.callback(type, event);

@@ -2,7 +2,9 @@
 
 #include "platform/input/event_taps.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,7 +37,10 @@ public:
 private:
     struct Tap {
         TapSpec setup;
-        bool enabled = true;
+        std::atomic<bool> enabled{true};
+        std::atomic<bool> valid{true};
+        // Held while the callback runs on the tap's thread, so removal can wait it out.
+        std::mutex running;
     };
     void onEvent(const void* event);
     void select();

@@ -136,6 +136,11 @@ void X11Connection::selectRootEvents(std::uint32_t mask) {
 }
 
 void X11Connection::dispatchPending() {
+    // A server gone away leaves the socket readable for ever: stop watching it.
+    if (xcb_connection_has_error(m_xcb)) {
+        if (m_notifier) m_notifier->setEnabled(false);
+        return;
+    }
     const auto alive = m_alive;
     while (*alive) {
         xcb_generic_event_t* event = xcb_poll_for_event(m_xcb);

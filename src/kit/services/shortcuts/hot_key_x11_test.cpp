@@ -54,16 +54,23 @@ TEST_F(X11HotKeyTest, ARegisteredShortcutFiresWhenTheKeysArePressedAlsoWithLockK
         display.tapKey(c.combo.keyCode, c.combo.modifiers);
         EXPECT_TRUE(X11TestDisplay::waitFor([&] { return fired == 1; }));
 
-        display.toggleCapsLock();
+        constexpr std::uint16_t kNumLock = 71; // the keypad's Clear key
+        display.toggleLock(keycode::kCapsLock);
         display.tapKey(c.combo.keyCode, c.combo.modifiers);
         EXPECT_TRUE(X11TestDisplay::waitFor([&] { return fired == 2; })) << "with Caps Lock on";
-        display.toggleCapsLock();
+        display.toggleLock(kNumLock);
+        display.tapKey(c.combo.keyCode, c.combo.modifiers);
+        EXPECT_TRUE(X11TestDisplay::waitFor([&] { return fired == 3; })) << "with Caps Lock and Num Lock on";
+        display.toggleLock(keycode::kCapsLock);
+        display.tapKey(c.combo.keyCode, c.combo.modifiers);
+        EXPECT_TRUE(X11TestDisplay::waitFor([&] { return fired == 4; })) << "with Num Lock on";
+        display.toggleLock(kNumLock);
 
         // The same key without its modifiers is no hot key.
         display.tapKey(c.combo.keyCode, 0);
         display.sync();
         X11TestDisplay::waitFor([] { return false; }, 0.05);
-        EXPECT_EQ(fired, 2);
+        EXPECT_EQ(fired, 4);
     }
 }
 

@@ -310,10 +310,10 @@ void X11TestDisplay::tapKey(std::uint16_t macKeyCode, std::uint64_t modifierFlag
     xcb_flush(m_client);
 }
 
-void X11TestDisplay::toggleCapsLock() {
-    const auto caps = *x11keys::fromMac(keycode::kCapsLock);
-    fakeKey(caps, true);
-    fakeKey(caps, false);
+void X11TestDisplay::toggleLock(std::uint16_t macKeyCode) {
+    const auto key = *x11keys::fromMac(macKeyCode);
+    fakeKey(key, true);
+    fakeKey(key, false);
     sync();
 }
 

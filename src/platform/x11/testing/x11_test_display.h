@@ -62,8 +62,9 @@ public:
     void fakeKey(std::uint8_t keyCode, bool press);
     // Presses and releases a Mac key code with Mac modifier flags held.
     void tapKey(std::uint16_t macKeyCode, std::uint64_t modifierFlags);
-    // Toggles Caps Lock (a press and release).
-    void toggleCapsLock();
+    // Toggles Caps Lock or Num Lock (a press and release of the Mac key code:
+    // Caps Lock, or the keypad's Clear key, which sits where Num Lock does).
+    void toggleLock(std::uint16_t macKeyCode);
     // Grabs a combination on the root window from this (other) client.
     bool grabKey(std::uint16_t macKeyCode, std::uint64_t modifierFlags);
 
