@@ -3,6 +3,7 @@
 #include "kit/base/main_loop.h"
 #include "platform/x11/x11_connection.h"
 
+#include <QByteArrayList>
 #include <xcb/randr.h>
 
 #include <algorithm>
@@ -42,6 +43,7 @@ std::vector<DisplayInfo> XRandrDisplays::read() const {
     std::vector<Monitor> monitors;
     xcb_ewmh_connection_t* e = m_connection.ewmh();
     auto workAreaCookie = xcb_ewmh_get_workarea(e, 0);
+    auto resourcesCookie = xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384);
     auto currentCookie = xcb_ewmh_get_current_desktop(e, 0);
     if (m_connection.randrFirstEvent()) {
         auto* reply = xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr);
@@ -82,6 +84,19 @@ std::vector<DisplayInfo> XRandrDisplays::read() const {
         xcb_ewmh_get_workarea_reply_wipe(&areas);
     }
 
+    // The desktop's scale: its font resolution against the usual 96 dots an
+    // inch, as whole steps the way the Mac's backing scale goes.
+    double scale = 1;
+    if (auto* resources = xcb_get_property_reply(c, resourcesCookie, nullptr)) {
+        const QByteArray text(static_cast<const char*>(xcb_get_property_value(resources)), xcb_get_property_value_length(resources));
+        for (const QByteArray& line : text.split('\n')) {
+            if (!line.startsWith("Xft.dpi:")) continue;
+            const double dpi = line.mid(8).trimmed().toDouble();
+            if (dpi > 0) scale = std::max(1.0, double(qRound(dpi / 96)));
+        }
+        std::free(resources);
+    }
+
     const QPoint origin = monitors.front().rect.topLeft();
     std::vector<DisplayInfo> out;
     for (const auto& m : monitors) {
@@ -92,6 +107,7 @@ std::vector<DisplayInfo> XRandrDisplays::read() const {
         // The work area spans every monitor; each keeps its own part of it.
         const QRect visible = workArea.isEmpty() ? m.rect : m.rect.intersected(workArea);
         info.visibleBounds = QRectF(visible.translated(-origin));
+        info.scale = scale;
         out.push_back(info);
     }
     return out;

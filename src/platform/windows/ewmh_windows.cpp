@@ -20,6 +20,9 @@ namespace vantrel {
 namespace {
 
 const QString kWindowRole = QStringLiteral("AXWindow");
+// The Mac's layers of the Dock and of the desktop picture.
+constexpr int kDockLayer = 20;
+constexpr int kDesktopLayer = -2147483623;
 
 bool processExists(std::int32_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 
@@ -131,6 +134,8 @@ std::vector<EwmhWindows::Window> EwmhWindows::read(const std::vector<std::uint32
     const xcb_atom_t hiddenAtom = e->_NET_WM_STATE_HIDDEN;
     const xcb_atom_t fullAtom = e->_NET_WM_STATE_FULLSCREEN;
     const xcb_atom_t dialogAtom = e->_NET_WM_WINDOW_TYPE_DIALOG;
+    const xcb_atom_t dockAtom = e->_NET_WM_WINDOW_TYPE_DOCK;
+    const xcb_atom_t desktopAtom = e->_NET_WM_WINDOW_TYPE_DESKTOP;
     struct Cookies {
         xcb_get_property_cookie_t pid, name, legacyName, windowClass, state, extents, type;
         xcb_get_geometry_cookie_t geometry;
@@ -187,9 +192,11 @@ std::vector<EwmhWindows::Window> EwmhWindows::read(const std::vector<std::uint32
                     if (atoms[a] == fullAtom) w.fullScreen = true;
                 }
             }
-            if (type) {
-                const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(type));
-                w.dialog = xcb_get_property_value_length(type) >= 4 && atoms[0] == dialogAtom;
+            if (type && xcb_get_property_value_length(type) >= 4) {
+                const xcb_atom_t first = static_cast<const xcb_atom_t*>(xcb_get_property_value(type))[0];
+                w.dialog = first == dialogAtom;
+                if (first == dockAtom) w.layer = kDockLayer;
+                if (first == desktopAtom) w.layer = kDesktopLayer;
             }
             if (extents && xcb_get_property_value_length(extents) >= 16) {
                 const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(extents));
@@ -279,7 +286,8 @@ void EwmhWindows::watch(std::uint32_t window) {
     if (!m_watched.insert(window).second) return;
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection.xcb(), window, XCB_CW_EVENT_MASK, &mask);
-    m_connection.flush();
+    // In effect before anyone else's next change to the window.
+    m_connection.sync();
 }
 
 bool EwmhWindows::moveResize(std::uint32_t id, std::optional<QPoint> position, std::optional<QSize> size) {
@@ -374,6 +382,7 @@ std::vector<WindowInfo> EwmhWindows::windowList() const {
         info.title = w.title;
         info.bounds = w.frame;
         info.onScreen = !w.hidden;
+        info.layer = w.layer;
         out.push_back(std::move(info));
     }
     return out;

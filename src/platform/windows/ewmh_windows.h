@@ -37,6 +37,9 @@ public:
         bool hidden = false;
         bool fullScreen = false;
         bool dialog = false;
+        // Window-server layer: 0 for app windows, above them for panels and
+        // docks, below them for the desktop.
+        int layer = 0;
     };
 
     EwmhWindows(X11Connection& connection, MainLoop& loop);

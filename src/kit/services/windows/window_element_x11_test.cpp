@@ -110,6 +110,9 @@ TEST_F(X11WindowsTest, AReservedBandKeepsWindowsOutOfIt) {
                                                      .pid = int(::getpid()), .dock = true});
     displays->reserve(panel, XRandrDisplays::Edge::bottom, 90);
     ASSERT_TRUE(X11TestDisplay::waitFor([&] { return displays->displays().front().visibleBounds.bottom() <= height - 90; }));
+    const auto listed = windows->windowList();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back().layer, 20) << "the panel sits in the Dock's layer";
     EXPECT_EQ(displays->screens().front().visibleFrame.y(), 90) << "screen coordinates start at the bottom edge";
 
     const xcb_window_t id = display.createWindow({.title = QStringLiteral("Big"), .pid = 7171});
@@ -133,7 +136,7 @@ TEST_F(X11WindowsTest, AnObserverHearsOfAWindowMovedByItsApp) {
     ASSERT_EQ(observer.value()->addNotification(AXUIElement::element(8181, id), QStringLiteral("AXWindowMoved")), AXError::success);
     observer.value()->schedule();
     display.moveByClient(id, 300, 320);
-    EXPECT_TRUE(X11TestDisplay::waitFor([&] { return !heard.empty(); }));
+    ASSERT_TRUE(X11TestDisplay::waitFor([&] { return !heard.empty(); }));
     EXPECT_EQ(heard.front(), QStringLiteral("AXWindowMoved"));
 }
 
