@@ -3,7 +3,6 @@
 #include "platform/input/key_codes.h"
 #include "platform/input/tap_run_loop.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_key_map.h"
 
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
@@ -27,6 +26,17 @@ std::optional<int> mediaKeyFor(std::uint16_t inputCode) {
     case 225: return mediakey::kBrightnessUp;
     case 229: return mediakey::kIlluminationDown;
     case 230: return mediakey::kIlluminationUp;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<int> mediaKeyOfMac(std::uint16_t macKey) {
+    switch (macKey) {
+    case 72: return mediakey::kSoundUp;
+    case 73: return mediakey::kSoundDown;
+    case 74: return mediakey::kMute;
+    case keycode::kBrightnessUp: return mediakey::kBrightnessUp;
+    case keycode::kBrightnessDown: return mediakey::kBrightnessDown;
     default: return std::nullopt;
     }
 }
@@ -112,13 +122,13 @@ void X11EventTaps::onEvent(const void* raw) {
         const bool down = ge.event_type == XCB_INPUT_RAW_KEY_PRESS;
         const auto code = std::uint8_t(key.detail);
         const bool repeat = key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT;
-        if (code >= 8) {
-            if (auto media = mediaKeyFor(std::uint16_t(code - 8))) {
-                out.push_back({EventType::SystemDefined, PlatformEvent::mediaKey(*media, down, repeat)});
-                break;
-            }
+        const auto mac = m_connection.macKeyCode(code);
+        // Keys without a Mac key code of their own (play, next) are known by their kernel code.
+        const auto media = mac ? mediaKeyOfMac(*mac) : code >= 8 ? mediaKeyFor(std::uint16_t(code - 8)) : std::nullopt;
+        if (media) {
+            out.push_back({EventType::SystemDefined, PlatformEvent::mediaKey(*media, down, repeat)});
+            break;
         }
-        const auto mac = x11keys::toMac(code);
         if (!mac) break;
         if (const std::uint64_t flag = modifierFlagOf(*mac)) {
             if (flag == modifier::kCapsLock) {
@@ -131,7 +141,7 @@ void X11EventTaps::onEvent(const void* raw) {
         }
         std::uint64_t flags = m_capsLock ? modifier::kCapsLock : 0;
         for (auto held : m_modifiersDown)
-            if (auto m = x11keys::toMac(held)) flags |= modifierFlagOf(*m);
+            if (auto m = m_connection.macKeyCode(held)) flags |= modifierFlagOf(*m);
         if (modifierFlagOf(*mac)) {
             if (!repeat) out.push_back({EventType::FlagsChanged, PlatformEvent::flagsChanged(*mac, flags)});
         } else {
@@ -198,7 +208,7 @@ void X11EventTaps::postEvent(const PlatformEvent& event) {
     switch (event.type) {
     case EventType::KeyDown:
     case EventType::KeyUp: {
-        const auto code = event.keyCode >= 0 && event.keyCode <= 0xffff ? x11keys::fromMac(std::uint16_t(event.keyCode)) : std::nullopt;
+        const auto code = event.keyCode >= 0 && event.keyCode <= 0xffff ? m_connection.keyCodeForMac(std::uint16_t(event.keyCode)) : std::nullopt;
         if (!code) return;
         xcb_test_fake_input(c, event.type == EventType::KeyDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME,
                             XCB_NONE, 0, 0, 0);

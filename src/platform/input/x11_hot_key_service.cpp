@@ -2,7 +2,6 @@
 
 #include "platform/input/key_codes.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_key_map.h"
 
 // The XKB protocol header names a field `explicit`.
 #define explicit explicit_
@@ -112,7 +111,7 @@ std::int32_t X11HotKeyService::installHandler(std::function<std::int32_t(const H
 }
 
 HotKeyRegistration X11HotKeyService::registerHotKey(std::uint32_t keyCode, std::uint32_t carbonModifiers, HotKeyID id) {
-    const auto code = keyCode <= 0xffff ? x11keys::fromMac(std::uint16_t(keyCode)) : std::nullopt;
+    const auto code = keyCode <= 0xffff ? m_connection.keyCodeForMac(std::uint16_t(keyCode)) : std::nullopt;
     if (!code) return {hotkeystatus::kParamErr, std::nullopt};
     const std::uint16_t mask = modifierMask(carbonModifiers & carbon::kMask);
     // The server lets a client grab its own combination twice; the app may not.

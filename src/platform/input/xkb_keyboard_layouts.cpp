@@ -2,7 +2,6 @@
 
 #include "kit/base/main_loop.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_key_map.h"
 
 // The XKB protocol header names a field `explicit`.
 #define explicit explicit_
@@ -44,6 +43,9 @@ XkbKeyboardLayouts::XkbKeyboardLayouts(X11Connection& connection, MainLoop& loop
         m_compose = xkb_compose_table_new_from_locale(m_context, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
         if (connection.xkbFirstEvent()) m_device = xkb_x11_get_core_keyboard_device_id(connection.xcb());
     }
+    // Taken once here: translation runs on tap threads, away from the connection.
+    for (std::uint16_t mac = 0; mac < 256; ++mac)
+        if (const auto code = connection.keyCodeForMac(mac)) m_keyCodes.emplace(mac, *code);
     reload();
     if (m_device >= 0) {
         // Group changes, new keymaps and new keyboards.
@@ -109,8 +111,9 @@ std::optional<QString> XkbKeyboardLayouts::translate(std::uint16_t keyCode, KeyA
                                                      std::uint32_t& deadKeyState) const {
     std::lock_guard lock(m_mutex);
     if (!m_keymap) return std::nullopt;
-    const auto code = x11keys::fromMac(keyCode);
-    if (!code) return QString();
+    const auto found = m_keyCodes.find(keyCode);
+    if (found == m_keyCodes.end()) return QString();
+    const xkb_keycode_t* code = &found->second;
     xkb_state* state = xkb_state_new(m_keymap);
     if (!state) return std::nullopt;
     auto bit = [this](const char* name) {

@@ -48,6 +48,7 @@ private:
     xkb_keymap* m_keymap = nullptr;
     xkb_compose_table* m_compose = nullptr;
     std::uint32_t m_group = 0;
+    std::map<std::uint16_t, std::uint32_t> m_keyCodes; // Mac key code -> the server's
     int m_nextToken = 1;
     std::map<int, std::function<void()>> m_observers;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -9,6 +9,8 @@
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include "platform/x11/x11_key_map.h"
+
 #include <cstdlib>
 #include <poll.h>
 #include <cstring>
@@ -168,6 +170,53 @@ bool X11Connection::waitForEvent(const std::function<bool(const xcb_generic_even
         pollfd p{xcb_get_file_descriptor(m_xcb), POLLIN, 0};
         ::poll(&p, 1, int(remaining));
     }
+}
+
+void X11Connection::loadKeyCodes() {
+    m_keyCodesLoaded = true;
+    // A kernel-code keymap names every position; the server's keymap tells
+    // which of its codes carries that name.
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+    xkb_keymap* reference = context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    xkb_keymap* server = nullptr;
+    if (context && m_xkbFirstEvent) {
+        const std::int32_t device = xkb_x11_get_core_keyboard_device_id(m_xcb);
+        if (device >= 0) server = xkb_x11_keymap_new_from_device(context, m_xcb, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    }
+    for (std::uint16_t mac = 0; mac < 256; ++mac) {
+        const auto input = x11keys::inputCodeOfMac(mac);
+        if (!input) continue;
+        std::optional<std::uint32_t> code;
+        if (reference && server) {
+            if (const char* name = xkb_keymap_key_get_name(reference, *input + 8)) {
+                const xkb_keycode_t found = xkb_keymap_key_by_name(server, name);
+                if (found != XKB_KEYCODE_INVALID) code = found;
+            }
+        } else {
+            code = *input + 8u; // without XKB, the kernel's codes
+        }
+        if (!code || *code > 255) continue;
+        m_fromMac.emplace(mac, std::uint8_t(*code));
+        m_toMac.emplace(std::uint8_t(*code), mac);
+    }
+    xkb_keymap_unref(server);
+    xkb_keymap_unref(reference);
+    xkb_context_unref(context);
+}
+
+std::optional<std::uint8_t> X11Connection::keyCodeForMac(std::uint16_t macKeyCode) {
+    if (!m_keyCodesLoaded) loadKeyCodes();
+    auto it = m_fromMac.find(macKeyCode);
+    if (it == m_fromMac.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::uint16_t> X11Connection::macKeyCode(std::uint8_t keyCode) {
+    if (!m_keyCodesLoaded) loadKeyCodes();
+    auto it = m_toMac.find(keyCode);
+    if (it == m_toMac.end()) return std::nullopt;
+    return it->second;
 }
 
 QPoint X11Connection::primaryOrigin() {

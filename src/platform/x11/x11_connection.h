@@ -67,6 +67,12 @@ public:
     // every event that arrives meanwhile to the handlers as usual.
     bool waitForEvent(const std::function<bool(const xcb_generic_event_t&)>& match, int timeoutMs);
 
+    // The server's key code for a Mac key code and back. Keys are matched by
+    // their XKB names, so keyboards whose codes are not the kernel's still
+    // map by position.
+    std::optional<std::uint8_t> keyCodeForMac(std::uint16_t macKeyCode);
+    std::optional<std::uint16_t> macKeyCode(std::uint8_t keyCode);
+
     // Where the primary monitor's top-left corner lies on the root window:
     // global coordinates are root coordinates less this.
     QPoint primaryOrigin();
@@ -88,6 +94,10 @@ private:
     int m_nextToken = 1;
     std::uint32_t m_rootMask = 0;
     std::optional<QPoint> m_primaryOrigin;
+    void loadKeyCodes();
+    bool m_keyCodesLoaded = false;
+    std::map<std::uint16_t, std::uint8_t> m_fromMac;
+    std::map<std::uint8_t, std::uint16_t> m_toMac;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

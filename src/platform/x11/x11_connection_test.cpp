@@ -35,4 +35,17 @@ TEST(X11Connection, DeliversEventsOfThePrivateDisplayThroughTheEventLoop) {
     EXPECT_TRUE(testing::X11TestDisplay::waitFor([&] { return seen == 1; }));
 }
 
+TEST(X11Connection, MacKeyCodesMeetTheServersKeysByPosition) {
+    testing::X11TestDisplay display(testing::X11TestDisplay::Options{.windowManager = false});
+    ASSERT_TRUE(display.isReady()) << display.problem().toStdString();
+    auto connection = X11Connection::open(display.displayName());
+    ASSERT_TRUE(connection);
+    // Xvfb's keyboard: A is 38, Escape 9, the left Super key 133.
+    EXPECT_EQ(connection->keyCodeForMac(0), 38);
+    EXPECT_EQ(connection->keyCodeForMac(53), 9);
+    EXPECT_EQ(connection->keyCodeForMac(55), 133);
+    EXPECT_EQ(connection->macKeyCode(38), 0);
+    EXPECT_FALSE(connection->keyCodeForMac(63)) << "fn has no key on this keyboard";
+}
+
 } // namespace vantrel

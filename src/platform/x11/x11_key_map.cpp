@@ -50,6 +50,12 @@ std::optional<std::uint8_t> fromMac(std::uint16_t macKeyCode) {
     return std::nullopt;
 }
 
+std::optional<std::uint16_t> inputCodeOfMac(std::uint16_t macKeyCode) {
+    for (const auto& [macCode, input] : kTable)
+        if (macCode == macKeyCode) return input;
+    return std::nullopt;
+}
+
 std::optional<std::uint16_t> toMac(std::uint8_t x11KeyCode) {
     const auto mac = kReverse.mac[x11KeyCode];
     if (mac < 0) return std::nullopt;
