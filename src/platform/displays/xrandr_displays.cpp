@@ -113,10 +113,12 @@ std::vector<DisplayInfo> XRandrDisplays::read() const {
     return out;
 }
 
-std::vector<DisplayInfo> XRandrDisplays::displays() const { return read(); }
+// Kept from the last change the server reported: callers convert
+// coordinates often, and the screens change rarely.
+std::vector<DisplayInfo> XRandrDisplays::displays() const { return m_last; }
 
 std::vector<Screen> XRandrDisplays::screens() const {
-    const auto list = read();
+    const auto& list = m_last;
     std::vector<Screen> out;
     if (list.empty()) return out;
     // Screen coordinates grow upward from the primary screen's bottom edge.
@@ -140,7 +142,7 @@ std::optional<Screen> XRandrDisplays::mainScreen() const {
 }
 
 std::optional<QUuid> XRandrDisplays::displayUUID(std::uint32_t displayId) const {
-    for (const auto& d : read())
+    for (const auto& d : m_last)
         if (d.id == displayId) return d.uuid;
     return std::nullopt;
 }
@@ -172,7 +174,7 @@ void XRandrDisplays::reserve(std::uint32_t panelWindow, Edge edge, int thickness
     std::free(position);
     const QPoint origin = m_connection.primaryOrigin();
     QRect monitor(0, 0, m_connection.screen()->width_in_pixels, m_connection.screen()->height_in_pixels);
-    for (const auto& d : read()) {
+    for (const auto& d : m_last) {
         const QRect r = d.bounds.toRect().translated(origin);
         if (r.contains(centre)) {
             monitor = r;
@@ -214,15 +216,23 @@ void XRandrDisplays::onEvent(const void* raw) {
     const auto& event = *static_cast<const xcb_generic_event_t*>(raw);
     const std::uint8_t type = event.response_type & 0x7f;
     const auto randr = m_connection.randrFirstEvent();
-    if ((randr && (type == *randr + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *randr + XCB_RANDR_NOTIFY)) ||
-        (type == XCB_PROPERTY_NOTIFY &&
-         reinterpret_cast<const xcb_property_notify_event_t&>(event).atom == m_connection.ewmh()->_NET_WORKAREA &&
-         reinterpret_cast<const xcb_property_notify_event_t&>(event).window == m_connection.root()))
+    if (randr && (type == *randr + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *randr + XCB_RANDR_NOTIFY)) {
+        refresh();
+        return;
+    }
+    if (type != XCB_PROPERTY_NOTIFY) return;
+    const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    if (property.window != m_connection.root()) return;
+    const xcb_ewmh_connection_t* e = m_connection.ewmh();
+    // The work area (panels came or went), the desktop shown, the scale.
+    if (property.atom == e->_NET_WORKAREA || property.atom == e->_NET_CURRENT_DESKTOP ||
+        property.atom == XCB_ATOM_RESOURCE_MANAGER)
         refresh();
 }
 
 void XRandrDisplays::refresh() {
     const auto now = read();
+
     const auto before = m_last;
     m_last = now;
     std::vector<DisplayEvent> events;
@@ -238,7 +248,7 @@ void XRandrDisplays::refresh() {
     for (const auto& d : now) {
         const DisplayInfo* old = find(before, d.id);
         if (!old) events.push_back({DisplayEvent::Kind::connected, d.id, QRectF(), shift});
-        else if (old->bounds != d.bounds || old->visibleBounds != d.visibleBounds)
+        else if (old->bounds != d.bounds || old->visibleBounds != d.visibleBounds || old->scale != d.scale)
             events.push_back({DisplayEvent::Kind::reconfigured, d.id, old->bounds, shift});
     }
     for (const auto& d : before)

@@ -54,7 +54,7 @@ TEST_F(XRandrDisplaysTest, TheDesktopsFontResolutionSetsTheScale) {
     xcb_change_property(display.client(), XCB_PROP_MODE_REPLACE, display.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
                         std::uint32_t(resources.size()), resources.constData());
     display.sync();
-    EXPECT_EQ(displays->displays().front().scale, 2);
+    EXPECT_TRUE(X11TestDisplay::waitFor([&] { return displays->displays().front().scale == 2; }));
     EXPECT_EQ(displays->screens().front().backingScaleFactor, 2);
 }
 
