@@ -2,6 +2,7 @@
 
 #include "platform/windows/ewmh_windows.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -230,7 +231,28 @@ DesktopApplications::~DesktopApplications() {
     }
 }
 
+std::vector<std::pair<QString, qint64>> DesktopApplications::folderStamps() const {
+    // Every entry file with its time and size: a file added, removed or
+    // rewritten shows, whatever the folders' own times say.
+    std::vector<std::pair<QString, qint64>> stamps;
+    for (const QString& folder : m_folders) {
+        QDirIterator it(folder + QStringLiteral("/applications"), {QStringLiteral("*.desktop")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            stamps.push_back({info.filePath(), info.lastModified().toMSecsSinceEpoch() * 1000003 + info.size()});
+        }
+    }
+    return stamps;
+}
+
 std::vector<DesktopEntry> DesktopApplications::entries() const {
+    // Read again only when a folder changed: every app lookup goes through here.
+    auto stamps = folderStamps();
+    if (m_scanned && stamps == m_stamps) return m_entries;
+    m_stamps = std::move(stamps);
+    m_scanned = true;
     std::vector<DesktopEntry> out;
     std::set<QString> seen;
     for (const QString& folder : m_folders) {
@@ -246,6 +268,7 @@ std::vector<DesktopEntry> DesktopApplications::entries() const {
             if (auto entry = readDesktopEntry(path, id)) out.push_back(std::move(*entry));
         }
     }
+    m_entries = out;
     return out;
 }
 

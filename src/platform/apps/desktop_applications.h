@@ -85,6 +85,12 @@ public:
 
 private:
     void onWindowListChanged();
+    // The folders scanned, with their modification times when scanned.
+    std::vector<std::pair<QString, qint64>> folderStamps() const;
+
+    mutable std::vector<DesktopEntry> m_entries;
+    mutable std::vector<std::pair<QString, qint64>> m_stamps;
+    mutable bool m_scanned = false;
 
     EwmhWindows* m_windows;
     QStringList m_folders;

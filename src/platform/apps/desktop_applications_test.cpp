@@ -71,6 +71,10 @@ TEST(DesktopApplicationsEntries, TheFirstDataFolderWithAnIdWinsAndHiddenEntriesA
     EXPECT_EQ(ids, (QStringList{"org.example.Editor", "vendor-tool"}));
     EXPECT_EQ(apps.entry(QStringLiteral("org.example.Editor"))->name, QStringLiteral("My Editor"));
     EXPECT_EQ(apps.entry(QStringLiteral("vendor-tool"))->icon, QStringLiteral("tool"));
+
+    // An entry installed later is found.
+    writeEntry(home, QStringLiteral("later.desktop"), QStringLiteral("Name=Later\nExec=later\n"));
+    EXPECT_TRUE(apps.entry(QStringLiteral("later")));
 }
 
 TEST(DesktopApplicationsLaunch, RunsTheEntrysProgramWithAnArgumentVectorNeverAShell) {
