@@ -29,6 +29,7 @@
 #include "platform/system/folder_access.h"
 #include "platform/system/login_item_service.h"
 #include "platform/windows/sim_windows.h"
+#include "platform/x11/desktop/x11_desktop.h"
 
 #include <QCoreApplication>
 #include <nlohmann/json.hpp>
@@ -50,6 +51,8 @@ BackendChoice chooseBackend() { return chooseBackend(qEnvironmentVariable("VANTR
 // Owned facilities; the presence server is declared first so it goes last.
 struct HostPlatform::Parts {
     std::unique_ptr<PresenceServer> presence;
+    // The desktop's X11 facilities, sharing one connection.
+    std::unique_ptr<X11Facilities> x11;
     std::unique_ptr<SimMac> mac;
     std::unique_ptr<XdgPlaces> places;
     std::unique_ptr<RunningApplications> running;
@@ -101,6 +104,15 @@ HostPlatform::HostPlatform(PlatformRole role, MainLoop* loop, Options options)
     // The scenario also stands behind every facility the desktop can't give yet.
     m_parts->mac = SimMac::load(options.problem);
     m_platform.loop = m_loop;
+    if (m_backend == Backend::desktop && m_role == PlatformRole::app && m_loop) {
+        QString problem;
+        m_parts->x11 = openX11Desktop(*m_loop, {}, &problem);
+        // A display that doesn't answer is no display: the headless default.
+        if (!m_parts->x11) {
+            m_backend = Backend::simulated;
+            if (m_log) m_log(QStringLiteral("platform: the X11 display doesn't answer (%1): the simulated Mac").arg(problem));
+        }
+    }
 
     installCore();
     if (m_role != PlatformRole::linkHandOver) installPower();
@@ -164,9 +176,16 @@ void HostPlatform::installPermissionsAndInput() {
     Parts& p = *m_parts;
     p.permissions = SimSystemPermissions::fromScenario(p.mac->section("permissions"));
     m_platform.permissions = p.permissions.get();
+    report(QStringLiteral("privacy permissions"), simulatedFor(m_backend));
+    if (p.x11) {
+        // install() fills the input slots here and the screen slots below.
+        p.x11->install(m_platform);
+        report(QStringLiteral("hot keys, event taps and keyboard layouts"),
+               QStringLiteral("X11 (key grabs on the root window, XInput2 listen-only taps, XKB layouts)"));
+        return;
+    }
     p.input = std::make_unique<SimInput>(*m_loop, SimInput::stateOf(*p.mac), p.permissions.get());
     p.input->fill(m_platform);
-    report(QStringLiteral("privacy permissions"), simulatedFor(m_backend));
     report(QStringLiteral("hot keys, event taps and keyboard layouts"), simulatedFor(m_backend));
 }
 
@@ -198,6 +217,11 @@ void HostPlatform::installPower() {
 
 void HostPlatform::installScreensAndWindows() {
     Parts& p = *m_parts;
+    if (p.x11) {
+        report(QStringLiteral("displays"), QStringLiteral("X11 (XRandR monitors, the window manager's work area)"));
+        report(QStringLiteral("windows and apps"), QStringLiteral("X11 (EWMH window manager)"));
+        return;
+    }
     p.displays = std::make_unique<SimDisplays>(*m_loop, p.mac->scenario());
     p.windows = std::make_unique<SimWindows>(*m_loop, p.displays.get(), p.mac->scenario());
     m_platform.displays = p.displays.get();

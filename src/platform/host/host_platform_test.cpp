@@ -11,6 +11,10 @@
 #include "platform/power/power_sources.h"
 #include "platform/process/process_runner.h"
 #include "platform/process/responsible_process.h"
+#include "platform/x11/testing/x11_test_display.h"
+
+#include <QStringList>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +101,13 @@ TEST(HostPlatform, TheAppGetsEveryFacilityAndTheSimulatedMacIsSeededOnceTheLoopR
 TEST(HostPlatform, EachFacilityIsLoggedWithItsBackendAndStandInsSayWhy) {
     VirtualMainLoop loop;
     for (Backend backend : {Backend::simulated, Backend::desktop}) {
+        // The desktop choice needs a display that answers.
+        std::optional<vantrel::testing::X11TestDisplay> display;
+        if (backend == Backend::desktop) {
+            display.emplace();
+            ASSERT_TRUE(display->isReady()) << display->problem().toStdString();
+            qputenv("DISPLAY", display->displayName().toUtf8());
+        }
         QStringList lines;
         HostPlatform::Options options{"com.example.Vantrel", backend, {}, nullptr};
         options.log = [&lines](const QString& line) { lines << line; };
@@ -118,6 +129,7 @@ TEST(HostPlatform, EachFacilityIsLoggedWithItsBackendAndStandInsSayWhy) {
             EXPECT_TRUE(facilities.contains(name)) << name;
         const QString responsible = lines.filter("responsible process").value(0);
         EXPECT_EQ(responsible.contains("/proc parent chain"), backend == Backend::desktop) << responsible.toStdString();
+        qunsetenv("DISPLAY");
     }
 }
 
@@ -156,4 +168,41 @@ TEST(HostPlatform, CommandLineProcessesGetOnlyWhatTheyUseAndStaySilent) {
     }
     EXPECT_FALSE(QFileInfo::exists(root + "/Applications")) << "only the app seeds the simulated Mac";
     qunsetenv("VANTREL_SIM_ROOT");
+}
+
+TEST(HostPlatform, TheDesktopChoiceRunsScreensWindowsAndInputOnTheRealDisplay) {
+    vantrel::testing::X11TestDisplay display;
+    ASSERT_TRUE(display.isReady()) << display.problem().toStdString();
+    qputenv("VANTREL_SIM_ROOT", QFile::encodeName(vantrel::testing::makeTempDir("simroot-desktop")));
+    qputenv("DISPLAY", display.displayName().toUtf8());
+    VirtualMainLoop loop;
+    QStringList log;
+    {
+        HostPlatform host(PlatformRole::app, &loop,
+                          {"com.example.Vantrel", Backend::desktop, [&](const QString& line) { log << line; }, nullptr});
+        EXPECT_EQ(host.backend(), Backend::desktop);
+        Platform& p = host.platform();
+        ASSERT_NE(p.windowServer, nullptr);
+        ASSERT_NE(p.hotKeys, nullptr);
+        ASSERT_NE(p.displays, nullptr);
+        const QString text = log.join('\n');
+        EXPECT_TRUE(text.contains("windows and apps: X11")) << text.toStdString();
+        EXPECT_TRUE(text.contains("hot keys, event taps and keyboard layouts: X11")) << text.toStdString();
+    }
+    qunsetenv("DISPLAY");
+}
+
+TEST(HostPlatform, ADisplayThatDoesntAnswerIsTheSimulatedMacAndTheLogSaysWhy) {
+    qputenv("VANTREL_SIM_ROOT", QFile::encodeName(vantrel::testing::makeTempDir("simroot-nodisplay")));
+    qputenv("DISPLAY", ":9876");
+    VirtualMainLoop loop;
+    QStringList log;
+    {
+        HostPlatform host(PlatformRole::app, &loop,
+                          {"com.example.Vantrel", Backend::desktop, [&](const QString& line) { log << line; }, nullptr});
+        EXPECT_EQ(host.backend(), Backend::simulated);
+        EXPECT_NE(host.platform().windowServer, nullptr);
+        EXPECT_TRUE(log.join('\n').contains("doesn't answer")) << log.join('\n').toStdString();
+    }
+    qunsetenv("DISPLAY");
 }

@@ -1,0 +1,1 @@
+vantrel_bench(bench_x11 vantrel_platform_x11_desktop vantrel_platform_x11_testing vantrel_kit_services_shortcuts)
