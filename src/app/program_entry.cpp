@@ -37,6 +37,7 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QString problem;
     SimPlatform sim(loop, AppFolders::releaseBundleIdentifier(), &problem);
     if (!problem.isEmpty()) std::fprintf(stderr, "vantrel: %s\n", qPrintable(problem));
+    loop.setTimeScale(sim.timeScale());
     // A link given at start goes to a copy that already runs, if there is one;
     // other copies are asked to quit before this one starts.
     const std::optional<QString> link = linkArgument(QCoreApplication::arguments());

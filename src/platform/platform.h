@@ -36,6 +36,9 @@ struct Platform {
     class MetadataService* metadata = nullptr;
     class PictureRecognition* pictureRecognition = nullptr;
     class PowerSources* power = nullptr;
+    class Workspace* workspace = nullptr;
+    class ProcessTable* processTable = nullptr;
+    class AudioProcessObjects* audioProcesses = nullptr;
 };
 
 } // namespace vantrel

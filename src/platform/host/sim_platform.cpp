@@ -8,6 +8,7 @@
 #include "platform/core/plist_user_defaults.h"
 #include "platform/core/xdg_places.h"
 #include "platform/process/process_runner.h"
+#include "platform/process/sim_processes.h"
 #include "platform/devices/bluetooth_report.h"
 #include "platform/devices/sim_hid_registry.h"
 #include "platform/devices/sim_session_events.h"
@@ -28,6 +29,7 @@
 #include "platform/windows/sim_windows.h"
 
 #include <QCoreApplication>
+#include <nlohmann/json.hpp>
 
 namespace vantrel {
 
@@ -72,12 +74,19 @@ SimPlatform::SimPlatform(MainLoop& loop, QString bundleIdentifier, QString* prob
     m_platform.displays = m_displays.get();
     m_platform.windowServer = m_windows.get();
     m_platform.accessibility = m_windows.get();
+    m_platform.workspace = m_windows.get();
+    m_simProcesses = std::make_unique<SimProcesses>(m_mac->scenario());
+    m_platform.processTable = m_simProcesses.get();
+    m_platform.audioProcesses = m_simProcesses.get();
 
     m_hid = std::make_unique<SimHidRegistry>(m_mac->section("hidDevices"));
     m_hid->setListenAccessCheck([permissions = m_permissions.get()] { return permissions->preflightListenEvent(); });
     installBluetoothProfilerStandIn(*m_processes, m_mac->section("bluetooth"));
     m_bluetooth = std::make_unique<ProfilerBluetoothReport>(*m_processes);
     m_session = std::make_unique<SimSessionEvents>();
+    if (const auto& session = m_mac->section("session"); session.is_object()) {
+        if (auto it = session.find("screenLocked"); it != session.end() && it->is_boolean()) m_session->setScreenLocked(it->get<bool>());
+    }
     m_updates = std::make_unique<SimUpdateFramework>(m_loop);
     m_platform.hidRegistry = m_hid.get();
     m_platform.bluetoothReport = m_bluetooth.get();
@@ -128,6 +137,21 @@ PresenceServer* SimPlatform::announcePresence(std::function<void()> onTerminate)
     m_presence->setTerminateHandler(std::move(onTerminate));
     if (!m_presence->listen()) return nullptr;
     return m_presence.get();
+}
+
+} // namespace vantrel
+
+namespace vantrel {
+
+double SimPlatform::timeScale() const {
+    // Scenario "clock": {"rate": N}: the simulated Mac's clock runs N times
+    // faster than the wall clock (scripted runs of long timings).
+    const auto& clock = m_mac->section("clock");
+    if (!clock.is_object()) return 1.0;
+    auto it = clock.find("rate");
+    if (it == clock.end() || !it->is_number()) return 1.0;
+    const double rate = it->get<double>();
+    return rate >= 1.0 && rate <= 1000.0 ? rate : 1.0;
 }
 
 } // namespace vantrel

@@ -32,6 +32,7 @@ class FileMetadataIndex;
 class IndexedMetadataService;
 class SimulatedPictureRecognition;
 class SimPowerSources;
+class SimProcesses;
 
 // The simulated Mac the app runs on: owns the core facilities and fills the
 // Platform bundle with them. Nothing here reads or scans at construction
@@ -50,6 +51,8 @@ public:
     const QString& bundleIdentifier() const { return m_bundleIdentifier; }
 
     SimMac& mac() { return *m_mac; }
+    // How many times faster than the wall clock the simulated Mac's clock runs.
+    double timeScale() const;
     XdgPlaces& places() { return *m_places; }
     PlistUserDefaults& defaults() { return *m_defaults; }
     ProcessRunner& processes() { return *m_processes; }
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<SimPowerSources> m_power;
     std::unique_ptr<SimDisplays> m_displays;
     std::unique_ptr<SimWindows> m_windows;
+    std::unique_ptr<SimProcesses> m_simProcesses;
     std::unique_ptr<SimHidRegistry> m_hid;
     std::unique_ptr<ProfilerBluetoothReport> m_bluetooth;
     std::unique_ptr<SimSessionEvents> m_session;
