@@ -29,10 +29,12 @@ TEST(AppAutomation, StatusCatalogueAndConsentFromTheRunningApp) {
     AppRun app;
     ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
 
-    // No tool is built: none is listed, and the built-in entries are there.
+    // Only the tools that are built are listed, and the built-in entries are there.
     const Output status = runCommand({"status", "--json"});
     EXPECT_EQ(status.status, 0) << status.err.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(status.out).object().value("tools").toArray().size(), 0);
+    const QJsonArray tools = QJsonDocument::fromJson(status.out).object().value("tools").toArray();
+    ASSERT_EQ(tools.size(), 1) << status.out.toStdString();
+    EXPECT_TRUE(QJsonDocument(tools[0].toObject()).toJson().contains("uto")) << status.out.toStdString();
 
     const Output actions = runCommand({"actions", "--json"});
     EXPECT_EQ(actions.status, 0);

@@ -60,6 +60,7 @@ int runApp(int argc, char** argv, const QElapsedTimer& sinceStart) {
     // and this copy leaves whatever became of it: any program can open a link,
     // so a link must never restart the user's app. Only a copy started without
     // one asks other copies to quit.
+    loop.setTimeScale(host.timeScale());
     const std::optional<QString> link = linkArgument(QCoreApplication::arguments());
     if (link) {
         const LinkForwarding forwarding = forwardLinkToRunningCopy(*platform.runningApplications, host.bundleIdentifier(), *link);

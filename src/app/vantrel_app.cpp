@@ -203,6 +203,8 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
 
 VantrelApp::~VantrelApp() {
     if (m_automation) m_automation->stop();
+    // Stores leave one by one as they go; the surfaces they would resync are going too.
+    if (m_seam) disconnect(m_seam.get(), nullptr, this, nullptr);
 }
 
 void VantrelApp::didFinishLaunching() {

@@ -1,6 +1,8 @@
 // The application object in-process, on the simulated Mac.
 #include "app/vantrel_app.h"
 
+#include "automation/links/url_command_handler.h"
+
 #include "model/directory/tool_directory.h"
 #include "app/main_window.h"
 #include "model/navigation/app_navigator.h"
@@ -89,12 +91,26 @@ TEST(VantrelApp, TheFirstAutomationRequestAlreadyFindsTheDirectory) {
 
 TEST(VantrelApp, UnbuiltToolsAreOfferedNowhere) {
     AppFixture f;
-    EXPECT_TRUE(f.app->directory().visibleTools().empty());
+    // Auto Quit is the only tool built so far.
+    EXPECT_EQ(f.app->directory().visibleTools(), std::vector<ToolID>{ToolID::autoQuit});
     f.app->mainWindow().show();
     f.app->mainWindow().shell()->open(SidebarItem::general());
     f.app->directory().open(SidebarItem::tool(ToolID::keepAwake));
     QCoreApplication::processEvents();
     EXPECT_EQ(f.app->mainWindow().shell()->current(), SidebarItem::overview());
+}
+
+TEST(VantrelApp, AutoQuitJoinsTheDirectoryMenuAndLinks) {
+    AppFixture f;
+    EXPECT_TRUE(f.app->directory().isAvailable(ToolID::autoQuit));
+    auto items = f.app->menuBarSources().toolItems.find(ToolID::autoQuit);
+    ASSERT_NE(items, f.app->menuBarSources().toolItems.end());
+    ASSERT_FALSE(items->second().empty());
+    EXPECT_EQ(items->second()[0].title, "Auto Quit");
+    ASSERT_TRUE(f.app->links().hostHandlers().contains("autoquit"));
+    f.app->links().hostHandlers().at("autoquit")("vantrel://autoquit/pause?minutes=30");
+    items->second()[0].toggle(true);
+    EXPECT_EQ(f.app->menuBarSources().toolItems.at(ToolID::autoQuit)().back().title, "Resume Auto Quit");
 }
 
 TEST(VantrelApp, QuitWithNoToolOnQuitsAtOnce) {

@@ -39,6 +39,9 @@ struct Platform {
     class PowerSources* power = nullptr;
     class SystemProfile* systemProfile = nullptr;
     class ResponsibleProcess* responsibleProcess = nullptr;
+    class Workspace* workspace = nullptr;
+    class ProcessTable* processTable = nullptr;
+    class AudioProcessObjects* audioProcesses = nullptr;
 };
 
 } // namespace vantrel

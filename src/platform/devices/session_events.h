@@ -19,6 +19,8 @@ enum class SessionEvent {
     clockChanged,
     localeChanged,
     dayChanged,
+    sessionResigned,     // another user's session came to the front
+    sessionBecameActive, // this user's session is in front again
 };
 
 using SessionObserverToken = std::uint64_t;
@@ -32,6 +34,8 @@ public:
     virtual void removeObserver(SessionObserverToken token) = 0;
     // Seconds since the last input event of any kind in the session.
     virtual double secondsSinceLastInput() const = 0;
+    // Whether the login session reports its screen as locked.
+    virtual bool isScreenLocked() const { return false; }
 };
 
 } // namespace vantrel

@@ -11,6 +11,8 @@ SessionObserverToken SimSessionEvents::observe(SessionEvent event, std::function
 void SimSessionEvents::removeObserver(SessionObserverToken token) { m_observers.erase(token); }
 
 void SimSessionEvents::post(SessionEvent event) {
+    if (event == SessionEvent::screenLocked) m_locked = true;
+    if (event == SessionEvent::screenUnlocked) m_locked = false;
     // Handlers may add or remove observers: call a snapshot of the live ones.
     std::vector<SessionObserverToken> tokens;
     for (const auto& [token, observer] : m_observers)

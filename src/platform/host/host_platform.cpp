@@ -23,6 +23,7 @@
 #include "platform/power/sim_power_sources.h"
 #include "platform/process/process_runner.h"
 #include "platform/process/responsible_process.h"
+#include "platform/process/sim_processes.h"
 #include "platform/sim/sim_mac.h"
 #include "platform/sim/sim_system_profile.h"
 #include "platform/system/code_signatures.h"
@@ -68,6 +69,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimPowerSources> power;
     std::unique_ptr<SimDisplays> displays;
     std::unique_ptr<SimWindows> windows;
+    std::unique_ptr<SimProcesses> simProcesses;
     std::unique_ptr<SimHidRegistry> hid;
     std::unique_ptr<ProfilerBluetoothReport> bluetooth;
     std::unique_ptr<SimSessionEvents> session;
@@ -227,8 +229,13 @@ void HostPlatform::installScreensAndWindows() {
     m_platform.displays = p.displays.get();
     m_platform.windowServer = p.windows.get();
     m_platform.accessibility = p.windows.get();
+    m_platform.workspace = p.windows.get();
+    p.simProcesses = std::make_unique<SimProcesses>(p.mac->scenario());
+    m_platform.processTable = p.simProcesses.get();
+    m_platform.audioProcesses = p.simProcesses.get();
     report(QStringLiteral("displays"), simulatedFor(m_backend));
     report(QStringLiteral("windows and apps"), simulatedFor(m_backend));
+    report(QStringLiteral("other apps' processes and sound"), simulatedFor(m_backend));
 }
 
 void HostPlatform::installDevices() {
@@ -238,6 +245,10 @@ void HostPlatform::installDevices() {
     installBluetoothProfilerStandIn(*p.processes, p.mac->section("bluetooth"));
     p.bluetooth = std::make_unique<ProfilerBluetoothReport>(*p.processes);
     p.session = std::make_unique<SimSessionEvents>();
+    if (const auto& session = p.mac->section("session"); session.is_object()) {
+        if (auto it = session.find("screenLocked"); it != session.end() && it->is_boolean())
+            p.session->setScreenLocked(it->get<bool>());
+    }
     p.updates = std::make_unique<SimUpdateFramework>(*m_loop);
     m_platform.hidRegistry = p.hid.get();
     m_platform.bluetoothReport = p.bluetooth.get();
@@ -289,6 +300,16 @@ void HostPlatform::installMachineFacts() {
     m_parts->systemProfile = std::make_unique<SimSystemProfile>(*m_parts->mac);
     m_platform.systemProfile = m_parts->systemProfile.get();
     report(QStringLiteral("trackpad, battery presence and appearance"), simulatedFor(m_backend));
+}
+
+double HostPlatform::timeScale() const {
+    if (m_backend != Backend::simulated) return 1.0;
+    const auto& clock = m_parts->mac->section("clock");
+    if (!clock.is_object()) return 1.0;
+    auto it = clock.find("rate");
+    if (it == clock.end() || !it->is_number()) return 1.0;
+    const double rate = it->get<double>();
+    return rate >= 1.0 && rate <= 1000.0 ? rate : 1.0;
 }
 
 void HostPlatform::setAlerts(std::unique_ptr<Alerts> alerts) {

@@ -64,6 +64,10 @@ public:
     PlatformRole role() const { return m_role; }
     Backend backend() const { return m_backend; }
     const QString& bundleIdentifier() const { return m_bundleIdentifier; }
+    // How many times faster than the wall clock the main loop's clock runs:
+    // the simulated Mac's scenario "clock": {"rate": N} for scripted runs of
+    // long timings; 1 on the desktop.
+    double timeScale() const;
 
     // Replaces the alerts facility (tests, scripted runs).
     void setAlerts(std::unique_ptr<Alerts> alerts);

@@ -20,6 +20,8 @@ struct PowerAssertionRecord {
     QString name;
     std::optional<std::uint32_t> id;
     bool isOn = true;
+    // The process the assertion is held for, when a helper holds it for another.
+    std::optional<std::int32_t> onBehalfOf;
     bool operator==(const PowerAssertionRecord&) const = default;
 };
 

@@ -42,8 +42,17 @@ Json fromScenario(const Json& section) {
     Json power = Json::object();
     if (!section.is_object()) return power;
     if (auto it = section.find("battery"); it != section.end() && BatteryState::fromJson(*it)) power["battery"] = *it;
-    for (const char* key : {"thermalState", "lowPowerMode", "refusesAssertions", "cpuWatts", "processEnergy"})
+    for (const char* key : {"thermalState", "lowPowerMode", "refusesAssertions", "cpuWatts", "processEnergy",
+                            "assertionsUnreadable"})
         if (auto it = section.find(key); it != section.end()) power[key] = *it;
+    if (auto it = section.find("assertions"); it != section.end() && it->is_array()) {
+        Json& list = power["assertions"] = Json::array();
+        for (Json entry : *it) {
+            if (!entry.is_object()) continue;
+            entry["simulated"] = true;
+            list.push_back(std::move(entry));
+        }
+    }
     return power;
 }
 
@@ -105,7 +114,9 @@ std::optional<std::uint32_t> SimPowerSources::createAssertion(const QString& typ
         // Assertions of processes that ended went with them.
         for (auto it = list.begin(); it != list.end();) {
             std::int64_t owner = 0;
-            it = json::read(*it, "pid", owner) && !processGone(owner) ? it + 1 : list.erase(it);
+            bool simulated = false;
+            json::read(*it, "simulated", simulated);
+            it = simulated || (json::read(*it, "pid", owner) && !processGone(owner)) ? it + 1 : list.erase(it);
         }
         list.push_back({{"id", next}, {"pid", m_ownerPid}, {"process", process}, {"type", type}, {"name", name},
                         {"level", level}});
@@ -141,6 +152,8 @@ bool SimPowerSources::releaseAssertion(std::uint32_t id) {
 std::optional<std::vector<PowerAssertionRecord>> SimPowerSources::assertionsByProcess() const {
     std::vector<PowerAssertionRecord> records;
     const Json power = current();
+    bool unreadable = false;
+    if (json::read(power, "assertionsUnreadable", unreadable) && unreadable) return std::nullopt;
     const Json& list = sub(power, "assertions");
     if (!list.is_array()) return records;
     for (const Json& entry : list) {
@@ -148,7 +161,11 @@ std::optional<std::vector<PowerAssertionRecord>> SimPowerSources::assertionsByPr
         std::int64_t pid = 0;
         if (!json::read(entry, "pid", pid) || !json::read(entry, "type", r.type)) continue;
         // The system ends a process's assertions with the process.
-        if (processGone(pid)) continue;
+        bool simulated = false;
+        json::read(entry, "simulated", simulated);
+        if (!simulated && processGone(pid)) continue;
+        std::int32_t onBehalfOf = 0;
+        if (json::read(entry, "onBehalfOf", onBehalfOf)) r.onBehalfOf = onBehalfOf;
         r.pid = std::int32_t(pid);
         json::read(entry, "process", r.process);
         json::read(entry, "name", r.name);

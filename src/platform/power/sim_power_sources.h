@@ -18,8 +18,11 @@ class SimSharedState;
 //   "thermalState": "nominal" | "fair" | "serious" | "critical",
 //   "lowPowerMode": bool, "refusesAssertions": bool,
 //   "cpuWatts": watts per busy CPU, the estimate of a process's energy,
-//   "processEnergy": {"<pid>": joules} scripted readings that win over the estimate.
-// Assertions are kept with their owner's process id and vanish with it.
+//   "processEnergy": {"<pid>": joules} scripted readings that win over the estimate,
+//   "assertions": [{"pid", "type", "name", "onBehalfOf"}] held by the simulated
+//   Mac's own apps and helpers (they never vanish with a real process),
+//   "assertionsUnreadable": bool, the listing can't be read.
+// Assertions this process creates are kept with its process id and vanish with it.
 class SimPowerSources final : public PowerSources {
 public:
     SimPowerSources(SimSharedState& state, const nlohmann::json& scenarioSection);

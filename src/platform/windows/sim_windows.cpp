@@ -1,5 +1,6 @@
 #include "platform/windows/sim_windows.h"
 
+#include "kit/base/clock.h"
 #include "kit/base/json.h"
 #include "kit/base/main_loop.h"
 
@@ -31,6 +32,9 @@ struct SimWindows::Node {
     bool parentReadable = true;
     std::vector<std::uint64_t> children;
     std::map<QString, std::optional<AXAttributeValue>> overrides;
+    std::optional<bool> edited;       // windows: what the close button's AXEdited reads
+    std::uint64_t closeButton = 0;    // windows: their close button, outside the children
+    bool isCloseButton = false;
 };
 
 struct SimWindows::App {
@@ -144,6 +148,18 @@ void SimWindows::loadScenario(const nlohmann::json& scenario) {
         json::read(a, "hidden", setup.hidden);
         json::read(a, "responseDelay", setup.responseDelay);
         json::read(a, "enhancedUserInterface", setup.enhancedUserInterface);
+        json::read(a, "path", setup.bundlePath);
+        double launched = 0;
+        if (json::read(a, "launchDate", launched)) setup.launchDate = fromReferenceSeconds(launched);
+        json::read(a, "hide", setup.hideBehaviour);
+        if (const auto quit = a.find("quit"); quit != a.end()) {
+            if (quit->is_number()) {
+                setup.quitBehaviour = QStringLiteral("after");
+                setup.quitDelay = std::max(0.0, quit->get<double>());
+            } else {
+                json::read(a, "quit", setup.quitBehaviour);
+            }
+        }
         addApp(setup);
         bool frontmost = false;
         if (json::read(a, "frontmost", frontmost) && frontmost) m_frontmost = setup.pid;
@@ -165,6 +181,8 @@ void SimWindows::loadScenario(const nlohmann::json& scenario) {
             json::read(w, "movable", ws.movable);
             json::read(w, "resizable", ws.resizable);
             json::read(w, "keepsLargerSize", ws.keepsLargerSize);
+            if (w.contains("edited") && w["edited"].is_boolean()) ws.edited = w["edited"].get<bool>();
+            json::read(w, "closeButton", ws.closeButton);
             const AXUIElement element = addWindow(setup.pid, ws);
             // addWindow puts each in front; the scenario lists front to back.
             std::rotate(owner.windows.begin(), owner.windows.begin() + 1, owner.windows.end());
@@ -238,6 +256,7 @@ AXError SimWindows::reach(const AXUIElement& element, std::int32_t pid) const {
 // ---- accessibility reads
 
 Result<AXAttributeValue, AXError> SimWindows::copyAttributeValue(const AXUIElement& element, const QString& attribute) const {
+    const std::lock_guard lock(m_mutex);
     auto fromOverride = [](const std::map<QString, std::optional<AXAttributeValue>>& overrides, const QString& attr,
                            bool& found) -> Result<AXAttributeValue, AXError> {
         auto it = overrides.find(attr);
@@ -288,6 +307,13 @@ Result<AXAttributeValue, AXError> SimWindows::copyAttributeValue(const AXUIEleme
     auto o = fromOverride(n->overrides, attribute, found);
     if (found) return o;
     const App& a = *app(n->pid);
+    if (n->isCloseButton) {
+        if (attribute == QLatin1String("AXRole")) return AXAttributeValue(QStringLiteral("AXButton"));
+        if (attribute == QLatin1String("AXSubrole")) return AXAttributeValue(QStringLiteral("AXCloseButton"));
+        const Node* w = windowOf(*n);
+        if (attribute == QLatin1String("AXEdited") && w && w->edited) return AXAttributeValue(*w->edited);
+        return fail(AXError::attributeUnsupported);
+    }
     if (attribute == QLatin1String("AXRole")) return AXAttributeValue(n->role);
     if (attribute == QLatin1String("AXPosition")) return AXAttributeValue(AXValue::point(n->frame.topLeft()));
     if (attribute == QLatin1String("AXSize")) return AXAttributeValue(AXValue::size(n->frame.size()));
@@ -310,6 +336,9 @@ Result<AXAttributeValue, AXError> SimWindows::copyAttributeValue(const AXUIEleme
         if (attribute == QLatin1String("AXMain")) return AXAttributeValue(a.main == n->id);
         if (attribute == QLatin1String("AXFocused")) return AXAttributeValue(a.focused == n->id);
         if (attribute == QLatin1String("AXParent")) return AXAttributeValue(AXUIElement::application(n->pid));
+        if (attribute == QLatin1String("AXCloseButton") && n->closeButton) {
+            return AXAttributeValue(AXUIElement::element(n->pid, n->closeButton));
+        }
         return fail(AXError::attributeUnsupported);
     }
     if (attribute == QLatin1String("AXWindow") && n->exposesWindow) {
@@ -525,12 +554,14 @@ bool SimWindows::openURL(const QUrl& url) {
 // ---- scripting
 
 void SimWindows::addApp(const AppSpec& setup) {
+    const std::lock_guard lock(m_mutex);
     auto a = std::make_unique<App>();
     a->setup = setup;
     m_apps[setup.pid] = std::move(a);
 }
 
 AXUIElement SimWindows::addWindow(std::int32_t pid, const WindowSpec& setup) {
+    const std::lock_guard lock(m_mutex);
     App* a = app(pid);
     if (!a) return {};
     auto n = std::make_unique<Node>();
@@ -550,7 +581,18 @@ AXUIElement SimWindows::addWindow(std::int32_t pid, const WindowSpec& setup) {
     n->keepsLargerSize = setup.keepsLargerSize;
     n->reportsWindowNumber = setup.reportsWindowNumber;
     n->number = setup.number ? setup.number : m_nextWindowNumber++;
+    n->edited = setup.edited;
     const std::uint64_t id = n->id;
+    if (setup.closeButton) {
+        auto button = std::make_unique<Node>();
+        button->id = m_nextNode++;
+        button->pid = pid;
+        button->parent = id;
+        button->role = QStringLiteral("AXButton");
+        button->isCloseButton = true;
+        n->closeButton = button->id;
+        m_nodes[button->id] = std::move(button);
+    }
     m_nodes[id] = std::move(n);
     a->windows.insert(a->windows.begin(), id);
     m_zOrder.insert(m_zOrder.begin(), id);
@@ -605,7 +647,21 @@ void SimWindows::overrideAttribute(const AXUIElement& element, const QString& at
 void SimWindows::activate(std::int32_t pid) {
     if (pid != 0 && !app(pid)) return;
     if (m_frontmost == pid) return;
+    if (const auto before = describe(m_frontmost)) {
+        WorkspaceApp left = *before;
+        left.active = false;
+        announce(AppLifecycleEvent::deactivated, left);
+    }
     m_frontmost = pid;
+    if (App* a = app(pid); a && a->setup.hidden) {
+        // Coming to the front shows a hidden app.
+        {
+            const std::lock_guard lock(m_mutex);
+            a->setup.hidden = false;
+        }
+        announce(AppLifecycleEvent::shown, *describe(pid));
+    }
+    if (pid != 0) announce(AppLifecycleEvent::activated, *describe(pid));
     const auto front = frontmostApplication();
     if (!front) return;
     // The app's windows come forward together, keeping their own order.
@@ -663,6 +719,7 @@ void SimWindows::removeWindow(Node& w) {
     }
     std::erase(m_zOrder, w.id);
     std::vector<std::uint64_t> doomed{w.id};
+    if (w.closeButton) doomed.push_back(w.closeButton);
     for (std::size_t i = 0; i < doomed.size(); ++i) {
         auto it = m_nodes.find(doomed[i]);
         if (it == m_nodes.end()) continue;
@@ -676,22 +733,120 @@ void SimWindows::closeWindow(const AXUIElement& window) {
 }
 
 void SimWindows::quitApp(std::int32_t pid) {
-    App* a = app(pid);
-    if (!a) return;
-    const auto windows = a->windows;
-    for (auto id : windows) removeWindow(*m_nodes.at(id));
-    m_apps.erase(pid);
-    if (m_frontmost == pid) m_frontmost = 0;
+    std::optional<WorkspaceApp> gone;
+    {
+        const std::lock_guard lock(m_mutex);
+        App* a = app(pid);
+        if (!a) return;
+        gone = describe(pid);
+        const auto windows = a->windows;
+        for (auto id : windows) removeWindow(*m_nodes.at(id));
+        m_apps.erase(pid);
+        if (m_frontmost == pid) m_frontmost = 0;
+    }
+    gone->terminated = true;
+    gone->active = false;
+    announce(AppLifecycleEvent::terminated, *gone);
 }
 
 bool SimWindows::terminate(std::int32_t pid) {
-    if (!app(pid)) return false;
+    const App* a = app(pid);
+    if (!a || a->setup.quitBehaviour == QLatin1String("refuses")) return false;
+    if (a->setup.quitBehaviour == QLatin1String("ignores")) return true;
     // The app quits on its own time, as a polite request lets it.
-    m_loop.post([this, pid, alive = std::weak_ptr<int>(m_alive)] {
+    auto quit = [this, pid, alive = std::weak_ptr<int>(m_alive)] {
         if (!alive.expired()) quitApp(pid);
-    });
+    };
+    if (a->setup.quitBehaviour == QLatin1String("after")) m_loop.after(a->setup.quitDelay, std::move(quit));
+    else m_loop.post(std::move(quit));
     return true;
 }
+
+// ---- workspace
+
+std::optional<WorkspaceApp> SimWindows::describe(std::int32_t pid) const {
+    const App* a = app(pid);
+    if (!a) return std::nullopt;
+    WorkspaceApp w;
+    w.pid = pid;
+    w.name = a->setup.name;
+    w.bundleIdentifier = a->setup.bundleIdentifier;
+    w.bundlePath = a->setup.bundlePath;
+    w.activationPolicy = a->setup.policy;
+    w.launchDate = a->setup.launchDate;
+    w.hidden = a->setup.hidden;
+    w.active = m_frontmost == pid;
+    return w;
+}
+
+void SimWindows::announce(AppLifecycleEvent event, const WorkspaceApp& app) {
+    for (const auto& [id, observer] : m_appObservers) {
+        (void)observer;
+        m_loop.post([this, alive = std::weak_ptr<int>(m_alive), id = id, event, app] {
+            if (alive.expired()) return;
+            if (auto it = m_appObservers.find(id); it != m_appObservers.end()) it->second(event, app);
+        });
+    }
+}
+
+std::vector<WorkspaceApp> SimWindows::workspaceApps() const {
+    std::vector<WorkspaceApp> out;
+    for (const auto& [pid, a] : m_apps) out.push_back(*describe(pid));
+    return out;
+}
+
+std::optional<WorkspaceApp> SimWindows::workspaceApp(std::int32_t pid) const { return describe(pid); }
+
+std::optional<std::int32_t> SimWindows::frontmostProcessId() const {
+    if (m_frontmost > 0 && app(m_frontmost)) return m_frontmost;
+    return std::nullopt;
+}
+
+bool SimWindows::hideApp(std::int32_t pid) {
+    App* a = app(pid);
+    if (!a || a->setup.hideBehaviour == QLatin1String("refuses")) return false;
+    if (a->setup.hideBehaviour == QLatin1String("hides")) setHidden(pid, true);
+    return true;
+}
+
+bool SimWindows::unhideApp(std::int32_t pid) {
+    if (!app(pid)) return false;
+    setHidden(pid, false);
+    return true;
+}
+
+void SimWindows::setHidden(std::int32_t pid, bool hidden) {
+    App* a = app(pid);
+    if (!a || a->setup.hidden == hidden) return;
+    {
+        const std::lock_guard lock(m_mutex);
+        a->setup.hidden = hidden;
+    }
+    if (hidden && m_frontmost == pid) {
+        m_frontmost = 0;
+        announce(AppLifecycleEvent::deactivated, *describe(pid));
+    }
+    announce(hidden ? AppLifecycleEvent::hidden : AppLifecycleEvent::shown, *describe(pid));
+}
+
+void SimWindows::launchApp(const AppSpec& setup) {
+    if (app(setup.pid)) return;
+    addApp(setup);
+    announce(AppLifecycleEvent::launched, *describe(setup.pid));
+}
+
+void SimWindows::setWindowEdited(const AXUIElement& window, std::optional<bool> edited) {
+    const std::lock_guard lock(m_mutex);
+    if (Node* n = node(window); n && n->isWindow) n->edited = edited;
+}
+
+WorkspaceObserverId SimWindows::observeApps(std::function<void(AppLifecycleEvent, const WorkspaceApp&)> observer) {
+    const auto id = m_nextObserver++;
+    m_appObservers.emplace(id, std::move(observer));
+    return id;
+}
+
+void SimWindows::removeAppObserver(WorkspaceObserverId id) { m_appObservers.erase(id); }
 
 std::optional<QRectF> SimWindows::frameOf(const AXUIElement& window) const {
     const Node* n = node(window);

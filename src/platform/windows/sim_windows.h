@@ -3,11 +3,13 @@
 #include "platform/displays/display_server.h"
 #include "platform/windows/accessibility_tree.h"
 #include "platform/windows/window_server.h"
+#include "platform/windows/workspace.h"
 
 #include <QStringList>
 #include <nlohmann/json_fwd.hpp>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace vantrel {
 
@@ -29,7 +31,15 @@ class SimAXObserver;
 // and a control is { "role", "frame": [x, y, w, h], "controls": [...] }.
 // Also read: "machine"."osVersion" (the system's major version) and
 // "windowManager" (the window manager's preferences, key to value).
-class SimWindows final : public AccessibilityTree, public WindowServer {
+//
+// As the shared workspace, an app also reads "path" (its bundle's path),
+// "launchDate" (seconds since 2001), "hide": "hides" (default) | "ignores" |
+// "refuses", and "quit": "quits" (default) | "ignores" | "refuses" | a number
+// (it quits that many seconds after the request). A window also reads
+// "edited" (its close button's AXEdited; absent: no report) and
+// "closeButton" (default true). Accessibility reads may come from a worker
+// thread while the main thread changes the picture.
+class SimWindows final : public AccessibilityTree, public WindowServer, public Workspace {
 public:
     static constexpr double kDefaultMessagingTimeout = 6.0;
 
@@ -42,6 +52,11 @@ public:
         double responseDelay = 0;             // seconds every request to the app takes
         std::optional<bool> enhancedUserInterface;
         bool observerFails = false;           // creating an observer for it fails
+        QString bundlePath;
+        std::optional<QDateTime> launchDate;
+        QString hideBehaviour = QStringLiteral("hides");  // "hides" | "ignores" | "refuses"
+        QString quitBehaviour = QStringLiteral("quits");  // "quits" | "ignores" | "refuses" | "after"
+        double quitDelay = 0;                 // seconds, with "after"
     };
 
     struct WindowSpec {
@@ -57,6 +72,8 @@ public:
         bool resizable = true;
         bool keepsLargerSize = false;         // never shrinks through accessibility
         bool reportsWindowNumber = true;      // false: the private lookup answers 0
+        std::optional<bool> edited;           // the close button's AXEdited; absent: no report
+        bool closeButton = true;
     };
 
     struct ControlSpec {
@@ -90,8 +107,23 @@ public:
     QVariant windowManagerPreference(const QString& key) override { return m_wmPreferences.value(key); }
     bool openURL(const QUrl& url) override;
 
+    // Workspace
+    std::vector<WorkspaceApp> workspaceApps() const override;
+    std::optional<WorkspaceApp> workspaceApp(std::int32_t pid) const override;
+    std::optional<std::int32_t> frontmostProcessId() const override;
+    bool hideApp(std::int32_t pid) override;
+    bool unhideApp(std::int32_t pid) override;
+    bool requestQuit(std::int32_t pid) override { return terminate(pid); }
+    WorkspaceObserverId observeApps(std::function<void(AppLifecycleEvent, const WorkspaceApp&)> observer) override;
+    void removeAppObserver(WorkspaceObserverId id) override;
+
     // Scripting: building the picture.
     void addApp(const AppSpec& app);
+    // An app starts while the workspace is watched.
+    void launchApp(const AppSpec& app);
+    // The user hides or shows an app by hand.
+    void setHidden(std::int32_t pid, bool hidden);
+    void setWindowEdited(const AXUIElement& window, std::optional<bool> edited);
     // Adds a window in front of the app's others; returns its element.
     AXUIElement addWindow(std::int32_t pid, const WindowSpec& window);
     AXUIElement addControl(const AXUIElement& parent, const ControlSpec& control);
@@ -152,6 +184,8 @@ private:
     void onDisplayEvent(const DisplayEvent& event);
     void removeWindow(Node& window);
     void log(const QString& target, const QString& attribute, const QString& value, bool ok);
+    std::optional<WorkspaceApp> describe(std::int32_t pid) const;
+    void announce(AppLifecycleEvent event, const WorkspaceApp& app);
 
     MainLoop& m_loop;
     DisplayServer* m_displays = nullptr;
@@ -173,6 +207,8 @@ private:
     QStringList m_writeLog;
     mutable double m_blocked = 0;
     std::vector<QUrl> m_openedURLs;
+    std::map<WorkspaceObserverId, std::function<void(AppLifecycleEvent, const WorkspaceApp&)>> m_appObservers;
+    mutable std::recursive_mutex m_mutex; // accessibility reads from workers vs. changes
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
