@@ -14,6 +14,9 @@
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <chrono>
+#include <deque>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -52,22 +55,36 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
-// Answers a refused peer and closes, on the accepting thread and without
-// waiting for anything: a refused peer never holds a slot or a thread, however
-// many it opens and however long it keeps them.
-void refuseAtOnce(int fd) {
+// A refused peer gets the refusal at once and the end of the stream, on the
+// accepting thread: it never holds a slot or a thread. Its socket stays open
+// for reading a moment longer (bounded in number and time), so a peer that
+// writes its request after connecting still reads the refusal instead of a
+// broken pipe.
+constexpr int kMaxLingering = 64;
+constexpr auto kLingerTime = std::chrono::seconds(2);
+
+struct Lingering {
+    int fd = -1;
+    std::chrono::steady_clock::time_point until;
+};
+
+void refuse(int fd) {
     QByteArray message = AutomationServer::refusal();
     message.append('\n');
     // 71 bytes always fit in a fresh socket's buffer.
     [[maybe_unused]] const ssize_t sent = ::send(fd, message.constData(), size_t(message.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
-    // What the peer already sent is taken off, so closing is a plain end of
-    // stream for it; what comes later isn't waited for.
+}
+
+// Takes what the peer sent off; false once it has closed its side (or failed).
+bool drain(int fd) {
     char sink[4096];
     for (int i = 0; i < 16; ++i) {
-        if (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) <= 0) break;
+        const ssize_t got = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (got == 0) return false;
+        if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     }
-    ::close(fd);
+    return true;
 }
 
 } // namespace
@@ -175,11 +192,38 @@ bool AutomationServer::start() {
 void AutomationServer::acceptLoop() {
     const std::shared_ptr<Core> core = m_core;
     std::uint64_t run = 0;
+    std::deque<Lingering> lingering;
+    struct CloseLingering {
+        std::deque<Lingering>& list;
+        ~CloseLingering() {
+            for (Lingering& l : list) ::close(l.fd);
+        }
+    } closeAtEnd{lingering};
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[2] = {{core->listener, POLLIN, 0}, {core->wake[0], POLLIN, 0}};
-        const int ready = ::poll(fds, 2, -1);
+        fds.assign({{core->listener, POLLIN, 0}, {core->wake[0], POLLIN, 0}});
+        for (const Lingering& l : lingering) fds.push_back({l.fd, POLLIN, 0});
+        int wait = -1;
+        if (!lingering.empty()) {
+            const auto left = lingering.front().until - std::chrono::steady_clock::now();
+            wait = int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1));
+        }
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), wait);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || (fds[1].revents & (POLLIN | POLLHUP))) return;
+        // Refused peers: drained while they write, closed once they hang up or their moment is over.
+        const auto now = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < lingering.size();) {
+            const short events = fds[2 + i].revents;
+            const bool open = !(events & (POLLIN | POLLHUP | POLLERR)) || ((events & POLLIN) && drain(lingering[i].fd));
+            if (open && lingering[i].until > now) {
+                ++i;
+                continue;
+            }
+            ::close(lingering[i].fd);
+            lingering.erase(lingering.begin() + std::ptrdiff_t(i));
+            fds.erase(fds.begin() + std::ptrdiff_t(2 + i));
+        }
         if (!(fds[0].revents & POLLIN)) continue;
         int connection = ::accept4(core->listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue; // the event is spent; wait for the next
@@ -193,7 +237,12 @@ void AutomationServer::acceptLoop() {
         // The peer is checked here, before it gets a slot: slots are for our
         // own executable only.
         if (!check || !check(connection)) {
-            refuseAtOnce(connection);
+            refuse(connection);
+            if (lingering.size() >= std::size_t(kMaxLingering)) {
+                ::close(lingering.front().fd);
+                lingering.pop_front();
+            }
+            lingering.push_back({connection, std::chrono::steady_clock::now() + kLingerTime});
             continue;
         }
         {

@@ -127,6 +127,30 @@ TEST(AutomationServer, RefusedPeersAreAnsweredAtOnceAndHoldNoSlot) {
     for (int fd : held) ::close(fd);
 }
 
+// A refused peer that writes its request only after the refusal has reached
+// it still writes without a broken pipe and reads the end of the stream.
+TEST(AutomationServer, ARefusedPeerWritingLateStillGetsTheRefusalAndAPlainEnd) {
+    const QString path = socketIn("late-writer");
+    AutomationServer server(path, echo());
+    server.setPeerCheck([](int) { return false; });
+    ASSERT_TRUE(server.start());
+    const int fd = AutomationSocket::connect(path);
+    ASSERT_GE(fd, 0);
+    char buffer[256];
+    ssize_t got = 0;
+    // The refusal has arrived: the server is done with this peer.
+    while (got < AutomationServer::refusal().size() + 1) {
+        const ssize_t n = ::recv(fd, buffer + got, sizeof buffer - size_t(got), 0);
+        ASSERT_GT(n, 0);
+        got += n;
+    }
+    EXPECT_EQ(QByteArray(buffer, int(got)), AutomationServer::refusal() + "\n");
+    const QByteArray request = "{\"op\":\"status\"}\n";
+    EXPECT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    EXPECT_EQ(::recv(fd, buffer, sizeof buffer, 0), 0);
+    ::close(fd);
+}
+
 TEST(AutomationServer, PeerRuleComparesUserAndExecutableFile) {
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
