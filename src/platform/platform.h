@@ -39,6 +39,8 @@ struct Platform {
     class PowerSources* power = nullptr;
     class SystemProfile* systemProfile = nullptr;
     class ResponsibleProcess* responsibleProcess = nullptr;
+    class PointerMonitor* pointer = nullptr;
+    class WorkspaceNotices* workspace = nullptr;
 };
 
 } // namespace vantrel

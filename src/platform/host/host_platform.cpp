@@ -28,6 +28,7 @@
 #include "platform/system/code_signatures.h"
 #include "platform/system/folder_access.h"
 #include "platform/system/login_item_service.h"
+#include "platform/system/sim_workspace_notices.h"
 #include "platform/windows/sim_windows.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimCodeSignatures> codeSignatures;
     std::unique_ptr<ResponsibleProcess> responsible;
     std::unique_ptr<SimSystemProfile> systemProfile;
+    std::unique_ptr<SimWorkspaceNotices> workspace;
 };
 
 namespace {
@@ -164,10 +166,17 @@ void HostPlatform::installPermissionsAndInput() {
     Parts& p = *m_parts;
     p.permissions = SimSystemPermissions::fromScenario(p.mac->section("permissions"));
     m_platform.permissions = p.permissions.get();
-    p.input = std::make_unique<SimInput>(*m_loop, SimInput::stateOf(*p.mac), p.permissions.get());
+    // The displays are installed later; the pointer reads them when asked.
+    auto primaryBounds = [platform = &m_platform]() -> QRectF {
+        if (!platform->displays) return {};
+        const auto displays = platform->displays->displays();
+        return displays.empty() ? QRectF() : displays.front().bounds;
+    };
+    p.input = std::make_unique<SimInput>(*m_loop, SimInput::stateOf(*p.mac), p.permissions.get(), primaryBounds);
     p.input->fill(m_platform);
     report(QStringLiteral("privacy permissions"), simulatedFor(m_backend));
     report(QStringLiteral("hot keys, event taps and keyboard layouts"), simulatedFor(m_backend));
+    report(QStringLiteral("pointer location and mouse monitor"), simulatedFor(m_backend));
 }
 
 void HostPlatform::installNotifications() {
@@ -235,9 +244,12 @@ void HostPlatform::installSystem() {
     m_platform.loginItems = p.loginItems.get();
     m_platform.folderAccess = p.folderAccess.get();
     m_platform.codeSignatures = p.codeSignatures.get();
+    p.workspace = std::make_unique<SimWorkspaceNotices>(SimWorkspaceNotices::reduceMotionOf(p.mac->section("accessibility")));
+    m_platform.workspace = p.workspace.get();
     report(QStringLiteral("login items"), QStringLiteral("XDG autostart"));
     report(QStringLiteral("full disk access"), simulatedFor(m_backend));
     report(QStringLiteral("code signatures"), simulatedFor(m_backend));
+    report(QStringLiteral("Reduce Motion and Space changes"), simulatedFor(m_backend));
 }
 
 void HostPlatform::installProcesses() {
