@@ -89,7 +89,9 @@ TEST(VantrelApp, TheFirstAutomationRequestAlreadyFindsTheDirectory) {
 
 TEST(VantrelApp, UnbuiltToolsAreOfferedNowhere) {
     AppFixture f;
-    EXPECT_TRUE(f.app->directory().visibleTools().empty());
+    // Only built tools (and the pages that hold them) are offered.
+    for (ToolID tool : f.app->directory().visibleTools())
+        EXPECT_TRUE(tool == ToolID::cursorSpotlight || tool == ToolID::mouseAndCursor) << rawValue(tool).toStdString();
     f.app->mainWindow().show();
     f.app->mainWindow().shell()->open(SidebarItem::general());
     f.app->directory().open(SidebarItem::tool(ToolID::keepAwake));

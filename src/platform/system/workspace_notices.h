@@ -15,6 +15,9 @@ public:
 
     virtual ~WorkspaceNotices() = default;
     virtual bool reduceMotion() const = 0;
+    // Whether translucent windows are composited over others. Without it a
+    // translucent full-screen overlay would paint the screen black.
+    virtual bool drawsTranslucentWindows() const { return true; }
     // Calls `handler` on the main thread each time the notice is posted. Main thread only.
     virtual WorkspaceObserverToken observe(Notice notice, std::function<void()> handler) = 0;
     // Unknown or removed tokens are ignored.
