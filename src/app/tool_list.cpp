@@ -1,6 +1,7 @@
 #include "app/tool_list.h"
 
 #include "tools/auto_quit/auto_quit.h"
+#include "tools/cursor_spotlight/cursor_spotlight.h"
 
 // Each tool's public header, one line each, in creation order.
 
@@ -10,6 +11,7 @@ const std::vector<ToolJoin>& toolList() {
     // One line per tool, in creation order: `&joinKeepAwake,`.
     static const std::vector<ToolJoin> list = {
         &joinAutoQuit,
+        &joinCursorSpotlight,
     };
     return list;
 }

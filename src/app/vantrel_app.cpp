@@ -203,8 +203,10 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
 
 VantrelApp::~VantrelApp() {
     if (m_automation) m_automation->stop();
-    // Stores leave one by one as they go; the surfaces they would resync are going too.
+    // The tools go first, while every surface they leave still exists; the
+    // app no longer follows the seam while it is taken apart.
     if (m_seam) disconnect(m_seam.get(), nullptr, this, nullptr);
+    m_tools.clear();
 }
 
 void VantrelApp::didFinishLaunching() {

@@ -5,6 +5,7 @@
 
 #include "model/directory/tool_directory.h"
 #include "app/main_window.h"
+#include "model/seam/tool_seam.h"
 #include "model/navigation/app_navigator.h"
 #include "model/settings/app_settings_store.h"
 #include "automation/server/automation_socket.h"
@@ -91,8 +92,14 @@ TEST(VantrelApp, TheFirstAutomationRequestAlreadyFindsTheDirectory) {
 
 TEST(VantrelApp, UnbuiltToolsAreOfferedNowhere) {
     AppFixture f;
-    // Auto Quit is the only tool built so far.
-    EXPECT_EQ(f.app->directory().visibleTools(), std::vector<ToolID>{ToolID::autoQuit});
+    // Only tools that joined through the seam (and the pages that hold them) are offered.
+    const auto joined = f.app->seam().joinedTools();
+    for (ToolID tool : f.app->directory().visibleTools()) {
+        bool built = std::find(joined.begin(), joined.end(), tool) != joined.end();
+        for (ToolID part : joined) built |= parent(part) == tool;
+        EXPECT_TRUE(built) << rawValue(tool).toStdString();
+    }
+    EXPECT_FALSE(f.app->directory().isAvailable(ToolID::widgetDock));
     f.app->mainWindow().show();
     f.app->mainWindow().shell()->open(SidebarItem::general());
     f.app->directory().open(SidebarItem::tool(ToolID::keepAwake));

@@ -42,6 +42,8 @@ struct Platform {
     class Workspace* workspace = nullptr;
     class ProcessTable* processTable = nullptr;
     class AudioProcessObjects* audioProcesses = nullptr;
+    class PointerMonitor* pointer = nullptr;
+    class WorkspaceNotices* workspaceNotices = nullptr;
 };
 
 } // namespace vantrel

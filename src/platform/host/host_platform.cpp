@@ -29,6 +29,7 @@
 #include "platform/system/code_signatures.h"
 #include "platform/system/folder_access.h"
 #include "platform/system/login_item_service.h"
+#include "platform/system/sim_workspace_notices.h"
 #include "platform/windows/sim_windows.h"
 #include "platform/x11/desktop/x11_desktop.h"
 
@@ -79,6 +80,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimCodeSignatures> codeSignatures;
     std::unique_ptr<ResponsibleProcess> responsible;
     std::unique_ptr<SimSystemProfile> systemProfile;
+    std::unique_ptr<SimWorkspaceNotices> workspace;
 };
 
 namespace {
@@ -184,11 +186,19 @@ void HostPlatform::installPermissionsAndInput() {
         p.x11->install(m_platform);
         report(QStringLiteral("hot keys, event taps and keyboard layouts"),
                QStringLiteral("X11 (key grabs on the root window, XInput2 listen-only taps, XKB layouts)"));
+        report(QStringLiteral("pointer location and mouse monitor"), QStringLiteral("absent (no desktop backend yet)"));
         return;
     }
-    p.input = std::make_unique<SimInput>(*m_loop, SimInput::stateOf(*p.mac), p.permissions.get());
+    // The displays are installed later; the pointer reads them when asked.
+    auto primaryBounds = [platform = &m_platform]() -> QRectF {
+        if (!platform->displays) return {};
+        const auto displays = platform->displays->displays();
+        return displays.empty() ? QRectF() : displays.front().bounds;
+    };
+    p.input = std::make_unique<SimInput>(*m_loop, SimInput::stateOf(*p.mac), p.permissions.get(), primaryBounds);
     p.input->fill(m_platform);
     report(QStringLiteral("hot keys, event taps and keyboard layouts"), simulatedFor(m_backend));
+    report(QStringLiteral("pointer location and mouse monitor"), simulatedFor(m_backend));
 }
 
 void HostPlatform::installNotifications() {
@@ -270,9 +280,15 @@ void HostPlatform::installSystem() {
     m_platform.loginItems = p.loginItems.get();
     m_platform.folderAccess = p.folderAccess.get();
     m_platform.codeSignatures = p.codeSignatures.get();
+    if (m_backend == Backend::simulated) {
+        p.workspace = std::make_unique<SimWorkspaceNotices>(SimWorkspaceNotices::reduceMotionOf(p.mac->section("accessibility")));
+        m_platform.workspaceNotices = p.workspace.get();
+    }
     report(QStringLiteral("login items"), QStringLiteral("XDG autostart"));
     report(QStringLiteral("full disk access"), simulatedFor(m_backend));
     report(QStringLiteral("code signatures"), simulatedFor(m_backend));
+    report(QStringLiteral("Reduce Motion and Space changes"),
+           p.workspace ? simulatedFor(m_backend) : QStringLiteral("absent (no desktop backend yet)"));
 }
 
 void HostPlatform::installProcesses() {

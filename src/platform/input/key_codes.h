@@ -143,6 +143,8 @@ enum class EventType : std::uint32_t {
     RightMouseDown = 3,
     RightMouseUp = 4,
     MouseMoved = 5,
+    LeftMouseDragged = 6,
+    RightMouseDragged = 7,
     KeyDown = 10,
     KeyUp = 11,
     FlagsChanged = 12,
@@ -150,6 +152,7 @@ enum class EventType : std::uint32_t {
     ScrollWheel = 22,
     OtherMouseDown = 25,
     OtherMouseUp = 26,
+    OtherMouseDragged = 27,
     TapDisabledByTimeout = 0xFFFFFFFE,
     TapDisabledByUserInput = 0xFFFFFFFF,
 };

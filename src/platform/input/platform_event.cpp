@@ -44,6 +44,22 @@ PlatformEvent PlatformEvent::mouseDown(std::int64_t button, double x, double y) 
     return e;
 }
 
+PlatformEvent PlatformEvent::mouseMoved(double x, double y) {
+    PlatformEvent e;
+    e.type = EventType::MouseMoved;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+PlatformEvent PlatformEvent::mouseDragged(std::int64_t button, double x, double y) {
+    PlatformEvent e = mouseDown(button, x, y);
+    e.type = button == 0 ? EventType::LeftMouseDragged
+             : button == 1 ? EventType::RightMouseDragged
+                           : EventType::OtherMouseDragged;
+    return e;
+}
+
 PlatformEvent PlatformEvent::mouseUp(std::int64_t button, double x, double y) {
     PlatformEvent e = mouseDown(button, x, y);
     e.type = buttonType(button, false);

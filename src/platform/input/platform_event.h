@@ -24,12 +24,18 @@ struct PlatformEvent {
     // System-defined events: subtype and first data word.
     std::int16_t subtype = 0;
     std::int64_t data1 = 0;
+    // The source Unix process id (event field 41): the app's own id on events it posted.
+    std::int64_t sourcePid = 0;
 
     static PlatformEvent keyDown(std::int64_t code, std::uint64_t flags = 0, bool repeat = false);
     static PlatformEvent keyUp(std::int64_t code, std::uint64_t flags = 0);
     // A modifier key changed; `flags` is the modifier state after the change.
     static PlatformEvent flagsChanged(std::int64_t code, std::uint64_t flags);
     static PlatformEvent mouseDown(std::int64_t button, double x = 0, double y = 0);
+    // Locations are global: origin at the top-left of the primary display, y downward.
+    static PlatformEvent mouseMoved(double x, double y);
+    // Moved with a button held (0 left, 1 right, 2 and up the others).
+    static PlatformEvent mouseDragged(std::int64_t button, double x, double y);
     static PlatformEvent mouseUp(std::int64_t button, double x = 0, double y = 0);
     static PlatformEvent scroll(double deltaX, double deltaY);
     // A media key (sound, brightness, mute, play…) as a system-defined event.

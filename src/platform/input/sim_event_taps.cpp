@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -75,6 +76,11 @@ void SimEventTaps::setDeliverySink(std::function<void(const PlatformEvent&)> sin
     m_sink = sink ? std::make_shared<const std::function<void(const PlatformEvent&)>>(std::move(sink)) : nullptr;
 }
 
+void SimEventTaps::setMonitorSink(std::function<void(const PlatformEvent&)> sink) {
+    std::lock_guard lock(m_mutex);
+    m_monitorSink = sink ? std::make_shared<const std::function<void(const PlatformEvent&)>>(std::move(sink)) : nullptr;
+}
+
 std::optional<PlatformEvent> SimEventTaps::call(const std::shared_ptr<Entry>& entry, EventType type,
                                                 const PlatformEvent& event) {
     TapRunLoop* runLoop = entry->setup.runLoop;
@@ -127,10 +133,13 @@ std::optional<PlatformEvent> SimEventTaps::inject(const PlatformEvent& input) {
         return std::nullopt;
     ++m_delivered;
     std::shared_ptr<const std::function<void(const PlatformEvent&)>> sink;
+    std::shared_ptr<const std::function<void(const PlatformEvent&)>> monitors;
     {
         std::lock_guard lock(m_mutex);
         sink = m_sink;
+        monitors = m_monitorSink;
     }
+    if (monitors) (*monitors)(event);
     if (sink) (*sink)(event);
     return event;
 }
@@ -150,7 +159,12 @@ void SimEventTaps::drainTapThreads() {
     }
 }
 
-void SimEventTaps::postEvent(const PlatformEvent& event) { inject(event); }
+void SimEventTaps::postEvent(const PlatformEvent& event) {
+    // Posted events carry the poster's process id, so watchers can tell them from the user's.
+    PlatformEvent posted = event;
+    posted.sourcePid = ::getpid();
+    inject(posted);
+}
 
 void SimEventTaps::disableTapBySystem(TapId tap, EventType reason) {
     auto entry = find(tap);

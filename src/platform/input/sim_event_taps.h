@@ -48,6 +48,9 @@ public:
     void disableTapBySystem(TapId tap, EventType reason);
     // Receives every event that reaches the front app (called on the injecting thread).
     void setDeliverySink(std::function<void(const PlatformEvent&)> sink);
+    // Receives every event that reaches an app, beside the delivery sink: the
+    // pointer's global monitors watch here.
+    void setMonitorSink(std::function<void(const PlatformEvent&)> sink);
     std::uint64_t deliveredCount() const { return m_delivered.load(); }
     // Waits until every tap thread has handled the events handed to it so far.
     void drainTapThreads();
@@ -77,6 +80,7 @@ private:
     std::atomic<bool> m_secureInput{false};
     std::atomic<std::uint64_t> m_delivered{0};
     std::shared_ptr<const std::function<void(const PlatformEvent&)>> m_sink;
+    std::shared_ptr<const std::function<void(const PlatformEvent&)>> m_monitorSink;
 };
 
 } // namespace vantrel

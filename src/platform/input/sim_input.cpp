@@ -6,8 +6,21 @@
 
 namespace vantrel {
 
-SimInput::SimInput(MainLoop& loop, const SimInputState& state, const SystemPermissions* permissions)
-    : m_hotKeys(loop, state), m_taps(&m_hotKeys), m_layouts(loop, state.inputSource) {
+namespace {
+
+QPointF startOf(const SimInputState& state, const std::function<QRectF()>& primaryBounds) {
+    if (state.pointer) return *state.pointer;
+    return primaryBounds ? primaryBounds().center() : QPointF();
+}
+
+} // namespace
+
+SimInput::SimInput(MainLoop& loop, const SimInputState& state, const SystemPermissions* permissions,
+                   std::function<QRectF()> primaryBounds)
+    : m_hotKeys(loop, state), m_taps(&m_hotKeys), m_layouts(loop, state.inputSource),
+      m_pointer(loop, m_taps, startOf(state, primaryBounds), [primaryBounds] {
+          return primaryBounds ? primaryBounds().height() : 0.0;
+      }) {
     m_taps.setSecureInput(state.secureInput);
     m_taps.setInputMonitoringAllowed(state.inputMonitoring);
     m_taps.setAccessibilityAllowed(state.accessibility);
@@ -27,6 +40,7 @@ void SimInput::fill(Platform& platform) {
     platform.eventTaps = &m_taps;
     platform.hotKeys = &m_hotKeys;
     platform.keyboardLayouts = &m_layouts;
+    platform.pointer = &m_pointer;
 }
 
 } // namespace vantrel

@@ -32,6 +32,9 @@ SimInputState SimInputState::fromJson(const nlohmann::json& section) {
     json::read(section, "symbolicHotKeysUnavailable", state.symbolicHotKeysUnavailable);
     json::read(section, "inputSource", state.inputSource);
     json::read(section, "secureInput", state.secureInput);
+    if (auto it = section.find("pointer"); it != section.end() && it->is_array() && it->size() == 2 &&
+                                          (*it)[0].is_number() && (*it)[1].is_number())
+        state.pointer = QPointF((*it)[0].get<double>(), (*it)[1].get<double>());
     json::read(section, "inputMonitoring", state.inputMonitoring);
     json::read(section, "accessibility", state.accessibility);
     return state;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <vector>
 
 namespace vantrel {
@@ -34,6 +36,8 @@ struct SimInputState {
     bool secureInput = false;
     bool inputMonitoring = true;
     bool accessibility = true;
+    // "pointer": [x, y], global (origin top-left of the primary display); none: its centre.
+    std::optional<QPointF> pointer;
 
     // Reads the section leniently: bad entries are dropped, bad fields keep their defaults.
     static SimInputState fromJson(const nlohmann::json& section);

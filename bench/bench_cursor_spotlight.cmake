@@ -1,0 +1,1 @@
+vantrel_bench(bench_cursor_spotlight vantrel_tools_cursor_spotlight)
