@@ -6,6 +6,8 @@
 #include "platform/apps/presence_server.h"
 #include "platform/apps/running_applications.h"
 #include "platform/apps/single_instance.h"
+#include "platform/audio/pulse_audio_hardware.h"
+#include "platform/audio/sim_audio.h"
 #include "platform/core/plist_user_defaults.h"
 #include "platform/core/xdg_places.h"
 #include "platform/devices/bluetooth_report.h"
@@ -74,6 +76,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimCodeSignatures> codeSignatures;
     std::unique_ptr<ResponsibleProcess> responsible;
     std::unique_ptr<SimSystemProfile> systemProfile;
+    std::unique_ptr<AudioHardware> audio;
 };
 
 namespace {
@@ -113,6 +116,7 @@ HostPlatform::HostPlatform(PlatformRole role, MainLoop* loop, Options options)
         installSystem();
         installProcesses();
         installMachineFacts();
+        installAudio();
         // After start-up: a handful of folders, created only when missing.
         if (m_loop) {
             m_loop->post([this, alive = std::weak_ptr<bool>(m_alive)] {
@@ -265,6 +269,23 @@ void HostPlatform::installMachineFacts() {
     m_parts->systemProfile = std::make_unique<SimSystemProfile>(*m_parts->mac);
     m_platform.systemProfile = m_parts->systemProfile.get();
     report(QStringLiteral("trackpad, battery presence and appearance"), simulatedFor(m_backend));
+}
+
+void HostPlatform::installAudio() {
+    Parts& p = *m_parts;
+    if (m_backend == Backend::desktop) {
+        // PulseAudio or PipeWire's pulse server, when one answers.
+        p.audio = PulseAudioHardware::connect(QString(), 1.0);
+    }
+    if (!p.audio) {
+        p.audio = std::make_unique<SimAudio>(m_loop, p.mac->section("audio"));
+        report(QStringLiteral("audio devices"), m_backend == Backend::desktop
+                                                    ? QStringLiteral("simulated Mac (no sound server answered)")
+                                                    : simulatedFor(m_backend));
+    } else {
+        report(QStringLiteral("audio devices"), p.audio->backendName());
+    }
+    m_platform.audio = p.audio.get();
 }
 
 void HostPlatform::setAlerts(std::unique_ptr<Alerts> alerts) {
