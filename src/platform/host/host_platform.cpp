@@ -6,6 +6,8 @@
 #include "platform/apps/presence_server.h"
 #include "platform/apps/running_applications.h"
 #include "platform/apps/single_instance.h"
+#include "platform/audio/pulse_audio_hardware.h"
+#include "platform/audio/sim_audio.h"
 #include "platform/core/plist_user_defaults.h"
 #include "platform/core/xdg_places.h"
 #include "platform/devices/bluetooth_report.h"
@@ -81,6 +83,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<ResponsibleProcess> responsible;
     std::unique_ptr<SimSystemProfile> systemProfile;
     std::unique_ptr<SimWorkspaceNotices> workspace;
+    std::unique_ptr<AudioHardware> audio;
 };
 
 namespace {
@@ -129,6 +132,7 @@ HostPlatform::HostPlatform(PlatformRole role, MainLoop* loop, Options options)
         installSystem();
         installProcesses();
         installMachineFacts();
+        installAudio();
         // After start-up: a handful of folders, created only when missing.
         if (m_loop) {
             m_loop->post([this, alive = std::weak_ptr<bool>(m_alive)] {
@@ -326,6 +330,20 @@ double HostPlatform::timeScale() const {
     if (it == clock.end() || !it->is_number()) return 1.0;
     const double rate = it->get<double>();
     return rate >= 1.0 && rate <= 1000.0 ? rate : 1.0;
+}
+
+void HostPlatform::installAudio() {
+    Parts& p = *m_parts;
+    if (m_backend == Backend::desktop) {
+        // PulseAudio or PipeWire's pulse server, when one answers; without
+        // one the Mac has no sound devices, never simulated ones.
+        p.audio = PulseAudioHardware::connect(QString(), 1.0);
+        report(QStringLiteral("audio devices"), p.audio ? p.audio->backendName() : QStringLiteral("absent (no sound server answered)"));
+    } else {
+        p.audio = std::make_unique<SimAudio>(m_loop, p.mac->section("audio"));
+        report(QStringLiteral("audio devices"), simulatedFor(m_backend));
+    }
+    m_platform.audio = p.audio.get();
 }
 
 void HostPlatform::setAlerts(std::unique_ptr<Alerts> alerts) {

@@ -92,6 +92,7 @@ private:
     void installSystem();
     void installProcesses();
     void installMachineFacts();
+    void installAudio();
 
     PlatformRole m_role;
     MainLoop* m_loop;

@@ -120,12 +120,14 @@ TEST(HostPlatform, EachFacilityIsLoggedWithItsBackendAndStandInsSayWhy) {
             facilities << line.section(':', 1, 1).trimmed();
             // On the desktop nothing simulated passes for the real thing.
             if (backend == Backend::desktop && line.contains("simulated Mac") && !line.contains("window list")) {
-                EXPECT_TRUE(line.contains("no desktop backend yet")) << line.toStdString();
+                EXPECT_TRUE(line.contains("no desktop backend yet") || line.contains("no sound server answered"))
+                    << line.toStdString();
             }
         }
         EXPECT_EQ(facilities.removeDuplicates(), 0) << "one line per facility";
         for (const char* name : {"places", "power sources", "windows and apps", "responsible process",
-                                 "trackpad, battery presence and appearance", "hot keys, event taps and keyboard layouts"})
+                                 "trackpad, battery presence and appearance", "hot keys, event taps and keyboard layouts",
+                                 "audio devices"})
             EXPECT_TRUE(facilities.contains(name)) << name;
         const QString responsible = lines.filter("responsible process").value(0);
         EXPECT_EQ(responsible.contains("/proc parent chain"), backend == Backend::desktop) << responsible.toStdString();

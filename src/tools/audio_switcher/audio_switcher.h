@@ -1,7 +1,7 @@
 #pragma once
 
-// Audio Control's public types: the devices and the snapshot that the
-// automation interface reads. Types only until the tool's store lands here.
+// Audio Control's public types: the routes, the devices, their levels and the
+// snapshot that the automation interface and the menus read.
 
 #include <QString>
 #include <algorithm>
@@ -12,8 +12,30 @@
 
 namespace vantrel {
 
+// The direction of a level change.
+enum class AudioDirection : std::uint8_t { output, input };
+
 // The three default-device routes, in the order they are listed everywhere.
 enum class AudioRoute : std::uint8_t { output, input, effects };
+
+// How a device is attached, in the order of the transport table.
+enum class AudioTransport : std::uint8_t {
+    builtIn,
+    usb,
+    bluetooth,
+    bluetoothLE,
+    hdmi,
+    displayPort,
+    airPlay,
+    thunderbolt,
+    fireWire,
+    pci,
+    aggregate,
+    virtual_, // `virtual` is a keyword
+    avb,
+    continuity,
+    unknown
+};
 
 // One audio device of the system.
 struct AudioDeviceInfo {
@@ -22,6 +44,7 @@ struct AudioDeviceInfo {
     QString name;
     std::optional<QString> modelUID;
     std::optional<QString> manufacturer;
+    AudioTransport transport = AudioTransport::unknown;
     int outputStreams = 0;
     int inputStreams = 0;
     // None: undetermined, which every rule reads as yes.
@@ -31,6 +54,8 @@ struct AudioDeviceInfo {
     bool isHidden = false;
     bool isAlive = true;
 
+    const QString& id() const { return uid; }
+
     // Alive, shown, with streams in the route's direction, and allowed by the system.
     bool canBeDefault(AudioRoute route) const {
         if (!isAlive || isHidden) return false;
@@ -39,20 +64,53 @@ struct AudioDeviceInfo {
         case AudioRoute::output: return canBeDefaultOutput.value_or(true);
         case AudioRoute::input: return canBeDefaultInput.value_or(true);
         case AudioRoute::effects:
-            return canBeDefaultOutput.value_or(true) && canBeSystemOutput.value_or(true);
+            if (canBeDefaultOutput == false) return false;
+            return canBeSystemOutput.value_or(true);
         }
         return false;
     }
     bool operator==(const AudioDeviceInfo&) const = default;
 };
 
+// Which control carries a device's volume in one direction.
+struct VolumeControl {
+    enum class Kind : std::uint8_t { channels, virtualMain, main };
+    Kind kind = Kind::main;
+    std::vector<std::uint32_t> channels; // only with `channels`, elements counted from 1
+
+    static VolumeControl onChannels(std::vector<std::uint32_t> list) { return {Kind::channels, std::move(list)}; }
+    static VolumeControl virtualMainControl() { return {Kind::virtualMain, {}}; }
+    static VolumeControl mainControl() { return {Kind::main, {}}; }
+    bool operator==(const VolumeControl&) const = default;
+};
+
+// The volume and mute state of the default device of one direction.
+struct LevelState {
+    std::optional<float> volume; // with per-channel volumes: the loudest channel
+    bool volumeSettable = false;
+    std::optional<VolumeControl> volumeControl;
+    std::optional<bool> isMuted;
+    bool muteSettable = false;
+    std::vector<std::uint32_t> muteOnChannels; // mute lives on these channels when there is no main mute
+
+    // Nothing read, nothing settable.
+    static const LevelState& unread() {
+        static const LevelState state;
+        return state;
+    }
+    bool operator==(const LevelState&) const = default;
+};
+
 // The devices and the default of each route at one moment.
 struct AudioSnapshot {
     std::vector<AudioDeviceInfo> devices; // the system's order, hidden ones left out
-    std::map<AudioRoute, QString> defaults; // route → uid
+    std::map<AudioRoute, QString> defaults; // route → uid, only for routes whose default is among `devices`
+    LevelState outputLevels;
+    LevelState inputLevels;
     std::int64_t generation = 0;
     bool isLoaded = false;
 
+    // The devices that can serve `route`, in snapshot order.
     std::vector<AudioDeviceInfo> devicesFor(AudioRoute route) const {
         std::vector<AudioDeviceInfo> out;
         std::copy_if(devices.begin(), devices.end(), std::back_inserter(out),

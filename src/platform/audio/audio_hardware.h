@@ -1,0 +1,105 @@
+#pragma once
+
+// The audio hardware layer as Audio Control sees it: objects (the system
+// object and devices) with properties addressed by selector, scope and
+// element. A property may be missing, have a size, be settable, and every
+// call answers with a status (0 for success). Listeners are called on the
+// backend's own notification thread.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace vantrel {
+
+using AudioObjectID = std::uint32_t;
+using AudioStatus = std::int32_t;
+
+constexpr std::uint32_t fourCC(const char (&code)[5]) {
+    return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16) |
+           (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
+}
+
+namespace audio {
+constexpr AudioObjectID systemObject = 1;
+
+constexpr std::uint32_t scopeGlobal = fourCC("glob");
+constexpr std::uint32_t scopeOutput = fourCC("outp");
+constexpr std::uint32_t scopeInput = fourCC("inpt");
+constexpr std::uint32_t scopeWildcard = fourCC("****");
+constexpr std::uint32_t elementMain = 0;
+constexpr std::uint32_t elementWildcard = 0xFFFFFFFFu;
+
+// System object.
+constexpr std::uint32_t devices = fourCC("dev#");
+constexpr std::uint32_t defaultOutputDevice = fourCC("dOut");
+constexpr std::uint32_t defaultInputDevice = fourCC("dIn ");
+constexpr std::uint32_t defaultSystemOutputDevice = fourCC("sOut");
+constexpr std::uint32_t serviceRestarted = fourCC("srst");
+
+// Devices.
+constexpr std::uint32_t deviceUID = fourCC("uid ");
+constexpr std::uint32_t name = fourCC("lnam");
+constexpr std::uint32_t transportType = fourCC("tran");
+constexpr std::uint32_t streams = fourCC("stm#");
+constexpr std::uint32_t modelUID = fourCC("muid");
+constexpr std::uint32_t manufacturer = fourCC("lmak");
+constexpr std::uint32_t canBeDefaultDevice = fourCC("dflt");
+constexpr std::uint32_t canBeDefaultSystemDevice = fourCC("sflt");
+constexpr std::uint32_t isHidden = fourCC("hidn");
+constexpr std::uint32_t isAlive = fourCC("livn");
+// Data: one 32-bit channel count per buffer (the buffer list without its data pointers).
+constexpr std::uint32_t streamConfiguration = fourCC("slay");
+constexpr std::uint32_t virtualMainVolume = fourCC("vmvc");
+constexpr std::uint32_t volumeScalar = fourCC("volm");
+constexpr std::uint32_t mute = fourCC("mute");
+
+// Statuses.
+constexpr AudioStatus noError = 0;
+constexpr AudioStatus badObject = fourCC("!obj");
+constexpr AudioStatus unknownProperty = fourCC("who?");
+constexpr AudioStatus badPropertySize = fourCC("!siz");
+constexpr AudioStatus illegalOperation = fourCC("nope");
+constexpr AudioStatus unsupportedOperation = fourCC("unop");
+constexpr AudioStatus paramError = -50;
+} // namespace audio
+
+struct AudioPropertyAddress {
+    std::uint32_t selector = 0;
+    std::uint32_t scope = audio::scopeGlobal;
+    std::uint32_t element = audio::elementMain;
+    bool operator==(const AudioPropertyAddress&) const = default;
+};
+
+// One listener procedure for every property, as the hardware layer calls it.
+using AudioPropertyListenerProc = AudioStatus (*)(AudioObjectID object, std::uint32_t count,
+                                                  const AudioPropertyAddress* addresses, void* clientData);
+
+class AudioHardware {
+public:
+    virtual ~AudioHardware() = default;
+
+    virtual bool hasProperty(AudioObjectID object, const AudioPropertyAddress& address) const = 0;
+    virtual AudioStatus propertyDataSize(AudioObjectID object, const AudioPropertyAddress& address,
+                                         std::uint32_t& size) const = 0;
+    // Reads at most `size` bytes into `data`; `size` becomes the number written.
+    virtual AudioStatus propertyData(AudioObjectID object, const AudioPropertyAddress& address, std::uint32_t& size,
+                                     void* data) const = 0;
+    // Text properties (the layer's string references, handed over as text).
+    virtual AudioStatus stringProperty(AudioObjectID object, const AudioPropertyAddress& address,
+                                       QString& text) const = 0;
+    virtual AudioStatus isPropertySettable(AudioObjectID object, const AudioPropertyAddress& address,
+                                           bool& settable) const = 0;
+    virtual AudioStatus setPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
+                                        std::uint32_t size, const void* data) = 0;
+
+    virtual AudioStatus addPropertyListener(AudioObjectID object, const AudioPropertyAddress& address,
+                                            AudioPropertyListenerProc proc, void* clientData) = 0;
+    virtual AudioStatus removePropertyListener(AudioObjectID object, const AudioPropertyAddress& address,
+                                               AudioPropertyListenerProc proc, void* clientData) = 0;
+
+    // What stands behind it, for the start-up log.
+    virtual QString backendName() const = 0;
+};
+
+} // namespace vantrel
