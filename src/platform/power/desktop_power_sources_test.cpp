@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,18 @@ TEST_F(DesktopPowerTest, LocksStillHeldEndWithTheFacility) {
     ASSERT_TRUE(sources->createAssertion("PreventUserIdleSystemSleep", 255, "Vantrel: a script"));
     ASSERT_EQ(inhibitors().size(), 1);
     sources.reset();
+    EXPECT_TRUE(waitUntilNoInhibitors());
+}
+
+TEST_F(DesktopPowerTest, AKilledHoldersLockEndsWithIt) {
+    ASSERT_TRUE(bus.startTemplate("logind", kLogind));
+    QProcess holder;
+    holder.start(qEnvironmentVariable("VANTREL_BUILD_DIR") + "/bin/vantrel_power_assertion_holder", {bus.address()});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    EXPECT_EQ(holder.readAll(), "held\n");
+    EXPECT_EQ(inhibitors(), QStringList{"idle/Vantrel/Vantrel: held"});
+    holder.kill(); // SIGKILL: no clean-up of its own
+    holder.waitForFinished(5000);
     EXPECT_TRUE(waitUntilNoInhibitors());
 }
 
