@@ -5,6 +5,10 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace vantrel {
 
@@ -27,17 +31,36 @@ DbusBus::DbusBus(QString name, QString address) : m_name(std::move(name)), m_add
 
 DbusBus::~DbusBus() { QDBusConnection::disconnectFromBus(m_name); }
 
-std::shared_ptr<DbusBus> DbusBus::connect(const QString& address) {
+std::shared_ptr<DbusBus> DbusBus::connect(const QString& address, int timeoutMs) {
     if (address.isEmpty()) return nullptr;
     // A name of our own per connection: Qt shares connections by name, and
     // two facilities must not close each other's.
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("vantrel-bus-%1").arg(counter.fetch_add(1));
-    QDBusConnection connection = QDBusConnection::connectToBus(address, name);
-    if (!connection.isConnected()) {
-        QDBusConnection::disconnectFromBus(name);
+    // Qt's connect has no time-out of its own: it runs on a thread of its own
+    // that we stop waiting for; one that finishes late closes what it opened.
+    struct Attempt {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool connected = false;
+        bool abandoned = false;
+    };
+    auto attempt = std::make_shared<Attempt>();
+    std::thread([attempt, address, name] {
+        const bool connected = QDBusConnection::connectToBus(address, name).isConnected();
+        std::lock_guard lock(attempt->mutex);
+        attempt->done = true;
+        attempt->connected = connected;
+        if (!connected || attempt->abandoned) QDBusConnection::disconnectFromBus(name);
+        attempt->finished.notify_all();
+    }).detach();
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return attempt->done; })) {
+        attempt->abandoned = true;
         return nullptr;
     }
+    if (!attempt->connected) return nullptr;
     return std::shared_ptr<DbusBus>(new DbusBus(name, address));
 }
 

@@ -26,9 +26,12 @@ struct DbusAddresses {
 class DbusBus {
 public:
     static constexpr int kDefaultTimeoutMs = 500;
+    static constexpr int kConnectTimeoutMs = 1000;
 
-    // None when the bus can't be reached at that address.
-    static std::shared_ptr<DbusBus> connect(const QString& address);
+    // None when the bus can't be reached at that address, or doesn't let us
+    // in within the time-out (a bus whose policy drops our greeting would
+    // otherwise hold the caller for the library's 25 seconds).
+    static std::shared_ptr<DbusBus> connect(const QString& address, int timeoutMs = kConnectTimeoutMs);
     ~DbusBus();
     DbusBus(const DbusBus&) = delete;
     DbusBus& operator=(const DbusBus&) = delete;

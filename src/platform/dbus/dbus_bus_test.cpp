@@ -2,6 +2,10 @@
 
 #include "platform/dbus/testing/private_bus.h"
 
+#include "kit/testing/test_environment.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -66,6 +70,19 @@ TEST_F(DbusBusTest, KnowsWhetherANameIsOwned) {
 TEST(DbusBus, AnAddressWithNoBusGivesNoConnection) {
     EXPECT_FALSE(DbusBus::connect(QStringLiteral("unix:path=/nonexistent/vantrel-test-bus")));
     EXPECT_FALSE(DbusBus::connect(QString()));
+}
+
+TEST(DbusBus, ABusThatNeverLetsUsInGivesNoConnectionWithinTheTimeOut) {
+    // A socket that takes connections and never answers the greeting.
+    const QString path = vantrel::testing::makeTempDir("mute") + "/bus";
+    QLocalServer mute;
+    ASSERT_TRUE(mute.listen(path));
+    EXPECT_FALSE(DbusBus::connect("unix:path=" + path, 200));
+    EXPECT_TRUE(mute.waitForNewConnection(1000)); // it did get through to the socket
+    // Hang up, so the abandoned attempt ends too.
+    while (mute.waitForNewConnection(100))
+        if (QLocalSocket* peer = mute.nextPendingConnection()) peer->abort();
+    mute.close();
 }
 
 TEST(DbusAddresses, TakesTheStandardVariablesAndTheWellKnownSystemSocket) {

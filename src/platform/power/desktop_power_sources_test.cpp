@@ -6,6 +6,7 @@
 #include "platform/dbus/dbus_bus.h"
 #include "platform/dbus/testing/private_bus.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
@@ -189,7 +190,8 @@ TEST_F(DesktopPowerTest, LocksStillHeldEndWithTheFacility) {
 TEST_F(DesktopPowerTest, AKilledHoldersLockEndsWithIt) {
     ASSERT_TRUE(bus.startTemplate("logind", kLogind));
     QProcess holder;
-    holder.start(qEnvironmentVariable("VANTREL_BUILD_DIR") + "/bin/vantrel_power_assertion_holder", {bus.address()});
+    // Built beside this test program.
+    holder.start(QCoreApplication::applicationDirPath() + "/vantrel_power_assertion_holder", {bus.address()});
     ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
     EXPECT_EQ(holder.readAll(), "held\n");
     EXPECT_EQ(inhibitors(), QStringList{"idle/Vantrel/Vantrel: held"});
