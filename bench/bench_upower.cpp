@@ -9,29 +9,32 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 const QString kUpower = QStringLiteral("org.freedesktop.UPower");
 const QString kUpowerPath = QStringLiteral("/org/freedesktop/UPower");
 
-vantrel::testing::PrivateBus& upowerBus() {
-    static vantrel::testing::PrivateBus* bus = [] {
+// A private bus with a mock UPower holding one battery and a charger; it
+// and its programs end with the benchmark that made it.
+std::unique_ptr<vantrel::testing::PrivateBus> upowerBus() {
+    static const bool isolated = [] {
         vantrel::testing::isolateEnvironment();
-        auto* b = new vantrel::testing::PrivateBus;
-        if (!b->startTemplate("upower", kUpower)) std::fprintf(stderr, "bench_upower: no mock UPower\n");
-        b->control(kUpower, kUpowerPath, "AddDischargingBattery", {"BAT0", "Laptop cell", 42.0, qlonglong(3600)});
-        b->control(kUpower, kUpowerPath, "AddAC", {"AC", "Mains"});
-        return b;
+        return true;
     }();
-    return *bus;
+    (void)isolated;
+    auto bus = std::make_unique<vantrel::testing::PrivateBus>();
+    if (!bus->startTemplate("upower", kUpower)) std::fprintf(stderr, "bench_upower: no mock UPower\n");
+    bus->control(kUpower, kUpowerPath, "AddDischargingBattery", {"BAT0", "Laptop cell", 42.0, qlonglong(3600)});
+    bus->control(kUpower, kUpowerPath, "AddAC", {"AC", "Mains"});
+    return bus;
 }
-
-vantrel::DbusAddresses addresses() { return {upowerBus().address(), upowerBus().address()}; }
 
 // A warm facility: the connection is up, each read asks UPower again.
 void BM_UpowerBatteryRead(benchmark::State& state) {
-    auto power = vantrel::makeDesktopPowerSources(addresses(), QStringLiteral("/nonexistent"));
+    const auto bus = upowerBus();
+    auto power = vantrel::makeDesktopPowerSources({bus->address(), bus->address()}, QStringLiteral("/nonexistent"));
     for (auto _ : state) benchmark::DoNotOptimize(power->battery());
 }
 BENCHMARK(BM_UpowerBatteryRead)->Unit(benchmark::kMillisecond);
@@ -39,7 +42,8 @@ BENCHMARK(BM_UpowerBatteryRead)->Unit(benchmark::kMillisecond);
 // What one `vantrel battery status --json` does after the process starts:
 // connect to the bus, read, print.
 void BM_BatteryStatusJsonFromUpower(benchmark::State& state) {
-    const vantrel::DbusAddresses buses = addresses();
+    const auto bus = upowerBus();
+    const vantrel::DbusAddresses buses{bus->address(), bus->address()};
     for (auto _ : state) {
         auto power = vantrel::makeDesktopPowerSources(buses, QStringLiteral("/nonexistent"));
         vantrel::CommandContext context;
