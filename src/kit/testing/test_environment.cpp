@@ -34,6 +34,13 @@ void isolateEnvironment() {
     setEnv("XDG_STATE_HOME", h + "/.local/state");
     setEnv("XDG_RUNTIME_DIR", h + "/run");
     ::unsetenv("VANTREL_SIM");
+    // Never the machine's own desktop: no display, and buses and a sound
+    // server nobody answers, unless a test starts its own and names it.
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    setEnv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + h + "/run/no-system-bus");
+    setEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + h + "/run/no-session-bus");
+    setEnv("PULSE_SERVER", "unix:" + h + "/run/no-pulse");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) setEnv("QT_QPA_PLATFORM", "offscreen");
 }
 

@@ -20,8 +20,12 @@
 #include "platform/metadata/indexed_metadata_service.h"
 #include "platform/metadata/metadata_tools.h"
 #include "platform/metadata/simulated_picture_recognition.h"
+#include "platform/notifications/desktop_notification_center.h"
 #include "platform/notifications/sim_notification_center.h"
+#include "platform/permissions/desktop_system_permissions.h"
 #include "platform/permissions/sim_system_permissions.h"
+#include "platform/dbus/dbus_bus.h"
+#include "platform/power/desktop_power_sources.h"
 #include "platform/power/sim_power_sources.h"
 #include "platform/process/process_runner.h"
 #include "platform/process/responsible_process.h"
@@ -64,12 +68,14 @@ struct HostPlatform::Parts {
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<PlistUserDefaults> defaults;
     std::unique_ptr<SimSystemPermissions> permissions;
+    std::unique_ptr<SystemPermissions> desktopPermissions;
     std::unique_ptr<SimInput> input;
     std::unique_ptr<SimNotificationCenter> notifications;
+    std::unique_ptr<DesktopNotificationCenter> desktopNotifications;
     std::unique_ptr<FileMetadataIndex> metadataIndex;
     std::unique_ptr<IndexedMetadataService> metadata;
     std::unique_ptr<SimulatedPictureRecognition> pictureRecognition;
-    std::unique_ptr<SimPowerSources> power;
+    std::unique_ptr<PowerSources> power;
     std::unique_ptr<SimDisplays> displays;
     std::unique_ptr<SimWindows> windows;
     std::unique_ptr<SimProcesses> simProcesses;
@@ -182,9 +188,18 @@ void HostPlatform::installCore() {
 
 void HostPlatform::installPermissionsAndInput() {
     Parts& p = *m_parts;
-    p.permissions = SimSystemPermissions::fromScenario(p.mac->section("permissions"));
-    m_platform.permissions = p.permissions.get();
-    report(QStringLiteral("privacy permissions"), simulatedFor(m_backend));
+    if (p.x11) {
+        // What the X11 session allows, read afresh; nothing to ask.
+        DesktopPermissionFacts facts;
+        facts.x11 = true;
+        p.desktopPermissions = makeDesktopSystemPermissions(facts);
+        m_platform.permissions = p.desktopPermissions.get();
+        report(QStringLiteral("privacy permissions"), QStringLiteral("what the X11 desktop allows"));
+    } else {
+        p.permissions = SimSystemPermissions::fromScenario(p.mac->section("permissions"));
+        m_platform.permissions = p.permissions.get();
+        report(QStringLiteral("privacy permissions"), simulatedFor(m_backend));
+    }
     if (p.x11) {
         // install() fills the input slots here and the screen slots below.
         p.x11->install(m_platform);
@@ -206,6 +221,17 @@ void HostPlatform::installPermissionsAndInput() {
 }
 
 void HostPlatform::installNotifications() {
+    if (m_backend == Backend::desktop) {
+        // The desktop's notification service on the session bus, when it has one.
+        if (DesktopNotificationCenter::isAvailable()) {
+            m_parts->desktopNotifications = std::make_unique<DesktopNotificationCenter>();
+            m_platform.notifications = m_parts->desktopNotifications.get();
+            report(QStringLiteral("notifications"), QStringLiteral("desktop notifications (org.freedesktop.Notifications)"));
+        } else {
+            report(QStringLiteral("notifications"), QStringLiteral("absent (no notification service on the session bus)"));
+        }
+        return;
+    }
     m_parts->notifications = std::make_unique<SimNotificationCenter>();
     m_platform.notifications = m_parts->notifications.get();
     report(QStringLiteral("notifications"), simulatedFor(m_backend));
@@ -226,9 +252,17 @@ void HostPlatform::installSearch() {
 }
 
 void HostPlatform::installPower() {
-    m_parts->power = std::make_unique<SimPowerSources>(*m_parts->mac);
+    if (m_backend == Backend::desktop) {
+        // UPower and logind on the system bus (sysfs when UPower can't be
+        // asked); nothing connects until the first reading.
+        m_parts->power = makeDesktopPowerSources(DbusAddresses::fromEnvironment());
+        report(QStringLiteral("power sources"),
+               QStringLiteral("UPower, /sys/class/power_supply and /sys/class/thermal; logind and ScreenSaver inhibitors"));
+    } else {
+        m_parts->power = std::make_unique<SimPowerSources>(*m_parts->mac);
+        report(QStringLiteral("power sources"), simulatedFor(m_backend));
+    }
     m_platform.power = m_parts->power.get();
-    report(QStringLiteral("power sources"), simulatedFor(m_backend));
 }
 
 void HostPlatform::installScreensAndWindows() {
@@ -255,7 +289,7 @@ void HostPlatform::installScreensAndWindows() {
 void HostPlatform::installDevices() {
     Parts& p = *m_parts;
     p.hid = std::make_unique<SimHidRegistry>(p.mac->section("hidDevices"));
-    p.hid->setListenAccessCheck([permissions = p.permissions.get()] { return permissions->preflightListenEvent(); });
+    p.hid->setListenAccessCheck([permissions = m_platform.permissions] { return permissions && permissions->preflightListenEvent(); });
     installBluetoothProfilerStandIn(*p.processes, p.mac->section("bluetooth"));
     p.bluetooth = std::make_unique<ProfilerBluetoothReport>(*p.processes);
     p.session = std::make_unique<SimSessionEvents>();

@@ -4,6 +4,7 @@
 // readings are cheap and safe on any thread; requests start on the main
 // thread and their completions may arrive on any thread.
 
+#include <QString>
 #include <QUrl>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,20 @@ enum class SystemAudioAccess : std::uint8_t { granted, denied, notAsked };
 // Install state of the privileged charge helper.
 enum class BatteryHelperInstallState : std::uint8_t { notInstalled, needsApproval, installed, needsUpdate };
 
+// Each permission the system can explain, for detail().
+enum class PermissionTopic : std::uint8_t {
+    accessibility,
+    screenCapture,
+    listenEvent,
+    systemAudio,
+    events,
+    reminders,
+    microphone,
+    camera,
+    speechRecognition,
+    batteryHelper,
+};
+
 class SystemPermissions {
 public:
     virtual ~SystemPermissions() = default;
@@ -57,6 +72,10 @@ public:
 
     // Opens a System Settings pane (a settings URL).
     virtual void openSettingsPane(const QUrl& url) = 0;
+
+    // One sentence on how this system decides the permission (for example
+    // that it has nothing to allow); empty when there is nothing to add.
+    virtual QString detail(PermissionTopic) const { return {}; }
 };
 
 } // namespace vantrel

@@ -1,0 +1,1 @@
+vantrel_bench(bench_upower vantrel_automation_commands vantrel_platform_power vantrel_platform_dbus_testing Qt6::Core)

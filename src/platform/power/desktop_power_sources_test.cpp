@@ -1,0 +1,257 @@
+// The desktop's power against real services on a private bus: UPower,
+// logind and the ScreenSaver as python3-dbusmock provides them.
+#include "platform/power/desktop_power_sources.h"
+
+#include "kit/testing/test_environment.h"
+#include "platform/dbus/dbus_bus.h"
+#include "platform/dbus/testing/private_bus.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+
+namespace {
+
+const QString kUpower = QStringLiteral("org.freedesktop.UPower");
+const QString kUpowerPath = QStringLiteral("/org/freedesktop/UPower");
+const QString kDevice = QStringLiteral("org.freedesktop.UPower.Device");
+const QString kLogind = QStringLiteral("org.freedesktop.login1");
+const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
+const QString kScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+
+class DesktopPowerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start"; }
+
+    std::unique_ptr<PowerSources> power() { return makeDesktopPowerSources({bus.address(), bus.address()}, sysRoot); }
+
+    void writeSysBattery(int percent) {
+        const QString folder = sysRoot + "/class/power_supply/BAT0";
+        QDir().mkpath(folder);
+        const std::pair<const char*, QByteArray> attributes[] = {
+            {"type", "Battery"},
+            {"status", "Discharging"},
+            {"capacity", QByteArray::number(percent)},
+            {"energy_now", QByteArray::number(percent * 500000)},
+            {"energy_full", "50000000"}};
+        for (const auto& [name, value] : attributes) {
+            QFile file(folder + '/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(value + '\n');
+        }
+    }
+
+    QString addBattery(const char* method, double percent, qlonglong seconds) {
+        const auto reply = bus.control(kUpower, kUpowerPath, method, {"BAT0", "Laptop cell", percent, seconds});
+        return reply && !reply->isEmpty() ? reply->first().toString() : QString();
+    }
+
+    // Sets properties of a mock device, adding those the template left out.
+    void setDevice(const QString& path, const QVariantMap& properties) {
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            if (bus.control(kUpower, path, "AddProperty", {kDevice, it.key(), it.value()})) continue;
+            ASSERT_TRUE(bus.bus().call({kUpower, path, "org.freedesktop.DBus.Properties", "Set",
+                                        {kDevice, it.key(), QVariant::fromValue(QDBusVariant(it.value()))}}))
+                << it.key().toStdString();
+        }
+    }
+
+    // Which inhibitors logind holds now: "what/who/why" each.
+    QStringList inhibitors() {
+        QStringList held;
+        const auto reply = bus.bus().call({kLogind, kLogindPath, "org.freedesktop.login1.Manager", "ListInhibitors", {}});
+        if (!reply || reply->isEmpty()) return held;
+        const QDBusArgument list = reply->first().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString what, who, why, mode;
+            uint uid = 0, pid = 0;
+            list.beginStructure();
+            list >> what >> who >> why >> mode >> uid >> pid;
+            list.endStructure();
+            held << what + '/' + who + '/' + why;
+        }
+        list.endArray();
+        return held;
+    }
+
+    // logind notices a closed lock when its loop next runs.
+    bool waitUntilNoInhibitors() {
+        QDeadlineTimer deadline(5000);
+        while (!inhibitors().isEmpty())
+            if (deadline.hasExpired()) return false;
+            else QThread::msleep(10);
+        return true;
+    }
+
+    vantrel::testing::PrivateBus bus;
+    QString sysRoot = vantrel::testing::makeTempDir("sys");
+};
+
+TEST_F(DesktopPowerTest, ADischargingBatteryFromUpower) {
+    ASSERT_TRUE(bus.startTemplate("upower", kUpower));
+    ASSERT_FALSE(addBattery("AddDischargingBattery", 42.0, 5400).isEmpty());
+    writeSysBattery(77); // UPower wins over the kernel's files
+    const auto s = power()->battery();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->percent, 42);
+    EXPECT_FALSE(s->isCharging);
+    EXPECT_FALSE(s->isPluggedIn);
+    EXPECT_EQ(s->minutesRemaining, 90);
+    EXPECT_EQ(s->healthPercent(), 100);
+}
+
+TEST_F(DesktopPowerTest, AChargingBatteryWithTheChargerOnlineAndUpowersSummary) {
+    ASSERT_TRUE(bus.startTemplate("upower", kUpower));
+    const QString battery = addBattery("AddChargingBattery", 60.0, 1800);
+    ASSERT_FALSE(battery.isEmpty());
+    ASSERT_TRUE(bus.control(kUpower, kUpowerPath, "AddAC", {"AC", "Mains"}));
+    // Wear and details only the battery device carries.
+    setDevice(battery, {{"EnergyFull", 40.0}, {"EnergyFullDesign", 50.0}, {"Voltage", 12.0},
+                        {"EnergyRate", 24.0}, {"ChargeCycles", 312}, {"Temperature", 30.5}});
+    // The display device: 61.4 %, charging, 25 min to full.
+    ASSERT_TRUE(bus.control(kUpower, kUpowerPath, "SetupDisplayDevice",
+                            {2u, 1u, 61.4, 24.0, 40.0, 24.0, qlonglong(0), qlonglong(1500), true, "battery", 1u}));
+    const auto s = power()->battery();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->percent, 61);
+    EXPECT_TRUE(s->isCharging);
+    EXPECT_TRUE(s->isPluggedIn);
+    EXPECT_EQ(s->minutesRemaining, 25);
+    EXPECT_EQ(s->healthPercent(), 80);
+    EXPECT_EQ(s->cycleCount, 312);
+    EXPECT_EQ(s->temperature, 30.5);
+    EXPECT_EQ(s->amperage, 2000);
+    EXPECT_FALSE(s->charger); // UPower gives no rating and the machine's /sys has none
+}
+
+TEST_F(DesktopPowerTest, UpowerWithoutABatteryIsNoBatteryEvenWithBatteryFilesAround) {
+    ASSERT_TRUE(bus.startTemplate("upower", kUpower));
+    ASSERT_TRUE(bus.control(kUpower, kUpowerPath, "AddAC", {"AC", "Mains"}));
+    writeSysBattery(50);
+    EXPECT_FALSE(power()->battery());
+}
+
+TEST_F(DesktopPowerTest, APeripheralsBatteryIsNotTheMachines) {
+    ASSERT_TRUE(bus.startTemplate("upower", kUpower));
+    const QString mouse = addBattery("AddDischargingBattery", 30.0, 0);
+    setDevice(mouse, {{"PowerSupply", false}});
+    EXPECT_FALSE(power()->battery());
+}
+
+TEST_F(DesktopPowerTest, WithoutUpowerTheKernelsFilesAnswerAndWithoutThoseThereIsNoBattery) {
+    std::unique_ptr<PowerSources> sources = power();
+    EXPECT_FALSE(sources->battery());
+    writeSysBattery(63);
+    const auto s = sources->battery();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->percent, 63);
+    // No bus at all: the same.
+    const auto offBus = makeDesktopPowerSources({"unix:path=/nonexistent/bus", QString()}, sysRoot)->battery();
+    ASSERT_TRUE(offBus);
+    EXPECT_EQ(offBus->percent, 63);
+}
+
+TEST_F(DesktopPowerTest, AnAssertionIsAnIdleLockOfLogindUntilReleased) {
+    ASSERT_TRUE(bus.startTemplate("logind", kLogind));
+    std::unique_ptr<PowerSources> sources = power();
+    const auto id = sources->createAssertion("PreventUserIdleSystemSleep", 255, "Vantrel: long build");
+    ASSERT_TRUE(id);
+    const auto calls = bus.callsOf(kLogind, kLogindPath, "Inhibit");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (QVariantList{"idle", "Vantrel", "Vantrel: long build", "block"}));
+    EXPECT_EQ(inhibitors(), QStringList{"idle/Vantrel/Vantrel: long build"});
+
+    EXPECT_TRUE(sources->releaseAssertion(*id));
+    EXPECT_FALSE(sources->releaseAssertion(*id));
+    EXPECT_TRUE(waitUntilNoInhibitors());
+}
+
+TEST_F(DesktopPowerTest, LocksStillHeldEndWithTheFacility) {
+    ASSERT_TRUE(bus.startTemplate("logind", kLogind));
+    std::unique_ptr<PowerSources> sources = power();
+    ASSERT_TRUE(sources->createAssertion("PreventUserIdleSystemSleep", 255, "Vantrel: a script"));
+    ASSERT_EQ(inhibitors().size(), 1);
+    sources.reset();
+    EXPECT_TRUE(waitUntilNoInhibitors());
+}
+
+TEST_F(DesktopPowerTest, AKilledHoldersLockEndsWithIt) {
+    ASSERT_TRUE(bus.startTemplate("logind", kLogind));
+    QProcess holder;
+    // Built beside this test program.
+    holder.start(QCoreApplication::applicationDirPath() + "/vantrel_power_assertion_holder", {bus.address()});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    EXPECT_EQ(holder.readAll(), "held\n");
+    EXPECT_EQ(inhibitors(), QStringList{"idle/Vantrel/Vantrel: held"});
+    holder.kill(); // SIGKILL: no clean-up of its own
+    holder.waitForFinished(5000);
+    EXPECT_TRUE(waitUntilNoInhibitors());
+}
+
+TEST_F(DesktopPowerTest, KeepingTheDisplayOnAlsoInhibitsTheScreenSaverAndUninhibitsWithItsCookie) {
+    ASSERT_TRUE(bus.startTemplate("logind", kLogind));
+    ASSERT_TRUE(bus.startMock(kScreenSaver, kScreenSaverPath, kScreenSaver));
+    ASSERT_TRUE(bus.control(kScreenSaver, kScreenSaverPath, "AddMethod", {kScreenSaver, "Inhibit", "ss", "u", "ret = 7"}));
+    ASSERT_TRUE(bus.control(kScreenSaver, kScreenSaverPath, "AddMethod", {kScreenSaver, "UnInhibit", "u", "", ""}));
+    std::unique_ptr<PowerSources> sources = power();
+    const auto id = sources->createAssertion("PreventUserIdleDisplaySleep", 255, "Vantrel: presenting");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(bus.callsOf(kScreenSaver, kScreenSaverPath, "Inhibit"),
+              (std::vector<QVariantList>{{"Vantrel", "Vantrel: presenting"}}));
+    EXPECT_EQ(inhibitors(), QStringList{"idle/Vantrel/Vantrel: presenting"});
+    ASSERT_TRUE(sources->releaseAssertion(*id));
+    const auto uninhibits = bus.callsOf(kScreenSaver, kScreenSaverPath, "UnInhibit");
+    ASSERT_EQ(uninhibits.size(), 1u);
+    EXPECT_EQ(uninhibits[0].value(0).toUInt(), 7u);
+}
+
+TEST_F(DesktopPowerTest, WithNobodyToTakeTheLockTheAssertionIsRefused) {
+    EXPECT_FALSE(power()->createAssertion("PreventUserIdleSystemSleep", 255, "Vantrel: a script"));
+    ASSERT_TRUE(bus.startTemplate("logind", kLogind));
+    EXPECT_FALSE(power()->createAssertion("", 255, "Vantrel: no type"));
+}
+
+TEST_F(DesktopPowerTest, OtherHoldersComeFromLogindsListAndOnlyIdleAndSleepLocksCount) {
+    ASSERT_TRUE(bus.startTemplate("logind", kLogind));
+    std::vector<QDBusUnixFileDescriptor> held; // kept open: closing one ends that lock
+    for (const auto& [what, why] : {std::pair{"sleep", "Updating the system"}, std::pair{"idle", "Playing a film"},
+                                    std::pair{"handle-lid-switch", "Docked"}}) {
+        const auto reply = bus.bus().call({kLogind, kLogindPath, "org.freedesktop.login1.Manager", "Inhibit",
+                                           {what, "Player", why, "block"}});
+        ASSERT_TRUE(reply);
+        held.push_back(reply->first().value<QDBusUnixFileDescriptor>());
+    }
+    const auto records = power()->assertionsByProcess();
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[0].type, "PreventSystemSleep");
+    EXPECT_EQ((*records)[0].name, "Updating the system");
+    EXPECT_EQ((*records)[1].type, "PreventUserIdleSystemSleep");
+    EXPECT_EQ((*records)[1].name, "Playing a film");
+    EXPECT_GT((*records)[1].pid, 0);
+    EXPECT_FALSE((*records)[1].id);
+}
+
+TEST_F(DesktopPowerTest, WithoutLogindTheHoldersCantBeRead) { EXPECT_FALSE(power()->assertionsByProcess()); }
+
+TEST_F(DesktopPowerTest, LowPowerModeIsThePowerSaverProfile) {
+    EXPECT_FALSE(power()->lowPowerMode());
+    ASSERT_TRUE(bus.startTemplate("power_profiles_daemon", "net.hadess.PowerProfiles", {{"ActiveProfile", "power-saver"}}));
+    EXPECT_TRUE(power()->lowPowerMode());
+}
+
+TEST_F(DesktopPowerTest, NoPerProcessEnergyOnThisSystem) { EXPECT_FALSE(power()->processEnergyJoules(::getpid())); }
+
+} // namespace
