@@ -44,6 +44,7 @@ struct Platform {
     class AudioProcessObjects* audioProcesses = nullptr;
     class PointerMonitor* pointer = nullptr;
     class WorkspaceNotices* workspaceNotices = nullptr;
+    class LaunchServices* launchServices = nullptr;
 };
 
 } // namespace vantrel
