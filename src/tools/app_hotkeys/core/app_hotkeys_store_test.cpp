@@ -6,6 +6,7 @@
 #include "platform/apps/sim_launch_services.h"
 #include "platform/core/user_defaults.h"
 #include "platform/windows/sim_windows.h"
+#include "tools/app_hotkeys/core/app_hotkeys_menu_items.h"
 #include "tools/app_hotkeys/core/app_hotkeys_test_support.h"
 
 #include <QDir>
@@ -373,6 +374,43 @@ TEST_F(StoreTest, OtherToolsSeeTheBindingsThatAreOn) {
     EXPECT_EQ(owned[0].label, QStringLiteral("App Shortcuts: Safari"));
     EXPECT_EQ(shortcuts.problem(KeyCombo{1, kCmd | kOpt, QStringLiteral("X")}),
               QStringLiteral("⌥⌘X is already Vantrel's App Shortcuts: Safari shortcut. Try a different one."));
+}
+
+QStringList titles(const std::vector<MenuEntry>& entries) {
+    QStringList out;
+    for (const MenuEntry& e : entries) {
+        out << (e.kind == MenuEntry::Kind::divider ? QStringLiteral("-") : e.title);
+        for (const QString& child : titles(e.children)) out << QStringLiteral("  ") + child;
+    }
+    return out;
+}
+
+TEST_F(StoreTest, MenuItemsPauseRunAndOpenThePage) {
+    make();
+    EXPECT_EQ(titles(appHotkeysMenuItems(*store)),
+              (QStringList{"App Shortcuts", "  Pause App Shortcuts", "  -", "  Add Shortcut…", "  Edit App Shortcuts…"}));
+    auto off = binding(QStringLiteral("Zed"), 2);
+    off.isEnabled = false;
+    auto first = binding(QStringLiteral("Mail"), 3);
+    auto twin = binding(QStringLiteral("Mail"), 1);
+    twin.target.path = QStringLiteral("/elsewhere/Mail.app");
+    seed({off, first, twin});
+    store.reset();
+    make();
+    store->togglePause();
+    const auto items = appHotkeysMenuItems(*store);
+    EXPECT_EQ(titles(items), (QStringList{"App Shortcuts", "  Resume App Shortcuts", "  Shortcuts", "    Mail\t⌥⌘X",
+                                          "    Mail\t⌥⌘X", "    Zed\t⌥⌘X (off)", "  -", "  Add Shortcut…",
+                                          "  Edit App Shortcuts…"}));
+    // A binding that is off still runs from the menu, paused or not.
+    items[0].children[1].children[2].run();
+    loop.runPending();
+    EXPECT_TRUE(store->lastRuns().contains(off.id));
+    items[0].children.back().run();
+    EXPECT_EQ(pagesOpened, 1);
+    items[0].children[items[0].children.size() - 2].run();
+    EXPECT_TRUE(store->wantsNewBinding());
+    EXPECT_EQ(pagesOpened, 2);
 }
 
 } // namespace
