@@ -1,5 +1,6 @@
 #include "app/tool_list.h"
 
+#include "tools/app_hotkeys/app_hotkeys.h"
 #include "tools/auto_quit/auto_quit.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
 
@@ -11,6 +12,7 @@ const std::vector<ToolJoin>& toolList() {
     // One line per tool, in creation order: `&joinKeepAwake,`.
     static const std::vector<ToolJoin> list = {
         &joinAutoQuit,
+        &joinAppHotkeys,
         &joinCursorSpotlight,
     };
     return list;

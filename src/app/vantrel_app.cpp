@@ -251,6 +251,7 @@ void VantrelApp::createTools() {
     context.displays = m_connectedDisplays.get();
     context.reservations = m_reservations.get();
     context.notifier = m_notifier.get();
+    context.toast = [this] { return m_toast.get(); };
     m_seam = std::make_unique<ToolSeam>(context, *m_directory);
     for (ToolJoin join : toolList()) m_tools.push_back(join(*m_seam));
     syncToolSurfaces();

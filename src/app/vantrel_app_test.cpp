@@ -120,10 +120,24 @@ TEST(VantrelApp, AutoQuitJoinsTheDirectoryMenuAndLinks) {
     EXPECT_EQ(f.app->menuBarSources().toolItems.at(ToolID::autoQuit)().back().title, "Resume Auto Quit");
 }
 
+TEST(VantrelApp, AppShortcutsJoinsTheDirectoryAndMenu) {
+    AppFixture f;
+    EXPECT_TRUE(f.app->directory().isAvailable(ToolID::appHotkeys));
+    EXPECT_EQ(f.app->directory().isOn(ToolID::appHotkeys), true);
+    auto items = f.app->menuBarSources().toolItems.find(ToolID::appHotkeys);
+    ASSERT_NE(items, f.app->menuBarSources().toolItems.end());
+    ASSERT_FALSE(items->second().empty());
+    EXPECT_EQ(items->second()[0].title, "App Shortcuts");
+    items->second()[0].children[0].run(); // Pause App Shortcuts
+    EXPECT_EQ(f.app->directory().isOn(ToolID::appHotkeys), false);
+}
+
 TEST(VantrelApp, QuitWithNoToolOnQuitsAtOnce) {
     AppFixture f;
+    // App Shortcuts counts as on until it is paused.
+    f.app->directory().setOn(false, ToolID::appHotkeys);
     f.quitCommand();
-    EXPECT_TRUE(f.alerts->shown().empty());
+    EXPECT_TRUE(f.alerts->shown().empty()) << f.alerts->shown().front().informativeText.toStdString();
     EXPECT_FALSE(QFileInfo(f.folders.applicationSupport() + "/automation.sock").exists()) << "quit ran";
 }
 

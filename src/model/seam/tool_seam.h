@@ -37,6 +37,7 @@ class ShortcutRegistry;
 class ShortcutStores;
 class ToolDirectory;
 class VantrelNotifier;
+class VantrelToast;
 struct Platform;
 
 // What the application object hands every tool it creates. Pointers that
@@ -55,6 +56,8 @@ struct ToolContext {
     ConnectedDisplays* displays = nullptr;               // none without a display server
     ScreenReservationRegistry* reservations = nullptr;   // none without a display server
     VantrelNotifier* notifier = nullptr;                 // none without notifications
+    // The app's toasts; asked when a toast is shown (they come after the tools).
+    std::function<VantrelToast*()> toast;
 };
 
 class ToolSeam final : public QObject {

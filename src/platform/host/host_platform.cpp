@@ -5,6 +5,7 @@
 #include "platform/apps/open_stand_in.h"
 #include "platform/apps/presence_server.h"
 #include "platform/apps/running_applications.h"
+#include "platform/apps/sim_launch_services.h"
 #include "platform/apps/single_instance.h"
 #include "platform/audio/pulse_audio_hardware.h"
 #include "platform/audio/sim_audio.h"
@@ -79,6 +80,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimDisplays> displays;
     std::unique_ptr<SimWindows> windows;
     std::unique_ptr<SimProcesses> simProcesses;
+    std::unique_ptr<SimLaunchServices> launchServices;
     std::unique_ptr<SimHidRegistry> hid;
     std::unique_ptr<ProfilerBluetoothReport> bluetooth;
     std::unique_ptr<SimSessionEvents> session;
@@ -278,11 +280,14 @@ void HostPlatform::installScreensAndWindows() {
     m_platform.windowServer = p.windows.get();
     m_platform.accessibility = p.windows.get();
     m_platform.workspace = p.windows.get();
+    p.launchServices = std::make_unique<SimLaunchServices>(*m_loop, *p.windows, *p.places, p.mac->scenario());
+    m_platform.launchServices = p.launchServices.get();
     p.simProcesses = std::make_unique<SimProcesses>(p.mac->scenario());
     m_platform.processTable = p.simProcesses.get();
     m_platform.audioProcesses = p.simProcesses.get();
     report(QStringLiteral("displays"), simulatedFor(m_backend));
     report(QStringLiteral("windows and apps"), simulatedFor(m_backend));
+    report(QStringLiteral("launch services"), simulatedFor(m_backend));
     report(QStringLiteral("other apps' processes and sound"), simulatedFor(m_backend));
 }
 

@@ -152,6 +152,8 @@ void SimWindows::loadScenario(const nlohmann::json& scenario) {
         double launched = 0;
         if (json::read(a, "launchDate", launched)) setup.launchDate = fromReferenceSeconds(launched);
         json::read(a, "hide", setup.hideBehaviour);
+        if (const auto launch = a.find("launch"); launch != a.end() && launch->is_object())
+            json::read(*launch, "ignoresActivation", setup.ignoresActivation);
         if (const auto quit = a.find("quit"); quit != a.end()) {
             if (quit->is_number()) {
                 setup.quitBehaviour = QStringLiteral("after");
@@ -776,6 +778,7 @@ std::optional<WorkspaceApp> SimWindows::describe(std::int32_t pid) const {
     w.launchDate = a->setup.launchDate;
     w.hidden = a->setup.hidden;
     w.active = m_frontmost == pid;
+    w.finishedLaunching = a->setup.finishedLaunching;
     return w;
 }
 
@@ -813,6 +816,18 @@ bool SimWindows::unhideApp(std::int32_t pid) {
     if (!app(pid)) return false;
     setHidden(pid, false);
     return true;
+}
+
+bool SimWindows::activateApp(std::int32_t pid) {
+    const App* a = app(pid);
+    if (!a) return false;
+    if (!a->setup.ignoresActivation) activate(pid);
+    return true;
+}
+
+void SimWindows::setFinishedLaunching(std::int32_t pid) {
+    const std::lock_guard lock(m_mutex);
+    if (App* a = app(pid)) a->setup.finishedLaunching = true;
 }
 
 void SimWindows::setHidden(std::int32_t pid, bool hidden) {

@@ -34,7 +34,7 @@ class SimAXObserver;
 //
 // As the shared workspace, an app also reads "path" (its bundle's path),
 // "launchDate" (seconds since 2001), "hide": "hides" (default) | "ignores" |
-// "refuses", and "quit": "quits" (default) | "ignores" | "refuses" | a number
+// "refuses", "launch": {"ignoresActivation": bool}, and "quit": "quits" (default) | "ignores" | "refuses" | a number
 // (it quits that many seconds after the request). A window also reads
 // "edited" (its close button's AXEdited; absent: no report) and
 // "closeButton" (default true). Accessibility reads may come from a worker
@@ -57,6 +57,8 @@ public:
         QString hideBehaviour = QStringLiteral("hides");  // "hides" | "ignores" | "refuses"
         QString quitBehaviour = QStringLiteral("quits");  // "quits" | "ignores" | "refuses" | "after"
         double quitDelay = 0;                 // seconds, with "after"
+        bool finishedLaunching = true;
+        bool ignoresActivation = false;       // activation requests are accepted and do nothing
     };
 
     struct WindowSpec {
@@ -114,6 +116,7 @@ public:
     bool hideApp(std::int32_t pid) override;
     bool unhideApp(std::int32_t pid) override;
     bool requestQuit(std::int32_t pid) override { return terminate(pid); }
+    bool activateApp(std::int32_t pid) override;
     WorkspaceObserverId observeApps(std::function<void(AppLifecycleEvent, const WorkspaceApp&)> observer) override;
     void removeAppObserver(WorkspaceObserverId id) override;
 
@@ -121,6 +124,8 @@ public:
     void addApp(const AppSpec& app);
     // An app starts while the workspace is watched.
     void launchApp(const AppSpec& app);
+    // A launching app reports that it finished launching.
+    void setFinishedLaunching(std::int32_t pid);
     // The user hides or shows an app by hand.
     void setHidden(std::int32_t pid, bool hidden);
     void setWindowEdited(const AXUIElement& window, std::optional<bool> edited);

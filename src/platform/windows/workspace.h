@@ -25,6 +25,7 @@ struct WorkspaceApp {
     bool hidden = false;
     bool active = false;
     bool terminated = false;
+    bool finishedLaunching = true;
 };
 
 using WorkspaceObserverId = std::uint64_t;
@@ -46,6 +47,9 @@ public:
     virtual bool unhideApp(std::int32_t pid) = 0;
     // The ordinary quit request (never forced).
     virtual bool requestQuit(std::int32_t pid) = 0;
+    // Asks the app to come to the front (no options); false when no such
+    // app runs. Whether it came is read back from the frontmost app.
+    virtual bool activateApp(std::int32_t /*pid*/) { return false; }
 
     // Delivered on the main loop, after the change.
     virtual WorkspaceObserverId observeApps(std::function<void(AppLifecycleEvent, const WorkspaceApp&)> observer) = 0;

@@ -45,6 +45,17 @@ void ShortcutRegistry::addGroupOwner(const QString& name, GroupProvider provider
 
 void ShortcutRegistry::setHiddenOwners(QSet<QString> names) { m_hidden = std::move(names); }
 
+std::vector<LabelledCombo> ShortcutRegistry::labelledShortcuts(const std::optional<QString>& excludingGroup) const {
+    std::vector<LabelledCombo> out;
+    for (const auto& owner : m_owners)
+        if (!m_hidden.contains(owner.name)) out.push_back({owner.name, owner.provider ? owner.provider() : std::nullopt});
+    for (const auto& group : m_groupOwners) {
+        if ((excludingGroup && group.name == *excludingGroup) || !group.provider) continue;
+        for (auto& pair : group.provider()) out.push_back(std::move(pair));
+    }
+    return out;
+}
+
 bool ShortcutRegistry::isUsedByMacOS(std::uint32_t keyCode, std::uint64_t modifiers) const {
     const auto list = m_service.copySymbolicHotKeys();
     if (!list) return false;

@@ -44,6 +44,11 @@ public:
     std::optional<QString> problem(const KeyCombo& candidate, const std::vector<LabelledCombo>& others = {},
                                    const std::optional<QString>& excluding = std::nullopt) const;
 
+    // Every owner's shortcuts, labelled: the single owners (hidden ones left
+    // out), then the group owners other than `excludingGroup`, in the order
+    // they were added.
+    std::vector<LabelledCombo> labelledShortcuts(const std::optional<QString>& excludingGroup = std::nullopt) const;
+
 private:
     struct Owner {
         QString name;

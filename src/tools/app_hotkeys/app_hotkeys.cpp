@@ -1,0 +1,108 @@
+#include "tools/app_hotkeys/app_hotkeys.h"
+
+#include "kit/ui/vantrel_toast.h"
+#include "model/navigation/app_navigator.h"
+#include "model/seam/tool_seam.h"
+#include "model/shortcuts/shortcut_stores.h"
+#include "platform/platform.h"
+#include "platform/windows/window_server.h"
+#include "tools/app_hotkeys/core/app_hotkeys_menu_items.h"
+#include "tools/app_hotkeys/core/app_hotkeys_store.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace vantrel {
+
+namespace {
+
+// The bindings as the shortcut catalogue reads them.
+class CatalogueBindings final : public AppHotkeysShortcuts {
+public:
+    explicit CatalogueBindings(const AppHotkeysStore& store) : m_store(store) {}
+    std::vector<Binding> bindings() const override {
+        std::vector<Binding> out;
+        for (const AppBinding& b : m_store.settings().bindings) {
+            const BindingStatus status = m_store.status(b.id);
+            out.push_back({b.id, b.target.name, b.shortcut, b.isEnabled,
+                           status.kind == BindingStatus::Kind::failed ? std::optional(status.message) : std::nullopt});
+        }
+        return out;
+    }
+
+private:
+    const AppHotkeysStore& m_store;
+};
+
+class JoinedStore final : public QObject {
+public:
+    explicit JoinedStore(std::unique_ptr<AppHotkeysStore> store) : m_store(std::move(store)), m_catalogue(*m_store) {}
+    AppHotkeysStore* store() const { return m_store.get(); }
+    CatalogueBindings* catalogue() { return &m_catalogue; }
+
+private:
+    std::unique_ptr<AppHotkeysStore> m_store;
+    CatalogueBindings m_catalogue;
+};
+
+std::optional<QString> chooseAppBundle(const RelinkPanel& panel) {
+    QFileDialog dialog(nullptr, panel.message, panel.startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setLabelText(QFileDialog::Accept, panel.prompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+} // namespace
+
+std::unique_ptr<QObject> joinAppHotkeys(ToolSeam& seam) {
+    const ToolContext& context = seam.context();
+    Platform* platform = context.platform;
+    // Opening and confirming apps needs the workspace and Launch Services;
+    // a backend without them offers no App Shortcuts.
+    if (!platform || !platform->workspace || !platform->launchServices || !context.hotKeys || !context.loop) return nullptr;
+
+    AppHotkeysStore::Dependencies deps;
+    deps.loop = context.loop;
+    deps.defaults = platform->defaults;
+    deps.workspace = platform->workspace;
+    deps.launchServices = platform->launchServices;
+    deps.hotKeys = context.hotKeys;
+    deps.shortcuts = context.shortcuts;
+    deps.layouts = platform->keyboardLayouts;
+    if (platform->places) deps.places = ResolverPlaces::from(*platform->places, platform->launchServices);
+    if (platform->windowServer) deps.ownProcessId = platform->windowServer->currentProcessId();
+    QPointer<AppNavigator> navigator(context.navigator);
+    deps.activateSelf = [navigator] {
+        if (navigator) navigator->openMainWindow();
+    };
+    deps.showToast = [toast = context.toast](const AppShortcutsToast& t) {
+        VantrelToast* shown = toast ? toast() : nullptr;
+        if (!shown) return;
+        ToastMessage message{t.text, t.symbol, ToastAction{t.actionTitle, t.action}, nullptr};
+        shown->show(message, ToastPriority::normal, AppHotkeysStore::kToastSource, false);
+    };
+    deps.chooseApp = &chooseAppBundle;
+
+    auto joined = std::make_unique<JoinedStore>(std::make_unique<AppHotkeysStore>(deps));
+    AppHotkeysStore* s = joined->store();
+    if (navigator) s->openPage = makeOpenPage(*navigator, ToolID::appHotkeys);
+
+    ToolHooks hooks;
+    hooks.isOn = [s] { return !s->settings().isPaused; };
+    hooks.setOn = [s](bool on) {
+        AppHotkeysSettings settings = s->settings();
+        settings.isPaused = !on;
+        s->setSettings(settings);
+    };
+    seam.join(ToolID::appHotkeys, std::move(hooks), s);
+    seam.setMenuItems(ToolID::appHotkeys, [s] { return appHotkeysMenuItems(*s); });
+    if (context.shortcutStores) {
+        QPointer<JoinedStore> weak(joined.get());
+        context.shortcutStores->setAppHotkeys([weak]() -> AppHotkeysShortcuts* { return weak ? weak->catalogue() : nullptr; });
+    }
+    return joined;
+}
+
+} // namespace vantrel
