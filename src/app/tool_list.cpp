@@ -2,6 +2,7 @@
 
 #include "tools/auto_quit/auto_quit.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
+#include "tools/middle_click/middle_click.h"
 
 // Each tool's public header, one line each, in creation order.
 
@@ -12,6 +13,7 @@ const std::vector<ToolJoin>& toolList() {
     static const std::vector<ToolJoin> list = {
         &joinAutoQuit,
         &joinCursorSpotlight,
+        &joinMiddleClick,
     };
     return list;
 }

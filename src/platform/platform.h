@@ -44,6 +44,9 @@ struct Platform {
     class AudioProcessObjects* audioProcesses = nullptr;
     class PointerMonitor* pointer = nullptr;
     class WorkspaceNotices* workspaceNotices = nullptr;
+    // The private multitouch framework; none where the system has none.
+    class MultitouchFramework* multitouch = nullptr;
+    class PreferenceDomains* preferenceDomains = nullptr;
 };
 
 } // namespace vantrel

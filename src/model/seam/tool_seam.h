@@ -36,6 +36,7 @@ class ScreenReservationRegistry;
 class ShortcutRegistry;
 class ShortcutStores;
 class ToolDirectory;
+class TrackpadMonitor;
 class VantrelNotifier;
 struct Platform;
 
@@ -55,6 +56,8 @@ struct ToolContext {
     ConnectedDisplays* displays = nullptr;               // none without a display server
     ScreenReservationRegistry* reservations = nullptr;   // none without a display server
     VantrelNotifier* notifier = nullptr;                 // none without notifications
+    // The connected trackpads and, through it, the one multitouch bridge.
+    TrackpadMonitor* trackpads = nullptr;
 };
 
 class ToolSeam final : public QObject {
