@@ -32,6 +32,7 @@
 #include "kit/services/files/serial_file_writer.h"
 #include "kit/services/shortcuts/hot_key.h"
 #include "kit/services/windows/display_space.h"
+#include "kit/services/touch/trackpad_monitor.h"
 #include "kit/services/windows/screen_reservation.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
 #include "kit/ui/look.h"
@@ -130,9 +131,13 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     members.appSettings = m_appSettings.get();
     members.clock = &loop.clock();
     SystemProfile* profile = platform.systemProfile;
-    members.machine.hasTrackpad = [profile] { return profile && profile->hasTrackpad(); };
+    // The trackpad list answers whether a trackpad is connected now.
+    m_multitouch = std::make_unique<MultitouchBridge>(platform.multitouch);
+    m_trackpads = std::make_unique<TrackpadMonitor>(*m_multitouch, loop, platform.multitouch, platform.sessionEvents);
+    members.machine.hasTrackpad = [trackpads = m_trackpads.get()] { return !trackpads->devices().empty(); };
     members.machine.readsBattery = [profile] { return profile && profile->hasBattery(); };
     m_directory = std::make_unique<ToolDirectory>(std::move(members));
+    m_trackpads->changeHandlers.push_back([directory = m_directory.get()] { directory->trackpadsChanged(); });
 
     // The directory's own members, then the automation socket: it listens
     // now; requests wait on the main loop and the catalogue answers "still
@@ -252,6 +257,7 @@ void VantrelApp::createTools() {
     context.reservations = m_reservations.get();
     context.notifier = m_notifier.get();
     context.toast = [this] { return m_toast.get(); };
+    context.trackpads = m_trackpads.get();
     m_seam = std::make_unique<ToolSeam>(context, *m_directory);
     for (ToolJoin join : toolList()) m_tools.push_back(join(*m_seam));
     syncToolSurfaces();

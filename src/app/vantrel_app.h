@@ -37,6 +37,8 @@ class MenuBarExtra;
 class PermissionCenter;
 class ToolDirectory;
 class ToolSeam;
+class MultitouchBridge;
+class TrackpadMonitor;
 class SettingsTransfer;
 class VantrelNotifier;
 struct Platform;
@@ -102,6 +104,9 @@ private:
     std::unique_ptr<ScreenReservationRegistry> m_reservations;
     std::unique_ptr<HotKeyRegistry> m_hotKeys;
     std::unique_ptr<ShortcutRegistry> m_shortcuts;
+    // The one touch source and trackpad list, for every tool that reads fingers.
+    std::unique_ptr<MultitouchBridge> m_multitouch;
+    std::unique_ptr<TrackpadMonitor> m_trackpads;
     std::unique_ptr<ToolDirectory> m_directory;
     std::shared_ptr<ShortcutStores> m_shortcutStores;
     std::unique_ptr<AgentAccessStore> m_agentAccess;

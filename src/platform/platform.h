@@ -46,6 +46,9 @@ struct Platform {
     class WorkspaceNotices* workspaceNotices = nullptr;
     class AudioHardware* audio = nullptr;
     class LaunchServices* launchServices = nullptr;
+    // The private multitouch framework; none where the system has none.
+    class MultitouchFramework* multitouch = nullptr;
+    class PreferenceDomains* preferenceDomains = nullptr;
 };
 
 } // namespace vantrel

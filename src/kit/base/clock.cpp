@@ -25,4 +25,8 @@ QDateTime fromReferenceSeconds(double seconds) {
                                           Qt::UTC);
 }
 
+QDateTime distantFuture() { return fromReferenceSeconds(kDistantFutureSeconds); }
+
+bool isDistantFuture(const QDateTime& date) { return toReferenceSeconds(date) >= kDistantFutureSeconds; }
+
 } // namespace vantrel

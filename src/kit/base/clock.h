@@ -30,4 +30,9 @@ inline constexpr double kReferenceDateOffset = 978307200.0;
 double toReferenceSeconds(const QDateTime& date);
 QDateTime fromReferenceSeconds(double seconds);
 
+// Open-ended pauses and snoozes end here: 4001-01-01, seconds since 2001.
+inline constexpr double kDistantFutureSeconds = 63113904000.0;
+QDateTime distantFuture();
+bool isDistantFuture(const QDateTime& date);
+
 } // namespace vantrel

@@ -36,6 +36,7 @@ class ScreenReservationRegistry;
 class ShortcutRegistry;
 class ShortcutStores;
 class ToolDirectory;
+class TrackpadMonitor;
 class VantrelNotifier;
 class VantrelToast;
 struct Platform;
@@ -58,6 +59,8 @@ struct ToolContext {
     VantrelNotifier* notifier = nullptr;                 // none without notifications
     // The app's toasts; asked when a toast is shown (they come after the tools).
     std::function<VantrelToast*()> toast;
+    // The connected trackpads and, through it, the one multitouch bridge.
+    TrackpadMonitor* trackpads = nullptr;
 };
 
 class ToolSeam final : public QObject {

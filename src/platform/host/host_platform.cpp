@@ -17,6 +17,8 @@
 #include "platform/devices/sim_update_framework.h"
 #include "platform/displays/sim_displays.h"
 #include "platform/input/sim_input.h"
+#include "platform/input/sim_multitouch.h"
+#include "platform/core/sim_preference_domains.h"
 #include "platform/metadata/file_metadata_index.h"
 #include "platform/metadata/indexed_metadata_service.h"
 #include "platform/metadata/metadata_tools.h"
@@ -41,6 +43,10 @@
 #include "platform/x11/desktop/x11_desktop.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <mutex>
+#include "kit/base/json.h"
 #include <nlohmann/json.hpp>
 
 namespace vantrel {
@@ -57,6 +63,28 @@ BackendChoice chooseBackend(const QString& simVariable, const QString& display) 
 
 BackendChoice chooseBackend() { return chooseBackend(qEnvironmentVariable("VANTREL_SIM"), qEnvironmentVariable("DISPLAY")); }
 
+namespace {
+
+// The simulated Mac's record of what the app did to the machine, one JSON line
+// each in effects.jsonl of its folder, for scripted end-to-end runs.
+class EffectsLog {
+public:
+    explicit EffectsLog(QString path) : m_path(std::move(path)) {}
+    void append(const nlohmann::json& line) {
+        std::lock_guard lock(m_mutex);
+        QFile file(m_path);
+        if (!file.open(QIODevice::Append)) return;
+        const std::string text = line.dump() + "\n";
+        file.write(text.data(), qint64(text.size()));
+    }
+
+private:
+    std::mutex m_mutex;
+    QString m_path;
+};
+
+} // namespace
+
 // Owned facilities; the presence server is declared first so it goes last.
 struct HostPlatform::Parts {
     std::unique_ptr<PresenceServer> presence;
@@ -71,6 +99,9 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimSystemPermissions> permissions;
     std::unique_ptr<SystemPermissions> desktopPermissions;
     std::unique_ptr<SimInput> input;
+    std::unique_ptr<SimMultitouch> multitouch;
+    std::unique_ptr<SimPreferenceDomains> preferences;
+    std::shared_ptr<EffectsLog> effects;
     std::unique_ptr<SimNotificationCenter> notifications;
     std::unique_ptr<DesktopNotificationCenter> desktopNotifications;
     std::unique_ptr<FileMetadataIndex> metadataIndex;
@@ -220,6 +251,58 @@ void HostPlatform::installPermissionsAndInput() {
     p.input->fill(m_platform);
     report(QStringLiteral("hot keys, event taps and keyboard layouts"), simulatedFor(m_backend));
     report(QStringLiteral("pointer location and mouse monitor"), simulatedFor(m_backend));
+    installTouch();
+}
+
+void HostPlatform::installTouch() {
+    Parts& p = *m_parts;
+    p.multitouch = std::make_unique<SimMultitouch>(*m_loop, p.mac->section("machine"), p.mac->section("multitouch"));
+    p.preferences = std::make_unique<SimPreferenceDomains>(p.mac->section("preferences"));
+    m_platform.multitouch = p.multitouch.get();
+    m_platform.preferenceDomains = p.preferences.get();
+    report(QStringLiteral("multitouch and trackpad settings"), simulatedFor(m_backend));
+    if (const auto& log = p.mac->section("effectsLog"); log.is_boolean() && log.get<bool>()) {
+        p.effects = std::make_shared<EffectsLog>(p.mac->root() + QStringLiteral("/effects.jsonl"));
+        QDir().mkpath(p.mac->root());
+        p.input->eventTaps().setPostedSink([effects = p.effects](const PlatformEvent& e) {
+            effects->append({{"kind", "posted"}, {"type", std::uint32_t(e.type)}, {"button", e.buttonNumber},
+                             {"clickState", e.clickState}, {"flags", e.flags}, {"userData", e.sourceUserData},
+                             {"data1", e.data1}, {"keyCode", e.keyCode}});
+        });
+        p.multitouch->setActuationSink([effects = p.effects](const SimMultitouch::Actuation& a) {
+            effects->append({{"kind", "haptic"}, {"actuation", a.actuation}});
+        });
+    }
+    // "touchScript": [{"at": seconds after launch, "device", "touches": [{"id", "state", "x", "y", "size"}]}].
+    const auto& script = p.mac->section("touchScript");
+    if (!script.is_array()) return;
+    for (const auto& step : script) {
+        if (!step.is_object()) continue;
+        double at = 0;
+        std::uint64_t device = 1;
+        json::read(step, "at", at);
+        json::read(step, "device", device);
+        std::vector<SimMultitouch::Contact> contacts;
+        if (auto touches = step.find("touches"); touches != step.end() && touches->is_array()) {
+            for (const auto& t : *touches) {
+                if (!t.is_object()) continue;
+                SimMultitouch::Contact c;
+                double x = 0, y = 0, size = 1;
+                json::read(t, "id", c.id);
+                json::read(t, "state", c.state);
+                json::read(t, "x", x);
+                json::read(t, "y", y);
+                json::read(t, "size", size);
+                c.x = float(x);
+                c.y = float(y);
+                c.size = float(size);
+                contacts.push_back(c);
+            }
+        }
+        m_loop->after(std::max(0.0, at), [touch = p.multitouch.get(), device, at, contacts, alive = std::weak_ptr<bool>(m_alive)] {
+            if (!alive.expired()) touch->pushFrame(device, at, contacts);
+        });
+    }
 }
 
 void HostPlatform::installNotifications() {
@@ -325,6 +408,7 @@ void HostPlatform::installSystem() {
     m_platform.codeSignatures = p.codeSignatures.get();
     if (m_backend == Backend::simulated) {
         p.workspace = std::make_unique<SimWorkspaceNotices>(SimWorkspaceNotices::reduceMotionOf(p.mac->section("accessibility")));
+        p.workspace->setVoiceOverRunning(SimWorkspaceNotices::voiceOverOf(p.mac->section("accessibility")));
         m_platform.workspaceNotices = p.workspace.get();
     }
     report(QStringLiteral("login items"), QStringLiteral("XDG autostart"));

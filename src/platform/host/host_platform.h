@@ -84,6 +84,7 @@ private:
     // backend and reports what it installed.
     void installCore();
     void installPermissionsAndInput();
+    void installTouch();
     void installNotifications();
     void installSearch();
     void installPower();

@@ -47,6 +47,14 @@ public:
     // Posts an event as the app, at the head of the session's pipeline.
     virtual void postEvent(const PlatformEvent& event) = 0;
 
+    // The combined session state: mouse buttons held now (bit 0 the left
+    // button) and the modifier flags now. Safe on any thread.
+    virtual unsigned pressedMouseButtons() const { return 0; }
+    virtual std::uint64_t currentModifierFlags() const { return 0; }
+    // Whether a new event (with a private source) can be made now. Posting
+    // code that needs several events makes sure all can be made first.
+    virtual bool canCreateEvents() const { return true; }
+
     // True while some app has secure text entry on (a password field):
     // keystrokes are then hidden from every tap.
     virtual bool isSecureInputEnabled() const = 0;

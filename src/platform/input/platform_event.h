@@ -26,6 +26,8 @@ struct PlatformEvent {
     std::int64_t data1 = 0;
     // The source Unix process id (event field 41): the app's own id on events it posted.
     std::int64_t sourcePid = 0;
+    // The click-state field (event field 1): 1 for a single click, 2 for a double…
+    std::int64_t clickState = 0;
 
     static PlatformEvent keyDown(std::int64_t code, std::uint64_t flags = 0, bool repeat = false);
     static PlatformEvent keyUp(std::int64_t code, std::uint64_t flags = 0);

@@ -21,6 +21,10 @@ public:
     // The pointer now, in screen coordinates: origin at the bottom-left
     // corner of the primary screen, y upward.
     virtual QPointF mouseLocation() const = 0;
+    // The pointer now in global coordinates (origin top-left of the primary
+    // display, y downward), as event locations and window bounds are given.
+    // Safe on any thread.
+    virtual QPointF globalMouseLocation() const = 0;
 
     // Watches the event types of `mask`; the handler runs on the main loop.
     // Nothing when the system refuses the monitor.

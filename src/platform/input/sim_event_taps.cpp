@@ -114,8 +114,35 @@ std::optional<PlatformEvent> SimEventTaps::call(const std::shared_ptr<Entry>& en
     return entry->setup.callback(type, event);
 }
 
+namespace {
+
+int buttonBit(EventType type, std::int64_t button) {
+    switch (type) {
+    case EventType::LeftMouseDown:
+    case EventType::LeftMouseUp: return 0;
+    case EventType::RightMouseDown:
+    case EventType::RightMouseUp: return 1;
+    case EventType::OtherMouseDown:
+    case EventType::OtherMouseUp: return button >= 2 && button < 32 ? int(button) : -1;
+    default: return -1;
+    }
+}
+
+} // namespace
+
 std::optional<PlatformEvent> SimEventTaps::inject(const PlatformEvent& input) {
     PlatformEvent event = input;
+    // The hardware state changes whatever the taps make of the event.
+    if (input.sourcePid == 0) {
+        const int bit = buttonBit(input.type, input.buttonNumber);
+        const bool down = input.type == EventType::LeftMouseDown || input.type == EventType::RightMouseDown ||
+                          input.type == EventType::OtherMouseDown;
+        if (bit >= 0) {
+            if (down) m_buttons |= 1u << bit;
+            else m_buttons &= ~(1u << bit);
+        }
+        if (input.type == EventType::FlagsChanged) m_flags = input.flags;
+    }
     const EventMask bit = eventMaskBit(event.type);
     const bool isKey = event.type == EventType::KeyDown || event.type == EventType::KeyUp;
     const bool hidden = isKey && m_secureInput;
@@ -163,7 +190,29 @@ void SimEventTaps::postEvent(const PlatformEvent& event) {
     // Posted events carry the poster's process id, so watchers can tell them from the user's.
     PlatformEvent posted = event;
     posted.sourcePid = ::getpid();
+    std::shared_ptr<const std::function<void(const PlatformEvent&)>> sink;
+    {
+        std::lock_guard lock(m_mutex);
+        m_posted.push_back(posted);
+        sink = m_postedSink;
+    }
+    if (sink) (*sink)(posted);
     inject(posted);
+}
+
+std::vector<PlatformEvent> SimEventTaps::postedEvents() const {
+    std::lock_guard lock(m_mutex);
+    return m_posted;
+}
+
+void SimEventTaps::clearPostedEvents() {
+    std::lock_guard lock(m_mutex);
+    m_posted.clear();
+}
+
+void SimEventTaps::setPostedSink(std::function<void(const PlatformEvent&)> sink) {
+    std::lock_guard lock(m_mutex);
+    m_postedSink = sink ? std::make_shared<const std::function<void(const PlatformEvent&)>>(std::move(sink)) : nullptr;
 }
 
 void SimEventTaps::disableTapBySystem(TapId tap, EventType reason) {

@@ -31,6 +31,9 @@ public:
     void removeTap(TapId tap) override;
     void postEvent(const PlatformEvent& event) override;
     bool isSecureInputEnabled() const override { return m_secureInput.load(); }
+    unsigned pressedMouseButtons() const override { return m_buttons.load(); }
+    std::uint64_t currentModifierFlags() const override { return m_flags.load(); }
+    bool canCreateEvents() const override { return m_canCreateEvents.load(); }
 
     // Sends one event from the hardware through the pipeline. Returns the
     // event as it reached the front app, or nothing when a tap or a hot key
@@ -51,6 +54,15 @@ public:
     // Receives every event that reaches an app, beside the delivery sink: the
     // pointer's global monitors watch here.
     void setMonitorSink(std::function<void(const PlatformEvent&)> sink);
+    // The combined session state follows the injected events; tests may set it.
+    void setPressedMouseButtons(unsigned buttons) { m_buttons = buttons; }
+    void setModifierFlags(std::uint64_t flags) { m_flags = flags; }
+    void setCanCreateEvents(bool can) { m_canCreateEvents = can; }
+    // Every event the app posted, in order, with all its fields.
+    std::vector<PlatformEvent> postedEvents() const;
+    void clearPostedEvents();
+    // Also told of every posted event (on the posting thread).
+    void setPostedSink(std::function<void(const PlatformEvent&)> sink);
     std::uint64_t deliveredCount() const { return m_delivered.load(); }
     // Waits until every tap thread has handled the events handed to it so far.
     void drainTapThreads();
@@ -81,6 +93,11 @@ private:
     std::atomic<std::uint64_t> m_delivered{0};
     std::shared_ptr<const std::function<void(const PlatformEvent&)>> m_sink;
     std::shared_ptr<const std::function<void(const PlatformEvent&)>> m_monitorSink;
+    std::shared_ptr<const std::function<void(const PlatformEvent&)>> m_postedSink;
+    std::vector<PlatformEvent> m_posted;
+    std::atomic<unsigned> m_buttons{0};
+    std::atomic<std::uint64_t> m_flags{0};
+    std::atomic<bool> m_canCreateEvents{true};
 };
 
 } // namespace vantrel

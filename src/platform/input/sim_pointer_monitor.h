@@ -22,6 +22,7 @@ public:
     ~SimPointerMonitor() override;
 
     QPointF mouseLocation() const override;
+    QPointF globalMouseLocation() const override { return globalLocation(); }
     std::optional<MouseMonitorId> addGlobalMonitor(EventMask mask,
                                                    std::function<void(const PlatformEvent&)> handler) override;
     void removeMonitor(MouseMonitorId id) override;

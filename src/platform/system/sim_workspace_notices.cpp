@@ -12,6 +12,12 @@ bool SimWorkspaceNotices::reduceMotionOf(const nlohmann::json& section) {
     return on;
 }
 
+bool SimWorkspaceNotices::voiceOverOf(const nlohmann::json& section) {
+    bool on = false;
+    json::read(section, "voiceOver", on);
+    return on;
+}
+
 WorkspaceObserverToken SimWorkspaceNotices::observe(Notice notice, std::function<void()> handler) {
     const WorkspaceObserverToken token = m_next++;
     m_observers[token] = {notice, std::move(handler)};

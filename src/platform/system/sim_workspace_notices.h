@@ -15,6 +15,10 @@ public:
     static bool reduceMotionOf(const nlohmann::json& accessibilitySection);
 
     bool reduceMotion() const override { return m_reduceMotion; }
+    bool voiceOverRunning() const override { return m_voiceOver; }
+    // The "accessibility" section's "voiceOver": bool.
+    static bool voiceOverOf(const nlohmann::json& accessibilitySection);
+    void setVoiceOverRunning(bool on) { m_voiceOver = on; }
     WorkspaceObserverToken observe(Notice notice, std::function<void()> handler) override;
     void removeObserver(WorkspaceObserverToken token) override;
 
@@ -27,6 +31,7 @@ private:
     void post(Notice notice);
 
     bool m_reduceMotion;
+    bool m_voiceOver = false;
     WorkspaceObserverToken m_next = 1;
     std::map<WorkspaceObserverToken, std::pair<Notice, std::function<void()>>> m_observers;
 };

@@ -18,6 +18,8 @@ public:
     // Whether translucent windows are composited over others. Without it a
     // translucent full-screen overlay would paint the screen black.
     virtual bool drawsTranslucentWindows() const { return true; }
+    // Whether the screen reader (VoiceOver) runs now.
+    virtual bool voiceOverRunning() const { return false; }
     // Calls `handler` on the main thread each time the notice is posted. Main thread only.
     virtual WorkspaceObserverToken observe(Notice notice, std::function<void()> handler) = 0;
     // Unknown or removed tokens are ignored.

@@ -20,6 +20,7 @@ struct SimWindows::Node {
     QString title;
     QRectF frame;
     bool minimized = false;
+    std::optional<double> alpha;
     std::optional<bool> fullScreen;
     QSizeF minSize{0, 0};
     QSizeF maxSize{1e6, 1e6};
@@ -125,6 +126,19 @@ void SimWindows::loadScenario(const nlohmann::json& scenario) {
         const int major = json::read(*machine, "osVersion", version) ? version.section(QLatin1Char('.'), 0, 0).toInt(&ok) : 0;
         if (ok && major > 0) m_osMajor = major;
     }
+    // "windowServerWindows": [{"frame", "alpha", "owner"}]: the window server's own entries.
+    if (const auto entries = scenario.find("windowServerWindows"); entries != scenario.end() && entries->is_array()) {
+        for (const auto& e : *entries) {
+            const auto frame = rectFrom(e, "frame");
+            if (!frame) continue;
+            WindowInfo info;
+            info.bounds = *frame;
+            info.ownerName = QStringLiteral("Window Server");
+            json::read(e, "owner", info.ownerPid);
+            if (auto alpha = e.find("alpha"); alpha != e.end() && alpha->is_number()) info.alpha = alpha->get<double>();
+            m_serverEntries.push_back(info);
+        }
+    }
     if (const auto manager = scenario.find("windowManager"); manager != scenario.end() && manager->is_object()) {
         for (const auto& [key, value] : manager->items()) {
             if (value.is_boolean()) m_wmPreferences.insert(QString::fromStdString(key), value.get<bool>());
@@ -185,6 +199,7 @@ void SimWindows::loadScenario(const nlohmann::json& scenario) {
             json::read(w, "keepsLargerSize", ws.keepsLargerSize);
             if (w.contains("edited") && w["edited"].is_boolean()) ws.edited = w["edited"].get<bool>();
             json::read(w, "closeButton", ws.closeButton);
+            if (auto alpha = w.find("alpha"); alpha != w.end() && alpha->is_number()) ws.alpha = alpha->get<double>();
             const AXUIElement element = addWindow(setup.pid, ws);
             // addWindow puts each in front; the scenario lists front to back.
             std::rotate(owner.windows.begin(), owner.windows.begin() + 1, owner.windows.end());
@@ -530,14 +545,20 @@ std::optional<RunningApplication> SimWindows::frontmostApplication() const {
 }
 
 std::vector<WindowInfo> SimWindows::windowList() const {
-    std::vector<WindowInfo> out;
+    const std::lock_guard lock(m_mutex);
+    std::vector<WindowInfo> out = m_serverEntries;
     for (auto id : m_zOrder) {
         const Node& w = *m_nodes.at(id);
         const App* a = app(w.pid);
         if (!a || a->setup.hidden || w.minimized) continue;
-        out.push_back({w.number, w.pid, a->setup.name, w.title, w.frame, 0, true});
+        out.push_back({w.number, w.pid, a->setup.name, w.title, w.frame, 0, true, w.alpha});
     }
     return out;
+}
+
+void SimWindows::setWindowServerEntries(std::vector<WindowInfo> entries) {
+    const std::lock_guard lock(m_mutex);
+    m_serverEntries = std::move(entries);
 }
 
 WindowServerObserverId SimWindows::addActivationObserver(std::function<void(const RunningApplication&)> observer) {
@@ -575,6 +596,7 @@ AXUIElement SimWindows::addWindow(std::int32_t pid, const WindowSpec& setup) {
     n->title = setup.title;
     n->frame = setup.frame;
     n->minimized = setup.minimized;
+    n->alpha = setup.alpha;
     n->fullScreen = setup.fullScreen;
     n->minSize = setup.minSize;
     n->maxSize = setup.maxSize;

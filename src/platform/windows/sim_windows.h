@@ -76,6 +76,7 @@ public:
         bool reportsWindowNumber = true;      // false: the private lookup answers 0
         std::optional<bool> edited;           // the close button's AXEdited; absent: no report
         bool closeButton = true;
+        std::optional<double> alpha;          // absent: the window server reports none
     };
 
     struct ControlSpec {
@@ -152,6 +153,9 @@ public:
     void quitApp(std::int32_t pid);
     bool terminate(std::int32_t pid) override;
     void setMouseButtons(unsigned buttons) { m_mouseButtons = buttons; }
+    // Windows of the window server itself (cursor, menu bar shades), front-most
+    // in the list; `ownerPid` 0 means the entry names no owner.
+    void setWindowServerEntries(std::vector<WindowInfo> entries);
     // The app announces a change of its own accord (apps repeat themselves).
     void postNotification(const AXUIElement& element, const QString& notification) {
         notify(element.processId(), element, notification);
@@ -203,6 +207,7 @@ private:
     std::int32_t m_frontmost = 0;
     std::int32_t m_ownPid = 0;
     unsigned m_mouseButtons = 0;
+    std::vector<WindowInfo> m_serverEntries;
     int m_osMajor = 15;
     QVariantMap m_wmPreferences;
     bool m_privateLookup = true;

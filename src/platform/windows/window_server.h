@@ -32,6 +32,8 @@ struct WindowInfo {
     QRectF bounds;
     int layer = 0;
     bool onScreen = true;
+    // The window's alpha when the window server reports one.
+    std::optional<double> alpha;
 };
 
 using WindowServerObserverId = std::uint64_t;

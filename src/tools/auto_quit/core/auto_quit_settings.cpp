@@ -15,10 +15,6 @@ namespace vantrel {
 
 using Json = nlohmann::json;
 
-QDateTime distantFuture() { return fromReferenceSeconds(kDistantFutureSeconds); }
-
-bool isDistantFuture(const QDateTime& date) { return toReferenceSeconds(date) >= kDistantFutureSeconds; }
-
 QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
 namespace {

@@ -4,6 +4,7 @@
 // how long unused, grouped in profiles, and what may stop a quit.
 
 #include <QDateTime>
+#include "kit/base/clock.h"
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -14,10 +15,6 @@ namespace vantrel {
 
 class UserDefaults;
 
-// Open-ended pauses and snoozes end here: 4001-01-01, seconds since 2001.
-inline constexpr double kDistantFutureSeconds = 63113904000.0;
-QDateTime distantFuture();
-bool isDistantFuture(const QDateTime& date);
 
 QString newIdentifier(); // upper-case UUID text
 
