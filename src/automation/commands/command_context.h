@@ -29,9 +29,9 @@ public:
 };
 
 // The system's processes.
-class ProcessTable {
+class CommandProcessTable {
 public:
-    virtual ~ProcessTable() = default;
+    virtual ~CommandProcessTable() = default;
     virtual std::vector<std::int64_t> allProcessIDs() const = 0;
     virtual std::optional<std::int64_t> parentID(std::int64_t pid) const = 0;
     // The short name; empty when unknown.
@@ -49,7 +49,7 @@ struct CommandContext {
     std::function<int()> printUsage;
     std::function<QString()> callerName;
     PowerSources* power = nullptr;
-    const ProcessTable* processes = nullptr;
+    const CommandProcessTable* processes = nullptr;
     const Clock* clock = nullptr; // elapsed time through continuousTime()
     std::function<void(double seconds)> sleep;
     std::function<AutomationClient::Outcome(const nlohmann::json& request, double timeout)> send;

@@ -40,7 +40,7 @@ public:
     }
 };
 
-class FakeProcessTable final : public ProcessTable {
+class FakeProcessTable final : public CommandProcessTable {
 public:
     struct Entry {
         std::int64_t parent;

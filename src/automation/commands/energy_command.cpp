@@ -48,7 +48,7 @@ QString busiestList(const std::map<std::int64_t, Reading>& readings) {
 
 } // namespace
 
-std::vector<std::int64_t> processTree(std::int64_t root, const ProcessTable& table) {
+std::vector<std::int64_t> processTree(std::int64_t root, const CommandProcessTable& table) {
     std::map<std::int64_t, std::vector<std::int64_t>> children;
     for (const std::int64_t pid : table.allProcessIDs()) {
         if (const std::optional<std::int64_t> parent = table.parentID(pid); parent && *parent != pid)

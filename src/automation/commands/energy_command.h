@@ -7,13 +7,13 @@
 namespace vantrel {
 
 struct CommandContext;
-class ProcessTable;
+class CommandProcessTable;
 
 // `vantrel energy run -- <command>`: runs the command and reports on standard
 // error the energy it and the Mac used; returns the command's own status.
 int runEnergyCommand(const QStringList& words, const CommandContext& context);
 
 // The root and all its descendants, depth first; the root always first.
-std::vector<std::int64_t> processTree(std::int64_t root, const ProcessTable& table);
+std::vector<std::int64_t> processTree(std::int64_t root, const CommandProcessTable& table);
 
 } // namespace vantrel

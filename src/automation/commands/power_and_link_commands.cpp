@@ -32,7 +32,7 @@ void sleepFor(double seconds) {
 
 struct Owned {
     std::unique_ptr<HostPlatform> host;
-    ProcProcessTable processes;
+    ProcCommandProcessTable processes;
     SystemClock clock;
     std::shared_ptr<AutomationClient> automation;
 };

@@ -46,13 +46,13 @@ private:
 
 } // namespace
 
-std::vector<std::int64_t> ProcProcessTable::allProcessIDs() const { return ProcFolder().processIds(); }
+std::vector<std::int64_t> ProcCommandProcessTable::allProcessIDs() const { return ProcFolder().processIds(); }
 
-std::optional<std::int64_t> ProcProcessTable::parentID(std::int64_t pid) const { return ProcFolder().parentPid(pid); }
+std::optional<std::int64_t> ProcCommandProcessTable::parentID(std::int64_t pid) const { return ProcFolder().parentPid(pid); }
 
-QString ProcProcessTable::name(std::int64_t pid) const { return ProcFolder().name(pid); }
+QString ProcCommandProcessTable::name(std::int64_t pid) const { return ProcFolder().name(pid); }
 
-bool ProcProcessTable::exists(std::int64_t pid) const {
+bool ProcCommandProcessTable::exists(std::int64_t pid) const {
     // Zero and negative ids name process groups, not a process.
     if (pid <= 0 || pid > std::int64_t(INT32_MAX)) return false;
     // EPERM: the process is there, it belongs to someone else.

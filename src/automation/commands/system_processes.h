@@ -5,7 +5,7 @@
 namespace vantrel {
 
 // The process list of this Linux machine, read from /proc.
-class ProcProcessTable final : public ProcessTable {
+class ProcCommandProcessTable final : public CommandProcessTable {
 public:
     std::vector<std::int64_t> allProcessIDs() const override;
     std::optional<std::int64_t> parentID(std::int64_t pid) const override;

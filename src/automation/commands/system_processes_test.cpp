@@ -10,8 +10,8 @@
 
 using namespace vantrel;
 
-TEST(ProcProcessTable, ListsThisProcessWithItsParentAndName) {
-    ProcProcessTable table;
+TEST(ProcCommandProcessTable, ListsThisProcessWithItsParentAndName) {
+    ProcCommandProcessTable table;
     const auto ids = table.allProcessIDs();
     EXPECT_NE(std::find(ids.begin(), ids.end(), ::getpid()), ids.end());
     EXPECT_EQ(table.parentID(::getpid()), ::getppid());
@@ -20,8 +20,8 @@ TEST(ProcProcessTable, ListsThisProcessWithItsParentAndName) {
     EXPECT_TRUE(table.name(999'999'999).isEmpty());
 }
 
-TEST(ProcProcessTable, ExistenceCountsOtherUsersProcessesAndNeverGroups) {
-    ProcProcessTable table;
+TEST(ProcCommandProcessTable, ExistenceCountsOtherUsersProcessesAndNeverGroups) {
+    ProcCommandProcessTable table;
     EXPECT_TRUE(table.exists(::getpid()));
     EXPECT_TRUE(table.exists(1)); // init: another user's unless the tests run as root
     EXPECT_FALSE(table.exists(0));
@@ -31,9 +31,9 @@ TEST(ProcProcessTable, ExistenceCountsOtherUsersProcessesAndNeverGroups) {
 
 // Run as root, pid 1 is our own user's; a child that gives up root looks at
 // its root-owned parent instead, so "no permission to signal" is exercised.
-TEST(ProcProcessTable, AProcessOfAnotherUserIsAlive) {
+TEST(ProcCommandProcessTable, AProcessOfAnotherUserIsAlive) {
     if (::geteuid() != 0) GTEST_SKIP() << "pid 1 already covers another user's process";
-    ProcProcessTable table;
+    ProcCommandProcessTable table;
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -52,7 +52,7 @@ TEST(SpawnChild, RunsAnArgumentVectorAndReportsItsStatus) {
     QString error;
     auto child = spawnChild({"/usr/bin/env", "--", "sh", "-c", "exit 3", "ignored; exit 9"}, &error);
     ASSERT_TRUE(child) << error.toStdString();
-    ProcProcessTable table;
+    ProcCommandProcessTable table;
     EXPECT_EQ(processTree(::getpid(), table).size() >= 2, true);
     while (child->isRunning()) ::usleep(1000);
     EXPECT_EQ(child->exitStatus(), 3);

@@ -2,6 +2,7 @@
 
 #include "kit/base/main_loop.h"
 #include "platform/alerts/alerts.h"
+#include "platform/apps/desktop_workspace.h"
 #include "platform/apps/open_stand_in.h"
 #include "platform/apps/presence_server.h"
 #include "platform/apps/running_applications.h"
@@ -30,6 +31,7 @@
 #include "platform/dbus/dbus_bus.h"
 #include "platform/power/desktop_power_sources.h"
 #include "platform/power/sim_power_sources.h"
+#include "platform/process/proc_folder_process_table.h"
 #include "platform/process/process_runner.h"
 #include "platform/process/responsible_process.h"
 #include "platform/process/sim_processes.h"
@@ -112,6 +114,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimWindows> windows;
     std::unique_ptr<SimProcesses> simProcesses;
     std::unique_ptr<SimLaunchServices> launchServices;
+    std::unique_ptr<ProcFolderProcessTable> procTable;
     std::unique_ptr<SimHidRegistry> hid;
     std::unique_ptr<ProfilerBluetoothReport> bluetooth;
     std::unique_ptr<SimSessionEvents> session;
@@ -238,7 +241,8 @@ void HostPlatform::installPermissionsAndInput() {
         p.x11->install(m_platform);
         report(QStringLiteral("hot keys, event taps and keyboard layouts"),
                QStringLiteral("X11 (key grabs on the root window, XInput2 listen-only taps, XKB layouts)"));
-        report(QStringLiteral("pointer location and mouse monitor"), QStringLiteral("absent (no desktop backend yet)"));
+        report(QStringLiteral("pointer location and mouse monitor"),
+               QStringLiteral("X11 (the server's pointer, XInput2 raw motion and buttons)"));
         return;
     }
     // The displays are installed later; the pointer reads them when asked.
@@ -355,6 +359,12 @@ void HostPlatform::installScreensAndWindows() {
     if (p.x11) {
         report(QStringLiteral("displays"), QStringLiteral("X11 (XRandR monitors, the window manager's work area)"));
         report(QStringLiteral("windows and apps"), QStringLiteral("X11 (EWMH window manager)"));
+        p.x11->workspace->setOwnBundleIdentifier(m_bundleIdentifier);
+        report(QStringLiteral("workspace"), QStringLiteral("X11 (desktop entries and EWMH windows, process ends by pidfd)"));
+        p.procTable = std::make_unique<ProcFolderProcessTable>();
+        m_platform.processTable = p.procTable.get();
+        report(QStringLiteral("other apps' processes"), QStringLiteral("/proc"));
+        report(QStringLiteral("other apps' sound"), QStringLiteral("absent (no desktop backend yet)"));
         return;
     }
     p.displays = std::make_unique<SimDisplays>(*m_loop, p.mac->scenario());
@@ -415,7 +425,9 @@ void HostPlatform::installSystem() {
     report(QStringLiteral("full disk access"), simulatedFor(m_backend));
     report(QStringLiteral("code signatures"), simulatedFor(m_backend));
     report(QStringLiteral("Reduce Motion and Space changes"),
-           p.workspace ? simulatedFor(m_backend) : QStringLiteral("absent (no desktop backend yet)"));
+           p.workspace ? simulatedFor(m_backend)
+                       : QStringLiteral("X11 (compositor selection, GNOME's enable-animations through gsettings, "
+                                        "_NET_CURRENT_DESKTOP)"));
 }
 
 void HostPlatform::installProcesses() {

@@ -10,6 +10,7 @@
 #include "platform/core/xdg_places.h"
 #include "platform/power/power_sources.h"
 #include "platform/process/process_runner.h"
+#include "platform/process/process_table.h"
 #include "platform/process/responsible_process.h"
 #include "platform/x11/testing/x11_test_display.h"
 
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vantrel;
 
@@ -187,9 +189,18 @@ TEST(HostPlatform, TheDesktopChoiceRunsScreensWindowsAndInputOnTheRealDisplay) {
         ASSERT_NE(p.windowServer, nullptr);
         ASSERT_NE(p.hotKeys, nullptr);
         ASSERT_NE(p.displays, nullptr);
+        EXPECT_NE(p.workspace, nullptr);
+        EXPECT_NE(p.processTable, nullptr);
+        EXPECT_NE(p.pointer, nullptr);
+        EXPECT_NE(p.workspaceNotices, nullptr);
+        EXPECT_EQ(p.audioProcesses, nullptr) << "no desktop sound backend yet: absent, never simulated";
+        ASSERT_TRUE(p.processTable);
+        EXPECT_EQ(p.processTable->parentProcessId(std::int32_t(::getpid())), std::int32_t(::getppid()));
         const QString text = log.join('\n');
-        EXPECT_TRUE(text.contains("windows and apps: X11")) << text.toStdString();
-        EXPECT_TRUE(text.contains("hot keys, event taps and keyboard layouts: X11")) << text.toStdString();
+        for (const char* line : {"windows and apps: X11", "hot keys, event taps and keyboard layouts: X11", "workspace: X11",
+                                 "other apps' processes: /proc", "pointer location and mouse monitor: X11",
+                                 "Reduce Motion and Space changes: X11", "other apps' sound: absent"})
+            EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
     }
     qunsetenv("DISPLAY");
 }

@@ -7,19 +7,20 @@
 #include <mutex>
 #include <map>
 #include <memory>
-#include <set>
 
 namespace vantrel {
 
 class X11Connection;
+class X11RawInput;
 
 // Listen-only event taps on an X11 desktop: XInput2 raw key and button
-// events of every keyboard and mouse, read on the root window. X offers no
+// events of every keyboard and mouse, read on the root window through the
+// connection's shared raw-input reader. X offers no
 // way to change or swallow other clients' input without root, so a
 // filtering tap is refused, as the system refuses a tap it won't allow.
 class X11EventTaps final : public EventTaps {
 public:
-    explicit X11EventTaps(X11Connection& connection);
+    X11EventTaps(X11Connection& connection, X11RawInput& input);
     ~X11EventTaps() override;
     X11EventTaps(const X11EventTaps&) = delete;
     X11EventTaps& operator=(const X11EventTaps&) = delete;
@@ -42,17 +43,13 @@ private:
         // Held while the callback runs on the tap's thread, so removal can wait it out.
         std::mutex running;
     };
-    void onEvent(const void* event);
-    void select();
     void send(EventType type, const PlatformEvent& event);
 
     X11Connection& m_connection;
-    int m_handlerToken = 0;
+    X11RawInput& m_input;
+    std::optional<int> m_subscription;
     std::map<TapId, std::shared_ptr<Tap>> m_taps;
     TapId m_nextId = 1;
-    bool m_selected = false;
-    std::set<std::uint8_t> m_modifiersDown;
-    bool m_capsLock = false;
 };
 
 } // namespace vantrel

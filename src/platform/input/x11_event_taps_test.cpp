@@ -2,6 +2,7 @@
 #include "platform/input/x11_event_taps.h"
 
 #include "platform/input/tap_run_loop.h"
+#include "platform/input/x11_raw_input.h"
 #include "platform/x11/testing/x11_test_display.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_key_map.h"
@@ -19,13 +20,15 @@ using testing::X11TestDisplay;
 struct X11EventTapsTest : ::testing::Test {
     X11TestDisplay display{X11TestDisplay::Options{.windowManager = false}};
     std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11RawInput> input;
     std::unique_ptr<X11EventTaps> taps;
 
     void SetUp() override {
         ASSERT_TRUE(display.isReady()) << display.problem().toStdString();
         connection = X11Connection::open(display.displayName());
         ASSERT_TRUE(connection);
-        taps = std::make_unique<X11EventTaps>(*connection);
+        input = std::make_unique<X11RawInput>(*connection);
+        taps = std::make_unique<X11EventTaps>(*connection, *input);
     }
 
     static TapSpec recording(std::vector<PlatformEvent>& seen, EventMask mask) {

@@ -250,6 +250,26 @@ int EwmhWindows::addWindowListObserver(std::function<void()> observer) {
 
 void EwmhWindows::removeWindowListObserver(int token) { m_listObservers.erase(token); }
 
+int EwmhWindows::addWindowStateObserver(std::function<void()> observer) {
+    // A client's state lives on the client window: its changes need its events.
+    if (m_stateObservers.empty())
+        for (auto id : m_knownClients) watch(id);
+    const int token = m_nextStateObserver++;
+    m_stateObservers.emplace(token, std::move(observer));
+    return token;
+}
+
+void EwmhWindows::removeWindowStateObserver(int token) { m_stateObservers.erase(token); }
+
+void EwmhWindows::tellStateObservers() {
+    for (const auto& [token, observer] : m_stateObservers) {
+        m_loop.post([alive = m_alive, this, token = token] {
+            if (!*alive) return;
+            if (auto it = m_stateObservers.find(token); it != m_stateObservers.end()) it->second();
+        });
+    }
+}
+
 void EwmhWindows::activate(std::uint32_t window) {
     xcb_ewmh_request_change_active_window(m_connection.ewmh(), 0, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
                                           XCB_CURRENT_TIME, XCB_NONE);
@@ -598,9 +618,13 @@ void EwmhWindows::onEvent(const void* raw) {
     }
     if (type != XCB_PROPERTY_NOTIFY) return;
     const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-    if (property.window != m_connection.root()) return;
     const xcb_ewmh_connection_t* e = m_connection.ewmh();
+    if (property.window != m_connection.root()) {
+        if (property.atom == e->_NET_WM_STATE && m_watched.count(property.window)) tellStateObservers();
+        return;
+    }
     if (property.atom == e->_NET_ACTIVE_WINDOW) {
+        tellStateObservers();
         const auto active = window(activeWindow());
         const std::int32_t pid = active ? active->pid : 0;
         if (active)
@@ -626,6 +650,8 @@ void EwmhWindows::onEvent(const void* raw) {
         for (auto id : m_knownClients)
             if (std::find(now.begin(), now.end(), id) == now.end()) removed.push_back(id);
         m_knownClients = now;
+        if (!m_stateObservers.empty())
+            for (auto id : added) watch(id);
         if (!added.empty() || !removed.empty()) {
             for (const auto& [token, observer] : m_listObservers) {
                 m_loop.post([alive = m_alive, this, token = token] {

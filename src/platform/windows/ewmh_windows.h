@@ -57,6 +57,10 @@ public:
     // The set of managed windows changed; told on the main loop.
     int addWindowListObserver(std::function<void()> observer);
     void removeWindowListObserver(int token);
+    // A managed window was minimised, restored or otherwise changed state,
+    // or another window became active; told on the main loop.
+    int addWindowStateObserver(std::function<void()> observer);
+    void removeWindowStateObserver(int token);
 
     // Commands to the window manager.
     void activate(std::uint32_t window);
@@ -97,6 +101,7 @@ private:
     std::vector<Window> windowsOf(std::int32_t pid) const;
     void onEvent(const void* event);
     void watch(std::uint32_t window);
+    void tellStateObservers();
 
     X11Connection& m_connection;
     MainLoop& m_loop;
@@ -110,6 +115,8 @@ private:
     std::vector<std::weak_ptr<EwmhAXObserver>> m_observers;
     std::map<int, std::function<void()>> m_listObservers;
     int m_nextListObserver = 1;
+    std::map<int, std::function<void()>> m_stateObservers;
+    int m_nextStateObserver = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -6,11 +6,15 @@
 namespace vantrel {
 
 class DesktopApplications;
+class DesktopWorkspace;
 class EwmhWindows;
 class MainLoop;
 class X11Connection;
 class X11EventTaps;
 class X11HotKeyService;
+class X11PointerMonitor;
+class X11RawInput;
+class X11WorkspaceNotices;
 class XkbKeyboardLayouts;
 class XRandrDisplays;
 struct Platform;
@@ -32,9 +36,13 @@ struct X11Facilities {
     std::unique_ptr<XRandrDisplays> displays;
     std::unique_ptr<EwmhWindows> windows; // window server and accessibility tree
     std::unique_ptr<X11HotKeyService> hotKeys;
+    std::unique_ptr<X11RawInput> rawInput; // read by the taps and the pointer
     std::unique_ptr<X11EventTaps> eventTaps; // listen-only
+    std::unique_ptr<X11PointerMonitor> pointer;
     std::unique_ptr<XkbKeyboardLayouts> keyboardLayouts;
     std::unique_ptr<DesktopApplications> applications;
+    std::unique_ptr<DesktopWorkspace> workspace;
+    std::unique_ptr<X11WorkspaceNotices> workspaceNotices;
     X11Grants grants;
 
     X11Facilities();
@@ -42,8 +50,9 @@ struct X11Facilities {
     X11Facilities(const X11Facilities&) = delete;
     X11Facilities& operator=(const X11Facilities&) = delete;
 
-    // Fills displays, windowServer, accessibility, hotKeys, eventTaps and
-    // keyboardLayouts of the bundle; other slots are left as they are.
+    // Fills displays, windowServer, accessibility, workspace, hotKeys,
+    // eventTaps, pointer, keyboardLayouts and workspaceNotices of the
+    // bundle; other slots are left as they are.
     void install(Platform& platform);
 };
 
