@@ -123,7 +123,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimFolderAccess> folderAccess;
     std::unique_ptr<SimCodeSignatures> codeSignatures;
     std::unique_ptr<ResponsibleProcess> responsible;
-    std::unique_ptr<SimSystemProfile> systemProfile;
+    std::unique_ptr<SystemProfile> systemProfile;
     std::unique_ptr<SimWorkspaceNotices> workspace;
     std::unique_ptr<AudioHardware> audio;
 };
@@ -451,10 +451,35 @@ void HostPlatform::installProcesses() {
     m_platform.responsibleProcess = p.responsible.get();
 }
 
+namespace {
+
+// The desktop as the app sees it before choosing its tools: a battery when
+// the power facility reads one; no multitouch trackpad (X11 has no such
+// framework); the desktop's colour scheme isn't read, so the app keeps its
+// own light look unless the user picks dark.
+class DesktopSystemProfile final : public SystemProfile {
+public:
+    explicit DesktopSystemProfile(const PowerSources* power) : m_power(power) {}
+    bool hasTrackpad() const override { return false; }
+    bool hasBattery() const override { return m_power && m_power->battery().has_value(); }
+    std::optional<Appearance> appearance() const override { return std::nullopt; }
+
+private:
+    const PowerSources* m_power;
+};
+
+} // namespace
+
 void HostPlatform::installMachineFacts() {
-    m_parts->systemProfile = std::make_unique<SimSystemProfile>(*m_parts->mac);
+    if (m_backend == Backend::desktop) {
+        m_parts->systemProfile = std::make_unique<DesktopSystemProfile>(m_platform.power);
+        report(QStringLiteral("trackpad, battery presence and appearance"),
+               QStringLiteral("battery from the power sources; no multitouch trackpad; appearance not read"));
+    } else {
+        m_parts->systemProfile = std::make_unique<SimSystemProfile>(*m_parts->mac);
+        report(QStringLiteral("trackpad, battery presence and appearance"), simulatedFor(m_backend));
+    }
     m_platform.systemProfile = m_parts->systemProfile.get();
-    report(QStringLiteral("trackpad, battery presence and appearance"), simulatedFor(m_backend));
 }
 
 double HostPlatform::timeScale() const {
