@@ -29,10 +29,10 @@ TEST(AppAutomation, StatusCatalogueAndConsentFromTheRunningApp) {
     AppRun app;
     ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
 
-    // No tool is built: none is listed, and the built-in entries are there.
+    // Only the built tools are listed (clipboard history), and the built-in entries are there.
     const Output status = runCommand({"status", "--json"});
     EXPECT_EQ(status.status, 0) << status.err.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(status.out).object().value("tools").toArray().size(), 0);
+    EXPECT_EQ(QJsonDocument::fromJson(status.out).object().value("tools").toArray().size(), 1);
 
     const Output actions = runCommand({"actions", "--json"});
     EXPECT_EQ(actions.status, 0);

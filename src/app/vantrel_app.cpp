@@ -202,6 +202,8 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
 }
 
 VantrelApp::~VantrelApp() {
+    // Stores leave while the members below go: nothing may sync into them then.
+    if (m_seam) disconnect(m_seam.get(), nullptr, this, nullptr);
     if (m_automation) m_automation->stop();
 }
 

@@ -89,7 +89,8 @@ TEST(VantrelApp, TheFirstAutomationRequestAlreadyFindsTheDirectory) {
 
 TEST(VantrelApp, UnbuiltToolsAreOfferedNowhere) {
     AppFixture f;
-    EXPECT_TRUE(f.app->directory().visibleTools().empty());
+    // Only the tools that are built are offered.
+    EXPECT_EQ(f.app->directory().visibleTools(), std::vector<ToolID>{ToolID::clipboardHistory});
     f.app->mainWindow().show();
     f.app->mainWindow().shell()->open(SidebarItem::general());
     f.app->directory().open(SidebarItem::tool(ToolID::keepAwake));
@@ -99,6 +100,7 @@ TEST(VantrelApp, UnbuiltToolsAreOfferedNowhere) {
 
 TEST(VantrelApp, QuitWithNoToolOnQuitsAtOnce) {
     AppFixture f;
+    f.app->directory().setOn(false, ToolID::clipboardHistory);
     f.quitCommand();
     EXPECT_TRUE(f.alerts->shown().empty());
     EXPECT_FALSE(QFileInfo(f.folders.applicationSupport() + "/automation.sock").exists()) << "quit ran";

@@ -19,6 +19,8 @@
 #include "platform/metadata/metadata_tools.h"
 #include "platform/metadata/simulated_picture_recognition.h"
 #include "platform/notifications/sim_notification_center.h"
+#include "platform/pasteboard/sim_pasteboard.h"
+#include "platform/pasteboard/x11_pasteboard.h"
 #include "platform/permissions/sim_system_permissions.h"
 #include "platform/power/sim_power_sources.h"
 #include "platform/process/process_runner.h"
@@ -31,6 +33,7 @@
 #include "platform/windows/sim_windows.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <nlohmann/json.hpp>
 
 namespace vantrel {
@@ -74,6 +77,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimCodeSignatures> codeSignatures;
     std::unique_ptr<ResponsibleProcess> responsible;
     std::unique_ptr<SimSystemProfile> systemProfile;
+    std::unique_ptr<Pasteboard> pasteboard;
 };
 
 namespace {
@@ -113,6 +117,7 @@ HostPlatform::HostPlatform(PlatformRole role, MainLoop* loop, Options options)
         installSystem();
         installProcesses();
         installMachineFacts();
+        installPasteboard();
         // After start-up: a handful of folders, created only when missing.
         if (m_loop) {
             m_loop->post([this, alive = std::weak_ptr<bool>(m_alive)] {
@@ -265,6 +270,21 @@ void HostPlatform::installMachineFacts() {
     m_parts->systemProfile = std::make_unique<SimSystemProfile>(*m_parts->mac);
     m_platform.systemProfile = m_parts->systemProfile.get();
     report(QStringLiteral("trackpad, battery presence and appearance"), simulatedFor(m_backend));
+}
+
+void HostPlatform::installPasteboard() {
+    Parts& p = *m_parts;
+    // The X11 clipboard needs Qt itself on the X server (not offscreen).
+    if (m_backend == Backend::desktop && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        p.pasteboard = std::make_unique<X11Pasteboard>();
+        report(QStringLiteral("pasteboard"), QStringLiteral("X11 CLIPBOARD selection"));
+    } else {
+        p.pasteboard = std::make_unique<SimPasteboard>();
+        report(QStringLiteral("pasteboard"), m_backend == Backend::desktop
+                                                 ? QStringLiteral("simulated Mac (no desktop backend yet without Qt on X11)")
+                                                 : simulatedFor(m_backend));
+    }
+    m_platform.pasteboard = p.pasteboard.get();
 }
 
 void HostPlatform::setAlerts(std::unique_ptr<Alerts> alerts) {

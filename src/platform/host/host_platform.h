@@ -88,6 +88,7 @@ private:
     void installSystem();
     void installProcesses();
     void installMachineFacts();
+    void installPasteboard();
 
     PlatformRole m_role;
     MainLoop* m_loop;

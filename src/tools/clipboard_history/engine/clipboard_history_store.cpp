@@ -186,6 +186,12 @@ bool ClipboardHistoryStore::isActive() const {
     return !m_settings.pausedUntil || *m_settings.pausedUntil <= m_env.loop->clock().now();
 }
 
+bool ClipboardHistoryStore::isPaused() const {
+    return m_settings.pausedUntil && *m_settings.pausedUntil > m_env.loop->clock().now();
+}
+
+bool ClipboardHistoryStore::isUntilResumed(const QDateTime& date) { return isDistantFuture(date); }
+
 void ClipboardHistoryStore::registerShortcut() {
     if (!m_hotKey) return;
     const auto combo = m_settings.effectiveShortcut();

@@ -77,6 +77,9 @@ public:
 
     // On and not paused.
     bool isActive() const;
+    // A pause later than now is set.
+    bool isPaused() const;
+    static bool isUntilResumed(const QDateTime& date);
 
     // Capture.
     void pasteboardDidChange(std::int64_t count);
