@@ -51,6 +51,8 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
     env.windows = platform.windowServer;
     env.recognition = platform.pictureRecognition;
     env.hotKeys = context.hotKeys;
+    env.places = platform.places;
+    env.folderAccess = platform.folderAccess;
     env.log = [](const QString& line) { qInfo().noquote() << line; };
     auto store = std::make_unique<ClipboardHistoryStore>(std::move(env));
     ClipboardHistoryStore* s = store.get();

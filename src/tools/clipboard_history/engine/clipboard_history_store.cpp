@@ -13,6 +13,7 @@
 #include "tools/clipboard_history/engine/clip_storage.h"
 #include "tools/clipboard_history/engine/pasteboard_watcher.h"
 #include "tools/clipboard_history/engine/serial_queue.h"
+#include "tools/clipboard_history/engine/system_screenshot_watcher.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -63,6 +64,9 @@ ClipboardHistoryStore::ClipboardHistoryStore(Environment environment, QObject* p
     m_recognitionQueue = std::make_unique<SerialQueue>(mode);
     m_storage = std::make_unique<ClipStorage>(m_env.root);
     m_watcher = std::make_unique<PasteboardWatcher>(*m_env.loop, *m_env.pasteboard);
+    if (m_env.places)
+        m_screenshots = std::make_unique<SystemScreenshotWatcher>(*m_env.loop, *m_env.places, m_env.folderAccess,
+                                                                  m_env.inlineQueues);
     if (m_env.hotKeys) m_hotKey = std::make_unique<HotKey>(*m_env.hotKeys, kHotKeyLabel);
     if (m_env.defaults) m_settings = ClipboardSettings::load(*m_env.defaults);
     m_watcher->onChange = [this](std::int64_t count) { pasteboardDidChange(count); };
@@ -78,6 +82,7 @@ ClipboardHistoryStore::~ClipboardHistoryStore() {
     for (auto& [id, flag] : m_pending->ocrTasks) flag->store(true);
     m_alive.reset();
     m_watcher->stop();
+    m_screenshots.reset();
     // The queues finish their jobs before anything they read goes.
     m_recognitionQueue.reset();
     m_captureQueue.reset();
@@ -125,6 +130,7 @@ void ClipboardHistoryStore::finishLoading(ClipIndex index, bool wasRead) {
     applyRetention();
     registerShortcut();
     updateWatching();
+    syncScreenshotWatcher();
     notify();
 }
 
@@ -178,6 +184,7 @@ void ClipboardHistoryStore::settingsDidChange(const ClipboardSettings& p) {
     if (n.maxItems != p.maxItems || n.maxAgeDays != p.maxAgeDays || n.maxImageStorageMB != p.maxImageStorageMB)
         applyRetention();
     if (p.recognizesImageText && !n.recognizesImageText) stopTextRecognition();
+    if (n.isOn != p.isOn || n.copiesScreenshots != p.copiesScreenshots) syncScreenshotWatcher();
     notify();
 }
 
@@ -268,6 +275,58 @@ void ClipboardHistoryStore::togglePicker() {
     } else if (m_picker.show) {
         m_picker.show();
     }
+}
+
+// ---- screenshots ----
+
+void ClipboardHistoryStore::syncScreenshotWatcher() {
+    if (!m_screenshots) return;
+    std::weak_ptr<bool> alive = m_alive;
+    m_screenshots->onScreenshot = [this, alive](const QString& file) {
+        if (!alive.expired()) copyScreenshot(file);
+    };
+    m_screenshots->onProblem = [this, alive](const std::optional<QString>& problem) {
+        if (alive.expired() || problem == m_screenshotProblem) return;
+        m_screenshotProblem = problem;
+        notify();
+    };
+    if (m_settings.isOn && m_settings.copiesScreenshots && m_isLoaded) {
+        m_screenshots->start();
+        return;
+    }
+    m_screenshots->stop();
+    if (m_screenshotProblem) {
+        m_screenshotProblem.reset();
+        notify();
+    }
+}
+
+void ClipboardHistoryStore::copyScreenshot(const QString& file, int attempt) {
+    MainLoop* loop = m_env.loop;
+    std::weak_ptr<bool> alive = m_alive;
+    m_recognitionQueue->run([this, file, attempt, loop, alive] {
+        auto loaded = SystemScreenshotWatcher::loadScreenshotImage(file);
+        loop->post([this, alive, file, attempt, loaded] {
+            if (alive.expired()) return;
+            if (!loaded) {
+                // A file still being written: try again a little later, four reads in all.
+                if (attempt < 4) {
+                    std::weak_ptr<bool> again = m_alive;
+                    m_env.loop->after(0.4, [this, again, file, attempt] {
+                        if (!again.expired()) copyScreenshot(file, attempt + 1);
+                    });
+                }
+                return;
+            }
+            if (!m_settings.isOn || !m_settings.copiesScreenshots) return;
+            PasteboardItemData item{{QString::fromLatin1(pasteboard_types::kPNG), loaded->png}};
+            m_env.pasteboard->write({item});
+            m_lastScreenshot = ScreenshotArrival{QUuid::createUuid(), loaded->thumbnail, loaded->pixelSize,
+                                                 m_env.loop->clock().now()};
+            notify();
+            if (onScreenshotCopied) onScreenshotCopied(*m_lastScreenshot);
+        });
+    });
 }
 
 // ---- capture ----

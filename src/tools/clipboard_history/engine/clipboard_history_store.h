@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <QSize>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,9 @@
 namespace vantrel {
 
 class ClipStorage;
+class FolderAccess;
+class Places;
+class SystemScreenshotWatcher;
 class HotKey;
 class HotKeyRegistry;
 class MainLoop;
@@ -44,8 +48,19 @@ public:
         WindowServer* windows = nullptr;              // the front app; none: unknown
         PictureRecognition* recognition = nullptr;    // none: recognition fails
         HotKeyRegistry* hotKeys = nullptr;            // none: no global shortcut
+        const Places* places = nullptr;               // none: no screenshot watching
+        const FolderAccess* folderAccess = nullptr;
         bool inlineQueues = false;                    // tests: background work runs at once
         std::function<void(const QString&)> log;      // reasons only, never content
+    };
+
+    // One system screenshot put on the pasteboard.
+    struct ScreenshotArrival {
+        QUuid id;
+        QByteArray thumbnail; // PNG, at most 240 pixels on its longer side
+        QSize pixelSize;
+        QDateTime at;
+        bool operator==(const ScreenshotArrival& other) const { return id == other.id; }
     };
 
     enum class Delivery : std::uint8_t { paste, pastePlainText, copy, copyRecognizedText, copyCombined };
@@ -71,6 +86,12 @@ public:
     const std::optional<QString>& lastSkip() const { return m_lastSkip; }
     void setLastSkip(const std::optional<QString>& text);
     const std::optional<QString>& screenshotProblem() const { return m_screenshotProblem; }
+    const std::optional<ScreenshotArrival>& lastScreenshot() const { return m_lastScreenshot; }
+    // Set by whoever shows arrivals (the notch hub).
+    std::function<void(const ScreenshotArrival&)> onScreenshotCopied;
+    SystemScreenshotWatcher* screenshotWatcher() { return m_screenshots.get(); }
+    void syncScreenshotWatcher();
+    void copyScreenshot(const QString& file, int attempt = 1);
     ClipStorage& storage() { return *m_storage; }
     PasteboardWatcher& watcher() { return *m_watcher; }
     std::optional<KeyCombo> effectiveShortcut() const { return m_settings.effectiveShortcut(); }
@@ -160,6 +181,8 @@ private:
     std::optional<QString> m_shortcutProblem;
     std::optional<QString> m_lastSkip;
     std::optional<QString> m_screenshotProblem;
+    std::optional<ScreenshotArrival> m_lastScreenshot;
+    std::unique_ptr<SystemScreenshotWatcher> m_screenshots;
     std::unique_ptr<ClipStorage> m_storage;
     std::unique_ptr<PasteboardWatcher> m_watcher;
     std::unique_ptr<HotKey> m_hotKey;

@@ -3,17 +3,20 @@
 #include "kit/base/virtual_main_loop.h"
 #include "kit/testing/test_environment.h"
 #include "platform/core/user_defaults.h"
+#include "platform/metadata/simulated_picture_recognition.h"
 #include "platform/pasteboard/sim_pasteboard.h"
 #include "tools/clipboard_history/engine/clip_capture.h"
 #include "tools/clipboard_history/engine/clip_storage.h"
 #include "tools/clipboard_history/engine/pasteboard_watcher.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace vantrel;
 
@@ -27,6 +30,8 @@ struct Rig {
     QStringList logs;
     std::unique_ptr<ClipboardHistoryStore> store;
 
+    PictureRecognition* recognition = nullptr;
+
     explicit Rig(const QString& name, std::function<void(Rig&)> before = {}) {
         root = vantrel::testing::makeTempDir(name) + "/Clipboard History";
         if (before) before(*this);
@@ -39,6 +44,7 @@ struct Rig {
         env.defaults = &defaults;
         env.root = root;
         env.inlineQueues = true;
+        env.recognition = recognition;
         env.log = [this](const QString& line) { logs << line; };
         store = std::make_unique<ClipboardHistoryStore>(env);
         loop.runPending();
@@ -305,4 +311,18 @@ TEST(ClipboardHistoryStore, ImagesAreStoredAndRecognitionIsSkippedWhenOff) {
     EXPECT_EQ(image.ocrState, ClipItem::OCRState::skipped);
     EXPECT_EQ(image.imageWidth, 20);
     EXPECT_TRUE(QFile::exists(rig.store->storage().itemFolder(image.id) + "/thumb.png"));
+}
+
+TEST(ClipboardHistoryStore, TextInImagesIsReadThroughPictureRecognition) {
+    const QByteArray image = png();
+    nlohmann::json pictures = nlohmann::json::object();
+    pictures[QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex().toStdString()] = {{"text", "Total 12\nDue"}};
+    SimulatedPictureRecognition recognition(pictures);
+    Rig rig("ocr", [&](Rig& r) { r.recognition = &recognition; });
+    rig.board.appWrite({{{"public.png", image}}});
+    rig.loop.advance(0.5);
+    ASSERT_EQ(rig.store->items().size(), 1u);
+    EXPECT_EQ(rig.store->items().front().ocrState, ClipItem::OCRState::done);
+    EXPECT_EQ(rig.store->items().front().ocrText, "Total 12\nDue");
+    EXPECT_EQ(rig.store->items().front().title(), "Total 12");
 }
