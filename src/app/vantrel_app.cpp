@@ -249,6 +249,9 @@ void VantrelApp::createTools() {
     context.displays = m_connectedDisplays.get();
     context.reservations = m_reservations.get();
     context.notifier = m_notifier.get();
+    context.showToast = [this](const QString& text, const QString& symbol) {
+        if (m_toast) m_toast->show({text, symbol, std::nullopt, {}}, ToastPriority::normal, std::nullopt, false);
+    };
     m_seam = std::make_unique<ToolSeam>(context, *m_directory);
     for (ToolJoin join : toolList()) m_tools.push_back(join(*m_seam));
     syncToolSurfaces();

@@ -55,6 +55,8 @@ struct ToolContext {
     ConnectedDisplays* displays = nullptr;               // none without a display server
     ScreenReservationRegistry* reservations = nullptr;   // none without a display server
     VantrelNotifier* notifier = nullptr;                 // none without notifications
+    // The app's shared toast: a line of text with a symbol.
+    std::function<void(const QString& text, const QString& symbol)> showToast;
 };
 
 class ToolSeam final : public QObject {
