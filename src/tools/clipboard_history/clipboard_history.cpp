@@ -17,6 +17,8 @@
 #include "tools/clipboard_history/picker/clip_picker_controller.h"
 #include "tools/clipboard_history/picker/clip_picker_view.h"
 #include "tools/clipboard_history/picker/clipboard_menu_items.h"
+#include "tools/clipboard_history/page/clipboard_history_view.h"
+#include "tools/clipboard_history/page/clipboard_page_state.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -203,6 +205,24 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
     hooks.quickActions[QStringLiteral("clipboard")] = std::move(quick);
     seam.join(ToolID::clipboardHistory, std::move(hooks), s);
 
+    // One page state for the run: every opening of the page shows the same section.
+    auto* pageState = new ClipboardPageState(platform.defaults, s);
+    SystemPermissions* permissions = platform.permissions;
+    ClipboardHistoryView::Environment pageEnv;
+    pageEnv.loop = context.loop;
+    pageEnv.canPaste = [permissions] { return permissions && permissions->preflightPostEvent(); };
+    pageEnv.requestAccessibility = [permissions] {
+        if (!permissions) return;
+        permissions->requestPostEventAccess();
+        permissions->openSettingsPane(
+            QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")));
+    };
+    pageEnv.layouts = platform.keyboardLayouts;
+    QPointer<ClipboardHistoryStore> weakStore(s);
+    seam.setPage(ToolID::clipboardHistory, [weakStore, pageState, pageEnv]() -> QWidget* {
+        if (!weakStore) return nullptr;
+        return new ClipboardHistoryView(*weakStore, *pageState, pageEnv);
+    });
     seam.setMenuItems(ToolID::clipboardHistory, [s, alerts] { return clipboardHistoryMenuItems(*s, alerts); });
 
     if (context.shortcutStores) {
