@@ -197,6 +197,8 @@ struct X11Pasteboard::Reader {
 };
 
 X11Pasteboard::X11Pasteboard() : m_reader(std::make_unique<Reader>()) {
+    // Without a GUI application (a benchmark, a tool) there is no QClipboard: reads still work.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         QObject::connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
             if (mode == QClipboard::Clipboard) ++m_count;
@@ -255,6 +257,7 @@ std::vector<QString> X11Pasteboard::filePaths() {
 }
 
 std::optional<std::int64_t> X11Pasteboard::write(const std::vector<PasteboardItemData>& items) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return std::nullopt;
     auto* mime = new QMimeData;

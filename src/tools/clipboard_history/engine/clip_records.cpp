@@ -1,9 +1,13 @@
 #include "tools/clipboard_history/engine/clip_records.h"
 
-#include "kit/base/json.h"
+#include "kit/base/clock.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <sys/stat.h>
@@ -64,96 +68,6 @@ QString lastComponent(const QString& path) {
     return slash < 0 ? trimmed : trimmed.mid(slash + 1);
 }
 
-using json::Json;
-
-// Strict reads: a missing key or a wrong type throws.
-template <class T>
-T need(const Json& o, const char* key) {
-    return o.at(key).get<T>();
-}
-template <class T>
-std::optional<T> maybe(const Json& o, const char* key) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return std::nullopt;
-    return it->get<T>();
-}
-
-ClipItem::OCRState ocrFromRaw(const QString& raw) {
-    static const char* names[] = {"none", "pending", "done", "failed", "skipped"};
-    for (int i = 0; i < 5; ++i)
-        if (raw == QLatin1String(names[i])) return ClipItem::OCRState(i);
-    throw nlohmann::json::type_error::create(302, "unknown OCR state", nullptr);
-}
-
-ClipItem decodeClip(const Json& o) {
-    if (!o.is_object()) throw nlohmann::json::type_error::create(302, "clip is no object", nullptr);
-    ClipItem c;
-    c.id = need<QUuid>(o, "id");
-    auto kind = clipKindFromRaw(need<QString>(o, "kind"));
-    if (!kind) throw nlohmann::json::type_error::create(302, "unknown kind", nullptr);
-    c.kind = *kind;
-    c.date = need<QDateTime>(o, "date");
-    c.firstCopied = need<QDateTime>(o, "firstCopied");
-    if (!o.at("copyCount").is_number_integer()) throw nlohmann::json::type_error::create(302, "count", nullptr);
-    c.copyCount = need<std::int64_t>(o, "copyCount");
-    c.preview = need<QString>(o, "preview");
-    c.hasMoreText = o.at("hasMoreText").is_boolean() ? o.at("hasMoreText").get<bool>()
-                                                      : throw nlohmann::json::type_error::create(302, "bool", nullptr);
-    for (const Json& r : o.at("representations")) {
-        ClipItem::Representation rep;
-        rep.type = need<QString>(r, "type");
-        rep.file = need<QString>(r, "file");
-        rep.size = need<std::int64_t>(r, "size");
-        c.representations.push_back(rep);
-    }
-    if (!o.at("representations").is_array() || !o.at("files").is_array())
-        throw nlohmann::json::type_error::create(302, "lists", nullptr);
-    for (const Json& f : o.at("files")) {
-        ClipItem::FileReference ref;
-        ref.path = need<QString>(f, "path");
-        if (auto b = maybe<QString>(f, "bookmark")) ref.bookmark = QByteArray::fromBase64(b->toLatin1());
-        c.files.push_back(ref);
-    }
-    c.imageWidth = maybe<std::int64_t>(o, "imageWidth");
-    c.imageHeight = maybe<std::int64_t>(o, "imageHeight");
-    c.contentHash = need<QString>(o, "contentHash");
-    c.sourceBundleID = maybe<QString>(o, "sourceBundleID");
-    c.pinboardID = maybe<QUuid>(o, "pinboardID");
-    c.ocrState = ocrFromRaw(need<QString>(o, "ocrState"));
-    c.ocrText = maybe<QString>(o, "ocrText");
-    c.storedBytes = need<std::int64_t>(o, "storedBytes");
-    return c;
-}
-
-Json encodeClip(const ClipItem& c) {
-    Json o = Json::object();
-    o["id"] = c.id;
-    o["kind"] = rawValue(c.kind);
-    o["date"] = c.date;
-    o["firstCopied"] = c.firstCopied;
-    o["copyCount"] = c.copyCount;
-    o["preview"] = c.preview;
-    o["hasMoreText"] = c.hasMoreText;
-    Json reps = Json::array();
-    for (const auto& r : c.representations) reps.push_back({{"type", r.type}, {"file", r.file}, {"size", r.size}});
-    o["representations"] = reps;
-    Json files = Json::array();
-    for (const auto& f : c.files) {
-        Json ref = {{"path", f.path}};
-        if (f.bookmark) ref["bookmark"] = QString::fromLatin1(f.bookmark->toBase64());
-        files.push_back(ref);
-    }
-    o["files"] = files;
-    json::writeOptional(o, "imageWidth", c.imageWidth);
-    json::writeOptional(o, "imageHeight", c.imageHeight);
-    o["contentHash"] = c.contentHash;
-    json::writeOptional(o, "sourceBundleID", c.sourceBundleID);
-    json::writeOptional(o, "pinboardID", c.pinboardID);
-    o["ocrState"] = rawValue(c.ocrState);
-    json::writeOptional(o, "ocrText", c.ocrText);
-    o["storedBytes"] = c.storedBytes;
-    return o;
-}
 
 } // namespace
 
@@ -290,45 +204,164 @@ std::optional<QString> ClipItem::FileReference::resolve() const {
 }
 
 QByteArray encodeClipIndex(const ClipIndex& index) {
-    Json root = Json::object();
-    root["version"] = index.version;
-    Json items = Json::array();
-    for (const auto& c : index.items) items.push_back(encodeClip(c));
-    root["items"] = items;
-    Json boards = Json::array();
-    for (const auto& p : index.pinboards) boards.push_back({{"id", p.id}, {"name", p.name}});
-    root["pinboards"] = boards;
-    return json::dump(root);
+    auto uuid = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
+    QJsonArray items;
+    for (const ClipItem& c : index.items) {
+        QJsonObject o;
+        o.insert(QLatin1StringView("id"), uuid(c.id));
+        o.insert(QLatin1StringView("kind"), rawValue(c.kind));
+        o.insert(QLatin1StringView("date"), toReferenceSeconds(c.date));
+        o.insert(QLatin1StringView("firstCopied"), toReferenceSeconds(c.firstCopied));
+        o.insert(QLatin1StringView("copyCount"), qint64(c.copyCount));
+        o.insert(QLatin1StringView("preview"), c.preview);
+        o.insert(QLatin1StringView("hasMoreText"), c.hasMoreText);
+        QJsonArray reps;
+        for (const auto& r : c.representations)
+            reps.append(QJsonObject{{QLatin1StringView("type"), r.type}, {QLatin1StringView("file"), r.file},
+                                    {QLatin1StringView("size"), qint64(r.size)}});
+        o.insert(QLatin1StringView("representations"), reps);
+        QJsonArray files;
+        for (const auto& f : c.files) {
+            QJsonObject ref{{QLatin1StringView("path"), f.path}};
+            if (f.bookmark) ref.insert(QLatin1StringView("bookmark"), QString::fromLatin1(f.bookmark->toBase64()));
+            files.append(ref);
+        }
+        o.insert(QLatin1StringView("files"), files);
+        if (c.imageWidth) o.insert(QLatin1StringView("imageWidth"), qint64(*c.imageWidth));
+        if (c.imageHeight) o.insert(QLatin1StringView("imageHeight"), qint64(*c.imageHeight));
+        o.insert(QLatin1StringView("contentHash"), c.contentHash);
+        if (c.sourceBundleID) o.insert(QLatin1StringView("sourceBundleID"), *c.sourceBundleID);
+        if (c.pinboardID) o.insert(QLatin1StringView("pinboardID"), uuid(*c.pinboardID));
+        o.insert(QLatin1StringView("ocrState"), rawValue(c.ocrState));
+        if (c.ocrText) o.insert(QLatin1StringView("ocrText"), *c.ocrText);
+        o.insert(QLatin1StringView("storedBytes"), qint64(c.storedBytes));
+        items.append(o);
+    }
+    QJsonArray boards;
+    for (const Pinboard& p : index.pinboards)
+        boards.append(QJsonObject{{QLatin1StringView("id"), uuid(p.id)}, {QLatin1StringView("name"), p.name}});
+    QJsonObject root{{QLatin1StringView("version"), qint64(index.version)},
+                     {QLatin1StringView("items"), items},
+                     {QLatin1StringView("pinboards"), boards}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
+
+namespace {
+
+// Strict reads over Qt's JSON values (faster than the general codec on large files).
+struct Bad {};
+
+QString needString(const QJsonObject& o, QLatin1StringView key) {
+    const QJsonValue v = o.value(key);
+    if (!v.isString()) throw Bad{};
+    return v.toString();
+}
+std::int64_t needInteger(const QJsonObject& o, QLatin1StringView key) {
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble()) throw Bad{};
+    const double d = v.toDouble();
+    if (d != std::floor(d) || std::abs(d) > 9.2e18) throw Bad{};
+    return std::int64_t(d);
+}
+QUuid needUuid(const QJsonObject& o, QLatin1StringView key) {
+    const QUuid id = QUuid::fromString(needString(o, key));
+    if (id.isNull()) throw Bad{};
+    return id;
+}
+QDateTime needDate(const QJsonObject& o, QLatin1StringView key) {
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble()) throw Bad{};
+    return fromReferenceSeconds(v.toDouble());
+}
+bool present(const QJsonObject& o, QLatin1StringView key) {
+    const QJsonValue v = o.value(key);
+    return !v.isUndefined() && !v.isNull();
+}
+
+ClipItem decodeClipValue(const QJsonValue& value) {
+    if (!value.isObject()) throw Bad{};
+    const QJsonObject o = value.toObject();
+    using L = QLatin1StringView;
+    ClipItem c;
+    c.id = needUuid(o, L("id"));
+    auto kind = clipKindFromRaw(needString(o, L("kind")));
+    if (!kind) throw Bad{};
+    c.kind = *kind;
+    c.date = needDate(o, L("date"));
+    c.firstCopied = needDate(o, L("firstCopied"));
+    c.copyCount = needInteger(o, L("copyCount"));
+    c.preview = needString(o, L("preview"));
+    if (!o.value(L("hasMoreText")).isBool()) throw Bad{};
+    c.hasMoreText = o.value(L("hasMoreText")).toBool();
+    const QJsonValue reps = o.value(L("representations"));
+    const QJsonValue files = o.value(L("files"));
+    if (!reps.isArray() || !files.isArray()) throw Bad{};
+    for (const QJsonValue& r : reps.toArray()) {
+        if (!r.isObject()) throw Bad{};
+        const QJsonObject ro = r.toObject();
+        c.representations.push_back({needString(ro, L("type")), needString(ro, L("file")), needInteger(ro, L("size"))});
+    }
+    for (const QJsonValue& f : files.toArray()) {
+        if (!f.isObject()) throw Bad{};
+        const QJsonObject fo = f.toObject();
+        ClipItem::FileReference ref{needString(fo, L("path")), std::nullopt};
+        if (present(fo, L("bookmark"))) ref.bookmark = QByteArray::fromBase64(needString(fo, L("bookmark")).toLatin1());
+        c.files.push_back(ref);
+    }
+    if (present(o, L("imageWidth"))) c.imageWidth = needInteger(o, L("imageWidth"));
+    if (present(o, L("imageHeight"))) c.imageHeight = needInteger(o, L("imageHeight"));
+    c.contentHash = needString(o, L("contentHash"));
+    if (present(o, L("sourceBundleID"))) c.sourceBundleID = needString(o, L("sourceBundleID"));
+    if (present(o, L("pinboardID"))) c.pinboardID = needUuid(o, L("pinboardID"));
+    const QString state = needString(o, L("ocrState"));
+    bool known = false;
+    for (auto s : {ClipItem::OCRState::none, ClipItem::OCRState::pending, ClipItem::OCRState::done,
+                   ClipItem::OCRState::failed, ClipItem::OCRState::skipped})
+        if (rawValue(s) == state) {
+            c.ocrState = s;
+            known = true;
+        }
+    if (!known) throw Bad{};
+    if (present(o, L("ocrText"))) c.ocrText = needString(o, L("ocrText"));
+    c.storedBytes = needInteger(o, L("storedBytes"));
+    return c;
+}
+
+} // namespace
 
 ClipIndexReading decodeClipIndex(const QByteArray& bytes) {
     ClipIndexReading reading;
-    auto parsed = json::parse(bytes);
-    if (!parsed || !parsed->is_object()) return reading;
-    const Json& root = *parsed;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return reading;
+    const QJsonObject root = document.object();
     reading.state = ClipIndexReading::State::intact;
     auto damaged = [&] { reading.state = ClipIndexReading::State::damaged; };
-    if (!root.contains("version") || !root["version"].is_number()) damaged();
-    auto items = root.find("items");
-    if (items == root.end() || !items->is_array()) {
+    if (!root.value(QLatin1StringView("version")).isDouble()) damaged();
+    const QJsonValue items = root.value(QLatin1StringView("items"));
+    if (!items.isArray()) {
         damaged();
     } else {
-        for (const Json& element : *items) {
+        const QJsonArray array = items.toArray();
+        reading.index.items.reserve(std::size_t(array.size()));
+        for (const QJsonValue& element : array) {
             try {
-                reading.index.items.push_back(decodeClip(element));
-            } catch (const std::exception&) {
+                reading.index.items.push_back(decodeClipValue(element));
+            } catch (const Bad&) {
                 damaged();
             }
         }
     }
-    auto boards = root.find("pinboards");
-    if (boards == root.end() || !boards->is_array()) {
+    const QJsonValue boards = root.value(QLatin1StringView("pinboards"));
+    if (!boards.isArray()) {
         damaged();
     } else {
-        for (const Json& element : *boards) {
+        for (const QJsonValue& element : boards.toArray()) {
             try {
-                reading.index.pinboards.push_back({need<QUuid>(element, "id"), need<QString>(element, "name")});
-            } catch (const std::exception&) {
+                if (!element.isObject()) throw Bad{};
+                const QJsonObject b = element.toObject();
+                reading.index.pinboards.push_back({needUuid(b, QLatin1StringView("id")), needString(b, QLatin1StringView("name"))});
+            } catch (const Bad&) {
                 damaged();
             }
         }
