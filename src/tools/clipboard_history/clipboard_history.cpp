@@ -21,6 +21,9 @@
 #include "tools/clipboard_history/page/clipboard_page_state.h"
 
 #include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QThreadPool>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -188,6 +191,17 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
     Alerts* alerts = platform.alerts;
     pickerEnv.confirmClear = [s, alerts] {
         if (alerts) confirmClear(*s, *alerts);
+    };
+    pickerEnv.showFiles = [](const std::vector<ClipItem::FileReference>& files) {
+        // Resolving touches the disk: off the main thread, then the file manager opens on the main thread.
+        QThreadPool::globalInstance()->start([files] {
+            QList<QUrl> folders;
+            for (const auto& ref : files)
+                if (auto path = ref.resolve()) folders << QUrl::fromLocalFile(QFileInfo(*path).absolutePath());
+            QMetaObject::invokeMethod(qApp, [folders] {
+                for (const QUrl& folder : folders) QDesktopServices::openUrl(folder);
+            });
+        });
     };
     auto* picker = new ClipPickerController(*s, std::move(pickerEnv), s);
     QObject::connect(picker, &QObject::destroyed, [keys] { delete keys; });

@@ -295,6 +295,59 @@ void ClipPickerController::deleteChosen(const std::vector<QUuid>& ids) {
     m_store->remove(set);
 }
 
+std::vector<MenuEntry> ClipPickerController::contextMenu(const ClipItem& clip) {
+    std::vector<MenuEntry> out;
+    if (!m_store || !m_session) return out;
+    std::vector<QUuid> targets;
+    if (m_session->marked.contains(clip.id) && m_session->marked.size() > 1) {
+        for (const ClipItem& c : m_session->chosenItems()) targets.push_back(c.id);
+    } else {
+        targets.push_back(clip.id);
+    }
+    const QSet<QUuid> set(targets.begin(), targets.end());
+    QPointer<ClipPickerController> self(this);
+    using D = ClipboardHistoryStore::Delivery;
+    auto deliverTo = [self, targets](D delivery) {
+        return [self, targets, delivery] { if (self) self->deliver(delivery, targets); };
+    };
+    out.push_back(MenuEntry::button(QStringLiteral("Paste"), deliverTo(D::paste)));
+    MenuEntry plain = MenuEntry::button(QStringLiteral("Paste as Plain Text"), deliverTo(D::pastePlainText));
+    plain.enabled = clip.hasPlainText();
+    out.push_back(plain);
+    out.push_back(MenuEntry::button(QStringLiteral("Copy"), deliverTo(targets.size() > 1 ? D::copyCombined : D::copy)));
+    if (targets.size() > 1) out.push_back(MenuEntry::button(QStringLiteral("Copy Combined Text"), deliverTo(D::copyCombined)));
+    if (clip.kind == ClipItem::Kind::image) {
+        MenuEntry ocr = MenuEntry::button(QStringLiteral("Copy Recognised Text"), [self, id = clip.id] {
+            if (self) self->deliver(D::copyRecognizedText, {id});
+        });
+        ocr.enabled = clip.ocrText.has_value();
+        out.push_back(ocr);
+    }
+    out.push_back(MenuEntry::divider());
+    std::vector<MenuEntry> boards;
+    QPointer<ClipboardHistoryStore> store(m_store);
+    for (const Pinboard& board : m_store->pinboards())
+        boards.push_back(MenuEntry::button(board.name, [store, set, id = board.id] { if (store) store->pin(set, id); }));
+    out.push_back(MenuEntry::submenu(QStringLiteral("Pin To"), boards));
+    if (clip.isPinned()) out.push_back(MenuEntry::button(QStringLiteral("Unpin"), [store, set] { if (store) store->unpin(set); }));
+    if (clip.kind == ClipItem::Kind::files) {
+        MenuEntry show = MenuEntry::button(QStringLiteral("Show in Finder"), [self, clip] {
+            if (self && self->m_env.showFiles) self->m_env.showFiles(clip.files);
+        });
+        show.enabled = !clip.files.empty();
+        out.push_back(show);
+    }
+    out.push_back(MenuEntry::button(QStringLiteral("Preview"), [self, id = clip.id] {
+        if (!self || !self->m_session) return;
+        self->m_session->selection = id;
+        self->m_session->showsPreview = true;
+        self->m_session->notify();
+    }));
+    out.push_back(MenuEntry::divider());
+    out.push_back(MenuEntry::button(QStringLiteral("Delete"), [store, set] { if (store) store->remove(set); }));
+    return out;
+}
+
 void ClipPickerController::clearHistory() {
     if (!m_store) return;
     cancelAndClose();

@@ -7,6 +7,7 @@
 
 #include "tools/clipboard_history/engine/clipboard_history_store.h"
 #include "tools/clipboard_history/picker/clip_picker_session.h"
+#include "model/seam/menu_entry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +30,8 @@ public:
         std::function<void(const QString&)> showToast; // the app's toast, with the clipboard symbol
         std::function<void()> beep;
         std::function<void()> confirmClear;            // the "Clear clipboard history?" alert
+        // Shows the files that still exist in the file manager (off the main thread).
+        std::function<void(const std::vector<ClipItem::FileReference>&)> showFiles;
         bool inlineBackground = false;
     };
     // The window side: set by the panel that shows the picker.
@@ -64,6 +67,9 @@ public:
     void pinToNextBoard(const std::vector<QUuid>& ids);
     void deleteChosen(const std::vector<QUuid>& ids);
     void clearHistory();
+    // The right-click menu of a row: acts on the marked clips when the row is
+    // one of several marked, else on the row alone.
+    std::vector<MenuEntry> contextMenu(const ClipItem& clip);
 
 Q_SIGNALS:
     void changed();

@@ -293,3 +293,37 @@ TEST(ClipPickerSession, LargeHistoriesSearchInTheBackground) {
     EXPECT_FALSE(session->isSearching());
     EXPECT_EQ(rig.visible(), QStringList{"a long enough text"});
 }
+
+TEST(ClipPicker, TheContextMenuActsOnTheMarkedClipsOrTheRowAlone) {
+    Rig rig;
+    for (const char* t : {"a", "b", "c"}) rig.copy(t);
+    rig.picker->show();
+    auto* session = rig.picker->session();
+    auto titles = [](const std::vector<MenuEntry>& entries) {
+        QStringList out;
+        for (const auto& e : entries)
+            out << (e.kind == MenuEntry::Kind::divider ? QString("-") : e.title + (e.enabled ? "" : " (off)"));
+        return out;
+    };
+    const auto items = rig.store->items();
+    session->marked = {items[0].id, items[1].id};
+    EXPECT_EQ(titles(rig.picker->contextMenu(items[1])),
+              (QStringList{"Paste", "Paste as Plain Text", "Copy", "Copy Combined Text", "-", "Pin To", "Preview", "-", "Delete"}));
+    // An unmarked row acts alone.
+    auto alone = rig.picker->contextMenu(items[2]);
+    EXPECT_FALSE(titles(alone).contains("Copy Combined Text"));
+    alone.back().run();
+    EXPECT_EQ(rig.store->items().size(), 2u);
+    // The marked ones go together, in list order.
+    rig.picker->contextMenu(items[1])[2].run();
+    rig.loop.runPending();
+    EXPECT_EQ(rig.board.text(), "c\nb");
+
+    rig.picker->show(); // the delivery closed it
+    ClipItem image = items[0];
+    image.kind = ClipItem::Kind::image;
+    image.pinboardID = QUuid::createUuid();
+    const auto imageMenu = titles(rig.picker->contextMenu(image));
+    EXPECT_TRUE(imageMenu.contains("Copy Recognised Text (off)"));
+    EXPECT_TRUE(imageMenu.contains("Unpin"));
+}

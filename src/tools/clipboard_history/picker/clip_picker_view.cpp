@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -47,6 +48,8 @@ QLabel* symbolLabel(const QString& symbol, double points, const QColor& color, Q
     return label;
 }
 
+} // namespace
+
 void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
     for (const MenuEntry& entry : entries) {
         if (entry.kind == MenuEntry::Kind::divider) {
@@ -61,6 +64,8 @@ void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
         }
     }
 }
+
+namespace {
 
 // Takes a widget out at once; it is deleted once the event in hand is over.
 void discard(QWidget* widget) {
@@ -137,6 +142,17 @@ protected:
         }
         session->selection = m_id;
         session->notify();
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        ClipboardHistoryStore* store = m_controller.store();
+        if (!store) return;
+        for (const ClipItem& clip : store->items())
+            if (clip.id == m_id) {
+                QMenu menu;
+                addMenuEntries(&menu, m_controller.contextMenu(clip));
+                menu.exec(event->globalPos());
+                return;
+            }
     }
     void mouseDoubleClickEvent(QMouseEvent*) override {
         m_controller.deliver(ClipboardHistoryStore::Delivery::paste, {m_id});

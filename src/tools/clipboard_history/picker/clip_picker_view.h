@@ -6,14 +6,20 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QLineEdit;
+class QMenu;
 class QVBoxLayout;
 class QScrollArea;
 
 namespace vantrel {
 
 class ClipPickerController;
+struct MenuEntry;
+
+// Fills a Qt menu from menu entries (dividers, submenus, buttons).
+void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
 class TextLabel;
 
 class ClipPickerView final : public QWidget {

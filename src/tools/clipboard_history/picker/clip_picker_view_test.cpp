@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -137,4 +138,20 @@ TEST(ClipPickerView, TypingSearchesAndThePausedLabelShows) {
     ASSERT_EQ(rig.picker->session()->visible().size(), 1u);
     EXPECT_EQ(rig.picker->session()->visible().front().preview, "apple pie");
     rig.shot();
+}
+
+TEST(ClipPickerView, TheContextMenuOfARow) {
+    Rig rig;
+    rig.copy({{{"public.png", png()}}});
+    rig.copy({{{"public.utf8-plain-text", "Meeting notes"}}});
+    rig.open();
+    QMenu menu;
+    addMenuEntries(&menu, rig.picker->contextMenu(rig.store->items().back()));
+    menu.popup(QPoint(0, 0));
+    QApplication::processEvents();
+    QStringList titles;
+    for (QAction* a : menu.actions()) titles << a->text();
+    EXPECT_TRUE(titles.contains("Copy Recognised Text"));
+    vantrel::testing::saveScreenshot(&menu, vantrel::testing::nextScreenshotName());
+    menu.close();
 }
