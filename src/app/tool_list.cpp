@@ -4,6 +4,7 @@
 #include "tools/auto_quit/auto_quit.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
 #include "tools/middle_click/middle_click.h"
+#include "tools/clipboard_history/clipboard_history.h"
 
 // Each tool's public header, one line each, in creation order.
 
@@ -16,6 +17,7 @@ const std::vector<ToolJoin>& toolList() {
         &joinAppHotkeys,
         &joinCursorSpotlight,
         &joinMiddleClick,
+        &joinClipboardHistory,
     };
     return list;
 }

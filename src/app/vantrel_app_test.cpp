@@ -136,6 +136,7 @@ TEST(VantrelApp, QuitWithNoToolOnQuitsAtOnce) {
     AppFixture f;
     // App Shortcuts counts as on until it is paused.
     f.app->directory().setOn(false, ToolID::appHotkeys);
+    f.app->directory().setOn(false, ToolID::clipboardHistory);
     f.quitCommand();
     EXPECT_TRUE(f.alerts->shown().empty()) << f.alerts->shown().front().informativeText.toStdString();
     EXPECT_FALSE(QFileInfo(f.folders.applicationSupport() + "/automation.sock").exists()) << "quit ran";

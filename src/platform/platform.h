@@ -49,6 +49,7 @@ struct Platform {
     // The private multitouch framework; none where the system has none.
     class MultitouchFramework* multitouch = nullptr;
     class PreferenceDomains* preferenceDomains = nullptr;
+    class Pasteboard* pasteboard = nullptr;
 };
 
 } // namespace vantrel

@@ -27,6 +27,8 @@
 #include "platform/notifications/desktop_notification_center.h"
 #include "platform/notifications/sim_notification_center.h"
 #include "platform/permissions/desktop_system_permissions.h"
+#include "platform/pasteboard/sim_pasteboard.h"
+#include "platform/pasteboard/x11_pasteboard.h"
 #include "platform/permissions/sim_system_permissions.h"
 #include "platform/dbus/dbus_bus.h"
 #include "platform/power/desktop_power_sources.h"
@@ -49,6 +51,7 @@
 #include <QFile>
 #include <mutex>
 #include "kit/base/json.h"
+#include <QGuiApplication>
 #include <nlohmann/json.hpp>
 
 namespace vantrel {
@@ -126,6 +129,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SystemProfile> systemProfile;
     std::unique_ptr<SimWorkspaceNotices> workspace;
     std::unique_ptr<AudioHardware> audio;
+    std::unique_ptr<Pasteboard> pasteboard;
 };
 
 namespace {
@@ -175,6 +179,7 @@ HostPlatform::HostPlatform(PlatformRole role, MainLoop* loop, Options options)
         installProcesses();
         installMachineFacts();
         installAudio();
+        installPasteboard();
         // After start-up: a handful of folders, created only when missing.
         if (m_loop) {
             m_loop->post([this, alive = std::weak_ptr<bool>(m_alive)] {
@@ -504,6 +509,21 @@ void HostPlatform::installAudio() {
         report(QStringLiteral("audio devices"), simulatedFor(m_backend));
     }
     m_platform.audio = p.audio.get();
+}
+
+void HostPlatform::installPasteboard() {
+    Parts& p = *m_parts;
+    // The X11 clipboard needs Qt itself on the X server (not offscreen).
+    if (m_backend == Backend::desktop && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        p.pasteboard = std::make_unique<X11Pasteboard>();
+        report(QStringLiteral("pasteboard"), QStringLiteral("X11 CLIPBOARD selection"));
+    } else {
+        p.pasteboard = std::make_unique<SimPasteboard>();
+        report(QStringLiteral("pasteboard"), m_backend == Backend::desktop
+                                                 ? QStringLiteral("simulated Mac (no desktop backend yet without Qt on X11)")
+                                                 : simulatedFor(m_backend));
+    }
+    m_platform.pasteboard = p.pasteboard.get();
 }
 
 void HostPlatform::setAlerts(std::unique_ptr<Alerts> alerts) {

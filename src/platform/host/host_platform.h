@@ -94,6 +94,7 @@ private:
     void installProcesses();
     void installMachineFacts();
     void installAudio();
+    void installPasteboard();
 
     PlatformRole m_role;
     MainLoop* m_loop;

@@ -63,6 +63,8 @@ public:
 
     // Asks for the right to post events (the Accessibility prompt).
     virtual void requestPostEventAccess() = 0;
+    // The app may post keyboard events to other apps; it goes with Accessibility.
+    virtual bool preflightPostEvent() const { return isAccessibilityTrusted(); }
     // True when access is already in effect.
     virtual bool requestScreenCaptureAccess() = 0;
     virtual bool requestListenEventAccess() = 0;

@@ -1,0 +1,1 @@
+vantrel_bench(bench_clipboard vantrel_tools_clipboard_history_engine vantrel_platform_pasteboard Qt6::Gui)

@@ -1,0 +1,253 @@
+#include "tools/clipboard_history/clipboard_history.h"
+
+#include "kit/ui/vantrel_toast.h"
+
+#include "kit/services/files/app_folders.h"
+#include "model/directory/tool_hooks.h"
+#include "model/seam/tool_seam.h"
+#include "model/shortcuts/shortcut_stores.h"
+#include "platform/platform.h"
+#include "tools/clipboard_history/engine/clipboard_history_store.h"
+#include "kit/services/shortcuts/qt_key_translation.h"
+#include "kit/ui/clip_picker_panel.h"
+#include "platform/alerts/alerts.h"
+#include "platform/input/event_taps.h"
+#include "platform/input/platform_event.h"
+#include "platform/permissions/system_permissions.h"
+#include "platform/windows/window_server.h"
+#include "tools/clipboard_history/engine/paste_target.h"
+#include "tools/clipboard_history/picker/clip_picker_controller.h"
+#include "tools/clipboard_history/picker/clip_picker_view.h"
+#include "tools/clipboard_history/picker/clipboard_menu_items.h"
+#include "tools/clipboard_history/page/clipboard_history_view.h"
+#include "tools/clipboard_history/page/clipboard_page_state.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QUrl>
+
+#include <QApplication>
+#include <QDebug>
+#include <QPointer>
+
+namespace vantrel {
+
+namespace {
+
+// The picker's shortcut as the shortcut catalogue edits it (slot 0).
+class ClipboardShortcutSlot final : public QObject, public FixedShortcutStore {
+public:
+    explicit ClipboardShortcutSlot(ClipboardHistoryStore* store) : QObject(store), m_store(store) {}
+    std::optional<KeyCombo> shortcut(int) const override { return m_store->settings().shortcut; }
+    bool isShortcutCleared(int) const override { return m_store->settings().shortcutCleared; }
+    void setShortcut(int, const std::optional<KeyCombo>& combo, bool cleared) override {
+        ClipboardSettings s = m_store->settings();
+        s.shortcut = combo;
+        s.shortcutCleared = cleared;
+        m_store->setSettings(s);
+    }
+    std::optional<QString> shortcutProblem(int) const override { return m_store->shortcutProblem(); }
+    void unregisterHotKey(int) override { m_store->unregisterShortcut(); }
+    void suspendShortcuts() override { m_store->unregisterShortcut(); }
+    void registerShortcuts() override { m_store->registerShortcut(); }
+
+private:
+    ClipboardHistoryStore* m_store;
+};
+
+// Direct paste through the machine's facilities.
+class PlatformPasteKeys final : public PasteKeys {
+public:
+    explicit PlatformPasteKeys(Platform& platform) : m_platform(platform) {}
+    bool canPostEvents() const override { return m_platform.permissions && m_platform.permissions->preflightPostEvent(); }
+    std::optional<std::int32_t> frontmostPid() const override {
+        if (!m_platform.windowServer) return std::nullopt;
+        auto front = m_platform.windowServer->frontmostApplication();
+        return front ? std::optional<std::int32_t>(front->pid) : std::nullopt;
+    }
+    std::int32_t ownPid() const override {
+        return m_platform.windowServer ? m_platform.windowServer->currentProcessId() : std::int32_t(QCoreApplication::applicationPid());
+    }
+    // The app's frontmost normal window stands for its focused window.
+    std::optional<std::uint64_t> focusedWindow(std::int32_t pid) const override {
+        if (!m_platform.windowServer || !canPostEvents()) return std::nullopt;
+        for (const WindowInfo& window : m_platform.windowServer->windowList())
+            if (window.ownerPid == pid && window.layer == 0 && window.onScreen) return window.number;
+        return std::nullopt;
+    }
+    bool isRunning(std::int32_t pid) const override {
+        if (!m_platform.windowServer) return false;
+        for (const RunningApplication& app : m_platform.windowServer->runningApplications())
+            if (app.pid == pid) return true;
+        return false;
+    }
+    std::optional<QString> appName(std::int32_t pid) const override {
+        if (!m_platform.windowServer) return std::nullopt;
+        for (const RunningApplication& app : m_platform.windowServer->runningApplications())
+            if (app.pid == pid && !app.name.isEmpty()) return app.name;
+        return std::nullopt;
+    }
+    void postCommandV(std::int32_t) override {
+        if (!m_platform.eventTaps) return;
+        constexpr std::uint64_t command = 0x100000;
+        m_platform.eventTaps->postEvent(PlatformEvent::keyDown(9, command));
+        m_platform.eventTaps->postEvent(PlatformEvent::keyUp(9, command));
+    }
+
+private:
+    Platform& m_platform;
+};
+
+// The picker's window: one panel for the whole run, a fresh view per opening.
+void presentInPanel(ClipPickerController& picker, Platform& platform) {
+    // Made on first opening, kept for the next, gone with the picker.
+    auto holder = std::make_shared<QPointer<ClipPickerPanel>>();
+    QObject::connect(&picker, &QObject::destroyed, [holder] { delete holder->data(); });
+    ClipPickerController::Presenter presenter;
+    QPointer<ClipPickerController> controller(&picker);
+    KeyboardLayouts* layouts = platform.keyboardLayouts;
+    SystemPermissions* permissions = platform.permissions;
+    presenter.present = [holder, controller, layouts, permissions](ClipPickerController& c) {
+        if (!*holder) *holder = new ClipPickerPanel;
+        ClipPickerPanel* panel = holder->data();
+        panel->onKey = [controller, layouts](QKeyEvent& event) {
+            if (!controller) return false;
+            auto press = macKeyPress(event, layouts);
+            if (!press) return false;
+            const QString characters = charactersIgnoringModifiers(press->keyCode, layouts).value_or(QString());
+            return controller->handleKey(press->keyCode, press->flags, characters);
+        };
+        panel->onResignKey = [controller] {
+            if (controller && controller->isOpen()) controller->cancelAndClose();
+        };
+        auto* view = new ClipPickerView(
+            c, [permissions] { return permissions && permissions->preflightPostEvent(); },
+            [permissions] {
+                if (!permissions) return;
+                permissions->requestPostEventAccess();
+                permissions->openSettingsPane(
+                    QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")));
+            });
+        panel->setContent(view);
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (screen) panel->setGeometry(ClipPickerPanel::frameFor(screen->availableGeometry()));
+        panel->show();
+        panel->raise();
+        panel->activateWindow();
+        view->searchField()->setFocus();
+    };
+    presenter.dismiss = [holder] {
+        ClipPickerPanel* panel = holder->data();
+        if (!panel) return;
+        panel->resetHooks();
+        panel->hide();
+        panel->setContent(nullptr);
+    };
+    presenter.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
+    presenter.searchHasSelectedText = [holder] {
+        ClipPickerPanel* panel = holder->data();
+        auto* view = panel ? qobject_cast<ClipPickerView*>(panel->content()) : nullptr;
+        return view && view->searchField()->hasSelectedText();
+    };
+    picker.setPresenter(std::move(presenter));
+}
+
+} // namespace
+
+std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
+    const ToolContext& context = seam.context();
+    if (!context.platform || !context.platform->pasteboard || !context.loop || !context.folders) return nullptr;
+    Platform& platform = *context.platform;
+
+    ClipboardHistoryStore::Environment env;
+    env.loop = context.loop;
+    env.pasteboard = platform.pasteboard;
+    env.defaults = platform.defaults;
+    env.root = context.folders->applicationSupport() + QStringLiteral("/Clipboard History");
+    env.windows = platform.windowServer;
+    env.recognition = platform.pictureRecognition;
+    env.hotKeys = context.hotKeys;
+    env.places = platform.places;
+    env.folderAccess = platform.folderAccess;
+    env.log = [](const QString& line) { qInfo().noquote() << line; };
+    auto store = std::make_unique<ClipboardHistoryStore>(std::move(env));
+    ClipboardHistoryStore* s = store.get();
+
+    // The picker lives with the store; its panel only where there is a screen.
+    auto* keys = new PlatformPasteKeys(platform);
+    ClipPickerController::Environment pickerEnv;
+    pickerEnv.loop = context.loop;
+    pickerEnv.pasteboard = platform.pasteboard;
+    pickerEnv.keys = keys;
+    pickerEnv.showToast = [toast = context.toast](const QString& text) {
+        if (VantrelToast* shared = toast ? toast() : nullptr)
+            shared->show({text, QStringLiteral("doc.on.clipboard"), std::nullopt, {}}, ToastPriority::normal, std::nullopt, false);
+    };
+    pickerEnv.beep = [] { QApplication::beep(); };
+    Alerts* alerts = platform.alerts;
+    pickerEnv.confirmClear = [s, alerts] {
+        if (alerts) confirmClear(*s, *alerts);
+    };
+    pickerEnv.showFiles = [](const std::vector<ClipItem::FileReference>& files) {
+        // Resolving touches the disk: off the main thread, then the file manager opens on the main thread.
+        QThreadPool::globalInstance()->start([files] {
+            QList<QUrl> folders;
+            for (const auto& ref : files)
+                if (auto path = ref.resolve()) folders << QUrl::fromLocalFile(QFileInfo(*path).absolutePath());
+            QMetaObject::invokeMethod(qApp, [folders] {
+                for (const QUrl& folder : folders) QDesktopServices::openUrl(folder);
+            });
+        });
+    };
+    auto* picker = new ClipPickerController(*s, std::move(pickerEnv), s);
+    QObject::connect(picker, &QObject::destroyed, [keys] { delete keys; });
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) presentInPanel(*picker, platform);
+
+    ToolHooks hooks;
+    switchBySettings(hooks, s);
+    hooks.pausedUntil = [s] { return s->settings().pausedUntil; };
+    QuickActionHooks quick;
+    quick.shortcut = [s] { return s->settings().shortcut; };
+    quick.shortcutCleared = [s] { return s->settings().shortcutCleared; };
+    quick.isActive = [picker] { return picker->isOpen(); };
+    quick.start = [s] { s->togglePicker(); };
+    quick.stop = [s] { s->togglePicker(); };
+    hooks.quickActions[QStringLiteral("clipboard")] = std::move(quick);
+    seam.join(ToolID::clipboardHistory, std::move(hooks), s);
+
+    // One page state for the run: every opening of the page shows the same section.
+    auto* pageState = new ClipboardPageState(platform.defaults, s);
+    SystemPermissions* permissions = platform.permissions;
+    ClipboardHistoryView::Environment pageEnv;
+    pageEnv.loop = context.loop;
+    pageEnv.canPaste = [permissions] { return permissions && permissions->preflightPostEvent(); };
+    pageEnv.requestAccessibility = [permissions] {
+        if (!permissions) return;
+        permissions->requestPostEventAccess();
+        permissions->openSettingsPane(
+            QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")));
+    };
+    pageEnv.layouts = platform.keyboardLayouts;
+    QPointer<ClipboardHistoryStore> weakStore(s);
+    seam.setPage(ToolID::clipboardHistory, [weakStore, pageState, pageEnv]() -> QWidget* {
+        if (!weakStore) return nullptr;
+        return new ClipboardHistoryView(*weakStore, *pageState, pageEnv);
+    });
+    seam.setMenuItems(ToolID::clipboardHistory, [s, alerts] { return clipboardHistoryMenuItems(*s, alerts); });
+
+    if (context.shortcutStores) {
+        QPointer<ClipboardShortcutSlot> slot(new ClipboardShortcutSlot(s));
+        context.shortcutStores->setFixed(FixedStoreKind::clipboardHistory,
+                                         [slot]() -> FixedShortcutStore* { return slot.data(); });
+    }
+    return store;
+}
+
+} // namespace vantrel

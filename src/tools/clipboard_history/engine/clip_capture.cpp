@@ -1,0 +1,243 @@
+#include "tools/clipboard_history/engine/clip_capture.h"
+
+#include "platform/pasteboard/pasteboard.h"
+#include "tools/clipboard_history/engine/clip_content.h"
+#include "tools/clipboard_history/engine/clipboard_settings.h"
+
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+
+namespace vantrel {
+
+namespace {
+
+constexpr qsizetype kPreviewLimit = 10'000;
+constexpr char kPrefix[] = "com.vantrel";
+
+namespace T = pasteboard_types;
+
+QString type(const char* name) { return QString::fromLatin1(name); }
+
+// The first `limit` user-perceived characters and whether there were more.
+std::pair<QString, bool> cut(const QString& text, qsizetype limit) {
+    if (text.size() <= limit) return {text, false};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0, at = 0;
+    while (n < limit) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) return {text, false};
+        at = next;
+        ++n;
+    }
+    return {text.left(at), at < text.size()};
+}
+
+std::optional<QString> decodeUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+std::optional<QString> rtfPlainText(const QByteArray& rtf) {
+    // A plain reading of RTF: control words and groups dropped, text kept.
+    if (!rtf.startsWith("{\\rtf")) return std::nullopt;
+    QString out;
+    int depth = 0;
+    std::vector<bool> skipGroup{false};
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const char c = rtf.at(i);
+        if (c == '{') {
+            ++depth;
+            skipGroup.push_back(skipGroup.back());
+            if (i + 2 < rtf.size() && rtf.at(i + 1) == '\\' && rtf.at(i + 2) == '*') skipGroup.back() = true;
+        } else if (c == '}') {
+            --depth;
+            if (skipGroup.size() > 1) skipGroup.pop_back();
+        } else if (c == '\\') {
+            qsizetype j = i + 1;
+            if (j < rtf.size() && !std::isalpha(static_cast<unsigned char>(rtf.at(j)))) {
+                const char sym = rtf.at(j);
+                if (!skipGroup.back()) {
+                    if (sym == '\\' || sym == '{' || sym == '}') out += QChar::fromLatin1(sym);
+                    else if (sym == '\n' || sym == '\r') out += u'\n';
+                    else if (sym == '\'' && j + 2 < rtf.size()) {
+                        out += QChar(rtf.mid(j + 1, 2).toInt(nullptr, 16));
+                        j += 2;
+                    }
+                }
+                i = j;
+                continue;
+            }
+            QByteArray word;
+            while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf.at(j)))) word += rtf.at(j++);
+            QByteArray number;
+            if (j < rtf.size() && (rtf.at(j) == '-' || std::isdigit(static_cast<unsigned char>(rtf.at(j)))))
+                while (j < rtf.size() && (rtf.at(j) == '-' || std::isdigit(static_cast<unsigned char>(rtf.at(j)))))
+                    number += rtf.at(j++);
+            if (j < rtf.size() && rtf.at(j) == ' ') ++j;
+            i = j - 1;
+            static const QByteArrayList destinations{"fonttbl", "colortbl", "stylesheet", "info", "pict", "header",
+                                                     "footer"};
+            if (destinations.contains(word)) skipGroup.back() = true;
+            if (skipGroup.back()) continue;
+            if (word == "par" || word == "line") out += u'\n';
+            else if (word == "tab") out += u'\t';
+            else if (word == "u" && !number.isEmpty()) out += QChar(char16_t(number.toInt()));
+        } else if (c != '\r' && c != '\n' && !skipGroup.back() && depth > 0) {
+            out += QChar::fromLatin1(c);
+        }
+    }
+    return out;
+}
+
+bool has(const QStringList& types, const QString& t) { return types.contains(t); }
+
+} // namespace
+
+QString ownWriteType() { return QString::fromLatin1(kPrefix) + QStringLiteral(".clipboard-history.item"); }
+QString sourceMarkerType() { return QStringLiteral("org.nspasteboard.source"); }
+QString snippetTemporaryType() { return QString::fromLatin1(kPrefix) + QStringLiteral(".text-snippets.temporary"); }
+QString snippetRestoredType() { return QString::fromLatin1(kPrefix) + QStringLiteral(".text-snippets.restored"); }
+
+namespace ClipCapture {
+
+std::optional<QString> markerReason(const QStringList& types) {
+    static const std::vector<std::pair<QString, QStringList>> sets{
+        {QStringLiteral("concealed"),
+         {"org.nspasteboard.ConcealedType", "com.agilebits.onepassword", "de.petermaurer.TransientPasteboardType"}},
+        {QStringLiteral("transient"),
+         {"org.nspasteboard.TransientType", "com.typeit4me.clipping", "Pasteboard generator type",
+          "net.antelle.keeweb"}},
+        {QStringLiteral("auto-generated"), {"org.nspasteboard.AutoGeneratedType"}},
+    };
+    for (const auto& [reason, markers] : sets)
+        for (const QString& marker : markers)
+            if (types.contains(marker)) return reason;
+    return std::nullopt;
+}
+
+Outcome read(Pasteboard& pasteboard, std::int64_t expectedCount, const ClipboardSettings& settings,
+             const std::optional<QString>& frontmostBundleID) {
+    if (pasteboard.changeCount() != expectedCount) return ChangedDuringRead{};
+    const QStringList types = pasteboard.types();
+    if (types.isEmpty()) return Nothing{};
+    if (has(types, snippetTemporaryType()) || has(types, snippetRestoredType())) return Skipped{"text snippets"};
+    if (has(types, ownWriteType())) {
+        auto value = pasteboard.data(ownWriteType(), 1024);
+        std::optional<QUuid> id;
+        if (value) {
+            QUuid parsed = QUuid::fromString(QString::fromUtf8(*value).trimmed());
+            if (!parsed.isNull()) id = parsed;
+        }
+        return OwnWrite{id};
+    }
+    if (settings.skipsMarkedItems)
+        if (auto reason = markerReason(types)) return Skipped{*reason};
+
+    std::optional<QString> source;
+    if (has(types, sourceMarkerType()))
+        if (auto value = pasteboard.data(sourceMarkerType(), 4096)) source = QString::fromUtf8(*value);
+    for (const auto& candidate : {source, frontmostBundleID})
+        if (candidate && settings.excludedApps.contains(*candidate)) return Skipped{"excluded app"};
+
+    const std::int64_t limit = settings.itemByteLimit();
+    auto kept = [&](const char* t) -> std::optional<QByteArray> {
+        if (!has(types, type(t))) return std::nullopt;
+        auto bytes = pasteboard.data(type(t), limit);
+        if (!bytes || bytes->size() > limit) return std::nullopt;
+        return bytes;
+    };
+
+    CapturedClip clip;
+    clip.sourceBundleID = source;
+    bool built = false;
+
+    static const char* promiseTypes[] = {"com.apple.NSFilePromiseItemMetaData", "com.apple.pasteboard.promised-file-url",
+                                         "com.apple.pasteboard.promised-file-content-type",
+                                         "NSPromiseContentsPboardType"};
+    if (has(types, type(T::kFileURL))) {
+        if (!settings.keepsFiles) return Skipped{"files are off"};
+        const std::vector<QString> paths = pasteboard.filePaths();
+        if (!paths.empty()) {
+            QStringList joined;
+            for (const QString& path : paths) {
+                clip.files.push_back({path, makeBookmark(path)});
+                joined << path;
+            }
+            const QString text = joined.join(u'\n');
+            clip.kind = ClipItem::Kind::files;
+            clip.preview = cut(text, kPreviewLimit).first;
+            clip.contentHash = ClipContent::contentHash(QStringLiteral("files"), {{QStringLiteral("paths"), text.toUtf8()}});
+            built = true;
+        }
+    } else {
+        for (const char* promise : promiseTypes)
+            if (has(types, type(promise))) return Skipped{"file promise"};
+    }
+
+    static const char* imageTypes[] = {T::kPNG, T::kJPEG, T::kHEIC, T::kTIFF};
+    if (!built) {
+        bool anyImage = false;
+        for (const char* t : imageTypes) anyImage |= has(types, type(t));
+        if (anyImage) {
+            if (!settings.keepsImages) return Skipped{"images are off"};
+            for (const char* t : imageTypes) {
+                auto bytes = kept(t);
+                if (!bytes) continue;
+                clip.kind = ClipItem::Kind::image;
+                clip.representations.push_back({type(t), *bytes});
+                if (auto text = kept(T::kPlainText); text && !text->isEmpty())
+                    clip.representations.push_back({type(T::kPlainText), *text});
+                clip.imageSize = ClipContent::pixelSize(*bytes);
+                clip.contentHash = ClipContent::contentHash(QStringLiteral("image"), clip.representations);
+                built = true;
+                break;
+            }
+            if (!built) return Skipped{"image too large"};
+        }
+    }
+
+    if (!built) {
+        if (!settings.keepsText) return Skipped{"text is off"};
+        auto rtf = kept(T::kRTF);
+        auto rtfd = kept(T::kRTFD);
+        auto html = kept(T::kHTML);
+        auto url = kept(T::kURL);
+        if (rtf) clip.representations.push_back({type(T::kRTF), *rtf});
+        if (rtfd) clip.representations.push_back({type(T::kRTFD), *rtfd});
+        if (html) clip.representations.push_back({type(T::kHTML), *html});
+        if (url) clip.representations.push_back({type(T::kURL), *url});
+        std::optional<QString> text;
+        if (has(types, type(T::kPlainText))) {
+            if (auto plain = pasteboard.data(type(T::kPlainText), limit)) {
+                if (plain->size() > limit) return Skipped{"text too large"};
+                clip.representations.push_back({type(T::kPlainText), *plain});
+                text = QString::fromUtf8(*plain);
+            }
+        }
+        if (!text && rtf) text = rtfPlainText(*rtf);
+        if (!text && rtfd) text = rtfPlainText(*rtfd);
+        if (!text && html) text = ClipContent::htmlText(*html);
+        if (!text && url) text = decodeUtf8(*url);
+        if (!text) {
+            if (clip.representations.empty()) return Nothing{};
+            return Skipped{"empty"};
+        }
+        if (text->trimmed().isEmpty() && !rtf && !html) return Skipped{"empty"};
+        if (rtf || rtfd || html) clip.kind = ClipItem::Kind::richText;
+        else if (url || ClipContent::looksLikeLink(*text)) clip.kind = ClipItem::Kind::link;
+        else clip.kind = ClipItem::Kind::text;
+        auto [preview, more] = cut(*text, kPreviewLimit);
+        clip.preview = preview;
+        clip.hasMoreText = more;
+        clip.contentHash = ClipContent::contentHash(rawValue(clip.kind), clip.representations);
+    }
+
+    if (pasteboard.changeCount() != expectedCount) return ChangedDuringRead{};
+    return Clip{std::move(clip)};
+}
+
+} // namespace ClipCapture
+} // namespace vantrel

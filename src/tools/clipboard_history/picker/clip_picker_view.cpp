@@ -1,0 +1,469 @@
+#include "tools/clipboard_history/picker/clip_picker_view.h"
+
+#include "kit/ui/chips.h"
+#include "kit/ui/look.h"
+#include "kit/ui/symbols.h"
+#include "kit/ui/widgets.h"
+#include "tools/clipboard_history/engine/clip_storage.h"
+#include "tools/clipboard_history/picker/clip_picker_controller.h"
+#include "tools/clipboard_history/picker/clipboard_menu_items.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QString kindSymbol(ClipItem::Kind kind) {
+    switch (kind) {
+    case ClipItem::Kind::text: return QStringLiteral("doc.text");
+    case ClipItem::Kind::richText: return QStringLiteral("doc.richtext");
+    case ClipItem::Kind::link: return QStringLiteral("link");
+    case ClipItem::Kind::image: return QStringLiteral("photo");
+    case ClipItem::Kind::files: return QStringLiteral("doc.on.doc");
+    }
+    return {};
+}
+
+QLabel* symbolLabel(const QString& symbol, double points, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(symbolPixmap(symbol, points, color, parent ? parent->devicePixelRatioF() : 1.0));
+    label->setFixedSize(int(points) + 2, int(points) + 2);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.kind == MenuEntry::Kind::divider) {
+            menu->addSeparator();
+        } else if (entry.kind == MenuEntry::Kind::submenu) {
+            addMenuEntries(menu->addMenu(entry.title), entry.children);
+        } else {
+            QAction* action = menu->addAction(entry.title);
+            action->setEnabled(entry.enabled);
+            auto run = entry.run;
+            QObject::connect(action, &QAction::triggered, action, [run] { if (run) run(); });
+        }
+    }
+}
+
+namespace {
+
+// Takes a widget out at once; it is deleted once the event in hand is over.
+void discard(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), separatorColor(colorScheme(this))); }
+};
+
+// One clip: quick number, kind symbol, title and summary, the source app.
+class ClipRow final : public QWidget {
+public:
+    ClipRow(const ClipItem& clip, std::optional<int> number, bool selected, bool marked, bool showsSource,
+            ClipPickerController& controller, QWidget* parent)
+        : QWidget(parent), m_id(clip.id), m_selected(selected), m_marked(marked), m_controller(controller) {
+        setObjectName(QStringLiteral("clipRow"));
+        setAttribute(Qt::WA_Hover);
+        const ColorScheme scheme = colorScheme(this);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 6, 10, 6);
+        row->setSpacing(10);
+        auto* icon = symbolLabel(kindSymbol(clip.kind), 18, toneColor(Tone::secondary, scheme), this);
+        row->addWidget(icon);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto* title = new TextLabel(clip.title().isEmpty() ? QStringLiteral(" ") : clip.title(), TextStyle::body);
+        title->setObjectName(QStringLiteral("clipTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setMinimumWidth(10);
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(title);
+        QString detail = clip.summary();
+        if (showsSource && clip.sourceBundleID) detail += QStringLiteral(" \u00B7 ") + *clip.sourceBundleID;
+        if (clip.isPinned()) detail += QStringLiteral(" \u00B7 Pinned");
+        auto* summary = new TextLabel(detail, TextStyle::caption, Tone::secondary);
+        summary->setTextFormat(Qt::PlainText);
+        texts->addWidget(summary);
+        row->addLayout(texts, 1);
+        if (marked) row->addWidget(symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, rgbColor(0x0A84FF), this));
+        if (number) {
+            auto* hint = new TextLabel(QStringLiteral("\u2318") + QString::number(*number), TextStyle::caption, Tone::tertiary);
+            row->addWidget(hint);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!m_selected && !m_marked) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_selected ? rgbColor(0x0A84FF) : fillColor(FillLevel::tertiary, colorScheme(this));
+        if (m_selected) fill.setAlphaF(0.22);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 7, 7);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        ClipPickerSession* session = m_controller.session();
+        if (!session || event->button() != Qt::LeftButton) return;
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (session->selection && session->marked.isEmpty()) session->marked.insert(*session->selection);
+            if (session->marked.contains(m_id)) session->marked.remove(m_id);
+            else session->marked.insert(m_id);
+        } else {
+            session->marked.clear();
+        }
+        session->selection = m_id;
+        session->notify();
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        ClipboardHistoryStore* store = m_controller.store();
+        if (!store) return;
+        for (const ClipItem& clip : store->items())
+            if (clip.id == m_id) {
+                QMenu menu;
+                addMenuEntries(&menu, m_controller.contextMenu(clip));
+                menu.exec(event->globalPos());
+                return;
+            }
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        m_controller.deliver(ClipboardHistoryStore::Delivery::paste, {m_id});
+    }
+
+private:
+    QUuid m_id;
+    bool m_selected;
+    bool m_marked;
+    ClipPickerController& m_controller;
+};
+
+} // namespace
+
+ClipPickerView::ClipPickerView(ClipPickerController& controller, std::function<bool()> canPostEvents,
+                               std::function<void()> allowDirectPaste, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_canPost(std::move(canPostEvents)),
+      m_allowDirectPaste(std::move(allowDirectPaste)) {
+    setObjectName(QStringLiteral("clipPickerView"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    const ColorScheme scheme = colorScheme(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(12, 12, 12, 12);
+    headerColumn->setSpacing(8);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    searchRow->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), 16, toneColor(Tone::secondary, scheme), header));
+    m_search = new QLineEdit(header);
+    m_search->setObjectName(QStringLiteral("pickerSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search clipboard history"));
+    m_search->setAccessibleName(QStringLiteral("Search clipboard history"));
+    m_search->setFrame(false);
+    m_search->setFont(textFont(TextStyle::title3));
+    m_search->setStyleSheet(QStringLiteral("background: transparent;"));
+    searchRow->addWidget(m_search, 1);
+    auto* paused = new QWidget(header);
+    auto* pausedRow = new QHBoxLayout(paused);
+    pausedRow->setContentsMargins(0, 0, 0, 0);
+    pausedRow->setSpacing(3);
+    pausedRow->addWidget(symbolLabel(QStringLiteral("pause.circle"), 12, rgbColor(0xFF9F0A), paused));
+    auto* pausedText = new TextLabel(QStringLiteral("Paused"), TextStyle::caption);
+    pausedText->setStyleSheet(QStringLiteral("color: #FF9F0A;"));
+    pausedRow->addWidget(pausedText);
+    m_paused = paused;
+    searchRow->addWidget(paused);
+    auto* more = new QToolButton(header);
+    more->setObjectName(QStringLiteral("pickerMore"));
+    more->setAccessibleName(QStringLiteral("More"));
+    more->setAutoRaise(true);
+    more->setIcon(QIcon(symbolPixmap(QStringLiteral("ellipsis.circle"), 18, toneColor(Tone::secondary, scheme), devicePixelRatioF())));
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(more);
+    connect(menu, &QMenu::aboutToShow, menu, [this, menu] {
+        menu->clear();
+        ClipboardHistoryStore* store = m_controller.store();
+        if (!store) return;
+        if (store->isPaused()) {
+            QPointer<ClipboardHistoryStore> s(store);
+            menu->addAction(QStringLiteral("Resume"), menu, [s] { if (s) s->resume(); });
+        } else {
+            addMenuEntries(menu->addMenu(QStringLiteral("Pause")), pauseMenuItems(*store));
+        }
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Clear History\u2026"), menu, [this] { m_controller.clearHistory(); });
+    });
+    more->setMenu(menu);
+    searchRow->addWidget(more);
+    headerColumn->addLayout(searchRow);
+    m_chips = new QWidget(header);
+    new QHBoxLayout(m_chips);
+    m_chips->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chips->layout()->setSpacing(6);
+    headerColumn->addWidget(m_chips);
+    column->addWidget(header);
+    column->addWidget(new Divider(this));
+
+    auto* content = new QHBoxLayout;
+    content->setSpacing(0);
+    m_listArea = new QWidget(this);
+    auto* listColumn = new QVBoxLayout(m_listArea);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(m_listArea);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+    listColumn->addWidget(m_scroll);
+    m_empty = new QWidget(m_listArea);
+    new QVBoxLayout(m_empty);
+    listColumn->addWidget(m_empty);
+    content->addWidget(m_listArea, 1);
+    m_preview = new QWidget(this);
+    m_preview->setObjectName(QStringLiteral("pickerPreview"));
+    m_preview->setFixedWidth(300);
+    new QVBoxLayout(m_preview);
+    content->addWidget(m_preview);
+    column->addLayout(content, 1);
+    column->addWidget(new Divider(this));
+
+    m_footer = new QWidget(this);
+    auto* footerRow = new QHBoxLayout(m_footer);
+    footerRow->setContentsMargins(12, 7, 12, 7);
+    footerRow->setSpacing(14);
+    m_footerText = new TextLabel(QString(), TextStyle::caption, Tone::secondary);
+    m_footerText->setObjectName(QStringLiteral("pickerFooter"));
+    m_footerText->setTextFormat(Qt::PlainText);
+    footerRow->addWidget(m_footerText);
+    footerRow->addStretch(1);
+    auto* allow = new KitButton(QStringLiteral("Allow Direct Paste\u2026"), ButtonStyle::link, m_footer);
+    allow->setObjectName(QStringLiteral("allowDirectPaste"));
+    connect(allow, &QPushButton::clicked, this, [this] { if (m_allowDirectPaste) m_allowDirectPaste(); });
+    m_allow = allow;
+    footerRow->addWidget(allow);
+    column->addWidget(m_footer);
+
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (auto* session = m_controller.session()) session->setQuery(text);
+    });
+    connect(&m_controller, &ClipPickerController::changed, this, &ClipPickerView::refresh);
+    if (ClipboardHistoryStore* store = m_controller.store())
+        connect(store, &ClipboardHistoryStore::changed, this, &ClipPickerView::refresh);
+    refresh();
+    m_search->setFocus();
+}
+
+void ClipPickerView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = colorScheme(this);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.fillPath(path, windowBackgroundColor(scheme));
+    p.setPen(QPen(separatorColor(scheme), 1));
+    p.drawPath(path);
+}
+
+void ClipPickerView::refresh() {
+    ClipPickerSession* session = m_controller.session();
+    ClipboardHistoryStore* store = m_controller.store();
+    if (!session || !store) return;
+    if (m_search->text() != session->query()) m_search->setText(session->query());
+    m_paused->setVisible(store->isPaused());
+    rebuildChips();
+    rebuildRows();
+    rebuildPreview();
+    m_footerText->setText(footerText());
+    m_footerText->setStyleSheet(session->message ? QStringLiteral("color: #FF9F0A;") : QString());
+    m_allow->setVisible(store->settings().pastesDirectly && m_canPost && !m_canPost());
+}
+
+QString ClipPickerView::footerText() const {
+    ClipPickerSession* session = m_controller.session();
+    if (!session) return {};
+    if (session->message) return *session->message;
+    if (session->marked.size() < 2)
+        return QStringLiteral("\u21A9 Paste    \u21E7\u21A9 Plain Text    \u2318\u21A9 Copy    \u2318Y Preview    "
+                              "\u2318P Pin    \u21E7\u2318P Next Board    \u21E5 Filter");
+    return QString::number(session->marked.size()) + QStringLiteral(" chosen \u00B7 \u21E7\u2318C Copy Combined Text");
+}
+
+void ClipPickerView::rebuildChips() {
+    ClipPickerSession* session = m_controller.session();
+    ClipboardHistoryStore* store = m_controller.store();
+    auto* row = static_cast<QHBoxLayout*>(m_chips->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        discard(item->widget());
+        delete item;
+    }
+    for (ClipSearch::Filter filter : ClipSearch::kAllFilters) {
+        QPointer<ClipPickerController> controller(&m_controller);
+        auto* chip = new FilterChip(filterLabel(filter), std::nullopt, session->filter() == filter && !session->board(),
+                                    [controller, filter] {
+                                        if (!controller || !controller->session()) return;
+                                        controller->session()->setBoard(std::nullopt);
+                                        controller->session()->setFilter(filter);
+                                    },
+                                    m_chips);
+        chip->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    auto* boards = new QToolButton(m_chips);
+    boards->setObjectName(QStringLiteral("pinboardMenu"));
+    QString title = QStringLiteral("Pinboards");
+    for (const Pinboard& board : store->pinboards())
+        if (session->board() == board.id) title = board.name;
+    boards->setText(title);
+    boards->setAutoRaise(true);
+    boards->setFocusPolicy(Qt::NoFocus);
+    boards->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(boards);
+    for (const Pinboard& board : store->pinboards()) {
+        QPointer<ClipPickerController> controller(&m_controller);
+        const QUuid id = board.id;
+        menu->addAction(board.name, menu, [controller, id] {
+            if (!controller || !controller->session()) return;
+            controller->session()->setBoard(id);
+            controller->session()->setFilter(ClipSearch::Filter::pinned);
+        });
+    }
+    boards->setMenu(menu);
+    row->addWidget(boards);
+}
+
+void ClipPickerView::rebuildRows() {
+    ClipPickerSession* session = m_controller.session();
+    ClipboardHistoryStore* store = m_controller.store();
+    const bool empty = session->visible().empty();
+    m_scroll->setVisible(!empty);
+    m_empty->setVisible(empty);
+    if (empty) {
+        // A fresh panel each time: nothing of an earlier state stays behind.
+        for (QWidget* old : m_empty->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) discard(old);
+        auto* panel = new QWidget(m_empty);
+        m_empty->layout()->addWidget(panel);
+        auto* layout = new QVBoxLayout(panel);
+        std::optional<QString> boardName;
+        for (const Pinboard& board : store->pinboards())
+            if (session->board() == board.id) boardName = board.name;
+        const auto state = ClipPickerEmptyState::make(store->items().empty(), store->isActive(), session->query(),
+                                                      session->filter(), boardName);
+        layout->addStretch(1);
+        auto* symbol = symbolLabel(state.symbol, 34, toneColor(Tone::tertiary, colorScheme(this)), panel);
+        symbol->setFixedSize(44, 44);
+        layout->addWidget(symbol, 0, Qt::AlignHCenter);
+        auto* title = new TextLabel(state.title, TextStyle::title3);
+        title->setObjectName(QStringLiteral("emptyTitle"));
+        title->setFont(textFont(TextStyle::title3, QFont::DemiBold));
+        layout->addWidget(title, 0, Qt::AlignHCenter);
+        auto* message = new TextLabel(state.message, TextStyle::callout, Tone::secondary);
+        message->setObjectName(QStringLiteral("emptyMessage"));
+        layout->addWidget(message, 0, Qt::AlignHCenter);
+        layout->addStretch(1);
+        return;
+    }
+    auto* rows = new QWidget;
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(2);
+    QWidget* selected = nullptr;
+    for (const ClipItem& clip : session->visible()) {
+        std::optional<int> number;
+        if (store->settings().showsNumbers && session->list().numbers.contains(clip.id))
+            number = session->list().numbers.value(clip.id);
+        const bool isSelected = session->selection == clip.id;
+        auto* row = new ClipRow(clip, number, isSelected, session->marked.contains(clip.id),
+                                store->settings().showsSourceApp, m_controller, rows);
+        if (isSelected) selected = row;
+        column->addWidget(row);
+    }
+    column->addStretch(1);
+    m_scroll->setWidget(rows);
+    m_rows = rows;
+    if (selected) m_scroll->ensureWidgetVisible(selected, 0, 0);
+}
+
+void ClipPickerView::rebuildPreview() {
+    ClipPickerSession* session = m_controller.session();
+    ClipboardHistoryStore* store = m_controller.store();
+    auto* layout = static_cast<QVBoxLayout*>(m_preview->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        discard(item->widget());
+        delete item;
+    }
+    const ClipItem* clip = nullptr;
+    for (const ClipItem& c : session->visible())
+        if (session->selection == c.id) clip = &c;
+    m_preview->setVisible(session->showsPreview && clip);
+    if (!session->showsPreview || !clip) return;
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(8);
+    auto* title = new TextLabel(clip->title(), TextStyle::headline);
+    title->setWordWrap(true);
+    title->setTextFormat(Qt::PlainText);
+    layout->addWidget(title);
+    layout->addWidget(new TextLabel(clip->summary(), TextStyle::caption, Tone::secondary));
+    if (clip->kind == ClipItem::Kind::image) {
+        auto* picture = new QLabel(m_preview);
+        picture->setObjectName(QStringLiteral("previewImage"));
+        picture->setMinimumHeight(180);
+        picture->setAlignment(Qt::AlignCenter);
+        layout->addWidget(picture);
+        // The thumbnail is read off the main thread.
+        const QString path = store->storage().itemFolder(clip->id) + QStringLiteral("/thumb.png");
+        QPointer<QLabel> target(picture);
+        QThreadPool::globalInstance()->start([path, target] {
+            QImage image = QImageReader(path).read();
+            QMetaObject::invokeMethod(qApp, [target, image] {
+                if (target && !image.isNull()) target->setPixmap(QPixmap::fromImage(image).scaledToWidth(270, Qt::SmoothTransformation));
+            });
+        });
+    } else {
+        auto* text = new TextLabel(clip->preview.left(3000), TextStyle::body);
+        text->setObjectName(QStringLiteral("previewText"));
+        text->setWordWrap(true);
+        text->setTextFormat(Qt::PlainText);
+        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        layout->addWidget(text);
+    }
+    if (clip->ocrText) {
+        auto* ocr = new TextLabel(QStringLiteral("Text in image: ") + *clip->ocrText, TextStyle::caption, Tone::secondary);
+        ocr->setWordWrap(true);
+        layout->addWidget(ocr);
+    }
+    layout->addStretch(1);
+}
+
+} // namespace vantrel
