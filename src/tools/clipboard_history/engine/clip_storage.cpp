@@ -1,5 +1,7 @@
 #include "tools/clipboard_history/engine/clip_storage.h"
 
+#include "kit/base/checked_file.h"
+
 #include "tools/clipboard_history/engine/clip_content.h"
 
 #include <QDir>
@@ -42,22 +44,10 @@ bool writePrivate(const QString& path, const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> readLimited(const QString& path, qint64 limit) {
-    // Non-blocking open of a regular file only: a FIFO or device never hangs the reader.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(qint64(st.st_size) + 1);
-    if (bytes.size() > limit) return std::nullopt;
-    return bytes;
+    // Any same-user program can put a FIFO or a device here: the kit's checked reader never hangs on one.
+    auto bytes = readOutsideFile(path, limit, FollowLinks::no);
+    if (!bytes) return std::nullopt;
+    return std::move(bytes.value());
 }
 
 const QRegularExpression& uuidPattern() {
