@@ -39,6 +39,7 @@ struct Platform {
     class PowerSources* power = nullptr;
     class SystemProfile* systemProfile = nullptr;
     class ResponsibleProcess* responsibleProcess = nullptr;
+    class Volumes* volumes = nullptr;
 };
 
 } // namespace vantrel

@@ -28,6 +28,7 @@
 #include "platform/system/code_signatures.h"
 #include "platform/system/folder_access.h"
 #include "platform/system/login_item_service.h"
+#include "platform/system/volumes.h"
 #include "platform/windows/sim_windows.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimUpdateFramework> updates;
     std::unique_ptr<XdgAutostartLoginItems> loginItems;
     std::unique_ptr<SimFolderAccess> folderAccess;
+    std::unique_ptr<Volumes> volumes;
     std::unique_ptr<SimCodeSignatures> codeSignatures;
     std::unique_ptr<ResponsibleProcess> responsible;
     std::unique_ptr<SimSystemProfile> systemProfile;
@@ -238,6 +240,14 @@ void HostPlatform::installSystem() {
     report(QStringLiteral("login items"), QStringLiteral("XDG autostart"));
     report(QStringLiteral("full disk access"), simulatedFor(m_backend));
     report(QStringLiteral("code signatures"), simulatedFor(m_backend));
+    if (m_backend == Backend::desktop) {
+        p.volumes = std::make_unique<DesktopVolumes>();
+        report(QStringLiteral("volumes"), QStringLiteral("statvfs, file system labels"));
+    } else {
+        p.volumes = std::make_unique<SimVolumes>(p.mac->section("volumes"));
+        report(QStringLiteral("volumes"), QStringLiteral("statvfs, simulated Mac's volume name"));
+    }
+    m_platform.volumes = p.volumes.get();
 }
 
 void HostPlatform::installProcesses() {
