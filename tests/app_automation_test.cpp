@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,13 +27,19 @@ Output runCommand(const QStringList& args) {
 } // namespace
 
 TEST(AppAutomation, StatusCatalogueAndConsentFromTheRunningApp) {
+    // The folder Full Disk Access guards, there before the app reads the access.
+    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME") + "/VantrelSimMac/home/Library/Mail");
     AppRun app;
     ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
 
-    // No tool is built: none is listed, and the built-in entries are there.
+    // Only Disk Cleanup is built: it alone is listed (the default scenario
+    // withholds Full Disk Access), and the built-in entries are there.
     const Output status = runCommand({"status", "--json"});
     EXPECT_EQ(status.status, 0) << status.err.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(status.out).object().value("tools").toArray().size(), 0);
+    const QJsonArray listed = QJsonDocument::fromJson(status.out).object().value("tools").toArray();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].toObject().value("id").toString(), QStringLiteral("diskCleanup"));
+    EXPECT_EQ(listed[0].toObject().value("status").toString(), QStringLiteral("Needs Full Disk Access"));
 
     const Output actions = runCommand({"actions", "--json"});
     EXPECT_EQ(actions.status, 0);

@@ -89,7 +89,8 @@ TEST(VantrelApp, TheFirstAutomationRequestAlreadyFindsTheDirectory) {
 
 TEST(VantrelApp, UnbuiltToolsAreOfferedNowhere) {
     AppFixture f;
-    EXPECT_TRUE(f.app->directory().visibleTools().empty());
+    // Disk Cleanup is the one tool built so far.
+    EXPECT_EQ(f.app->directory().visibleTools(), std::vector<ToolID>{ToolID::diskCleanup});
     f.app->mainWindow().show();
     f.app->mainWindow().shell()->open(SidebarItem::general());
     f.app->directory().open(SidebarItem::tool(ToolID::keepAwake));

@@ -1,0 +1,414 @@
+#include "tools/disk_cleanup/disk_cleanup_page.h"
+
+#include "kit/services/files/format_bytes.h"
+#include "kit/ui/brand_colors.h"
+#include "kit/ui/widgets.h"
+#include "tools/disk_cleanup/disk_cleanup_store.h"
+#include "tools/disk_cleanup/explore/explore_map.h"
+#include "tools/disk_cleanup/scan/scan_engine.h"
+#include "tools/disk_cleanup/views/disk_chrome.h"
+#include "tools/disk_cleanup/views/full_disk_access_views.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QString bytesText(std::int64_t bytes) { return formatBytes(double(bytes), 1000); }
+
+// Takes every item out of a layout; widgets leave the screen at once and are
+// deleted once the event that got here is done.
+void clearLayout(QLayout* layout, int keep = 0) {
+    while (layout->count() > keep) {
+        QLayoutItem* item = layout->takeAt(0);
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
+}
+
+// A small capsule naming how safe something is to clear.
+class SafetyPill final : public QWidget {
+public:
+    explicit SafetyPill(Safety safety, QWidget* parent = nullptr) : QWidget(parent), m_safety(safety) {
+        setFont(textFont(TextStyle::caption2, QFont::DemiBold));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    static QString text(Safety safety) {
+        switch (safety) {
+        case Safety::safe: return QStringLiteral("Safe to clear");
+        case Safety::review: return QStringLiteral("Review first");
+        case Safety::keep: return QStringLiteral("Keep");
+        }
+        return {};
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text(m_safety)) + 14, fm.height() + 4};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme scheme = colorScheme(this);
+        QColor color = m_safety == Safety::safe     ? brand::success().resolve(scheme)
+                       : m_safety == Safety::review ? brand::warning().resolve(scheme)
+                                                    : toneColor(Tone::secondary, scheme);
+        QColor fill = color;
+        fill.setAlphaF(0.14f);
+        p.fillPath(roundedRectPath(QRectF(rect()), height() / 2.0), fill);
+        p.setPen(color);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text(m_safety));
+    }
+
+private:
+    Safety m_safety;
+};
+
+// The overview: the volume's storage bar, the scan and what it found.
+class OverviewSection final : public QWidget {
+public:
+    explicit OverviewSection(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
+        setObjectName(QStringLiteral("diskCleanup.overview"));
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(12);
+        onChanged(&store, this, [this] { rebuild(); });
+        rebuild();
+        // Shown: a scan unless one has finished already.
+        store.engine().scan(false);
+    }
+
+private:
+    void rebuild() {
+        clearLayout(m_layout);
+        const VolumeInfo& volume = m_store.volume();
+        const auto& result = m_store.engine().result();
+        const bool scanning = m_store.engine().isScanning();
+
+        auto* action = new KitButton(result ? QStringLiteral("Rescan") : QStringLiteral("Scan Disk"), ButtonStyle::standard);
+        action->setSymbol(QStringLiteral("arrow.clockwise"));
+        action->setEnabled(!scanning);
+        QObject::connect(action, &QAbstractButton::clicked, this, [this] { m_store.rescan(); });
+        m_layout->addWidget(new DiskHeading(QStringLiteral("Storage"), action));
+
+        auto* storage = new QWidget;
+        auto* v = new QVBoxLayout(storage);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(10);
+        const std::int64_t used = std::max<std::int64_t>(0, volume.total - volume.available);
+        v->addWidget(new DiskFigure(bytesText(used), QStringLiteral("used of ") + bytesText(volume.total) + QStringLiteral(" on ") + volume.name, 26));
+        const ColorScheme scheme = colorScheme(this);
+        const auto segments = storageSegments(volume.total, volume.available, result ? &*result : nullptr,
+                                              result ? result->trashBytes : 0, scheme);
+        auto* hover = new SegmentHover;
+        hover->setParent(storage);
+        v->addWidget(new SegmentBar(segments, 12, hover, nullptr, QStringLiteral("Storage")));
+        std::vector<BarSegment> legend;
+        for (const BarSegment& s : segments)
+            if (s.bytes > 0 || s.id == QLatin1String("free")) legend.push_back(s);
+        v->addWidget(new SegmentLegend(legend, true, hover, nullptr, {}));
+        if (scanning) {
+            auto* status = new TextLabel(QStringLiteral("Scanning…"), TextStyle::caption, Tone::secondary);
+            status->setObjectName(QStringLiteral("diskCleanup.scanning"));
+            v->addWidget(status);
+        } else if (result) {
+            const QString count = QLocale().toString(qlonglong(result->filesScanned));
+            v->addWidget(new TextLabel(result->filesScanned == 1 ? QStringLiteral("1 file scanned") : count + QStringLiteral(" files scanned"),
+                                       TextStyle::caption, Tone::secondary));
+        }
+        m_layout->addWidget(new DiskPanel(16, storage));
+
+        if (result) {
+            m_layout->addWidget(new DiskHeading(QStringLiteral("Cleanup")));
+            auto* list = new QWidget;
+            auto* rows = new QVBoxLayout(list);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(10);
+            for (const ScanCategory& c : result->categories) {
+                auto* row = new QWidget;
+                row->setObjectName(QStringLiteral("category.") + rawValue(c.id));
+                auto* h = new QHBoxLayout(row);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(10);
+                auto* symbol = new SymbolView(c.symbol, 16, row);
+                if (c.isDeveloper) symbol->setColor(DynamicColor::fixed(QColor(125, 76, 219)));
+                h->addWidget(symbol);
+                auto* words = new QVBoxLayout;
+                words->setSpacing(1);
+                auto* title = new TextLabel(c.title);
+                title->setTextStyle(TextStyle::body, QFont::Medium);
+                words->addWidget(title);
+                auto* detail = new TextLabel(c.detail, TextStyle::caption, Tone::secondary);
+                detail->setWraps(true);
+                words->addWidget(detail);
+                h->addLayout(words, 1);
+                h->addWidget(new SafetyPill(c.safety));
+                auto* size = new TextLabel(c.items.empty() ? QStringLiteral("—") : bytesText(c.bytes()), TextStyle::callout);
+                size->setMinimumWidth(72);
+                size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                h->addWidget(size);
+                rows->addWidget(row);
+            }
+            m_layout->addWidget(new DiskPanel(16, list));
+        }
+        m_layout->addStretch(1);
+    }
+
+    DiskCleanupStore& m_store;
+    QVBoxLayout* m_layout;
+};
+
+// Explore: the storage map and the selected item's explanation beside the
+// column browser (or the search results while searching).
+class ExploreSection final : public QWidget {
+public:
+    explicit ExploreSection(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
+        setObjectName(QStringLiteral("diskCleanup.explore"));
+        ExploreModel& model = store.explorer();
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(10);
+        auto* toolbar = new QHBoxLayout;
+        m_search = new QLineEdit;
+        m_search->setObjectName(QStringLiteral("explore.search"));
+        m_search->setPlaceholderText(QStringLiteral("Search"));
+        m_search->setClearButtonEnabled(true);
+        connect(m_search, &QLineEdit::textChanged, this, [&model](const QString& text) { model.search(text); });
+        toolbar->addWidget(m_search, 1);
+        auto* rescan = new KitButton(QStringLiteral("Rescan"), ButtonStyle::standard);
+        rescan->setSymbol(QStringLiteral("arrow.clockwise"));
+        connect(rescan, &QAbstractButton::clicked, this, [&model] {
+            model.setSizes({});
+            model.refresh();
+        });
+        toolbar->addWidget(rescan);
+        v->addLayout(toolbar);
+
+        auto* body = new QHBoxLayout;
+        body->setSpacing(12);
+        auto* left = new QVBoxLayout;
+        auto* map = new ExploreMapView(model);
+        map->setFixedSize(280, 236);
+        left->addWidget(map);
+        m_detail = new QWidget;
+        m_detail->setObjectName(QStringLiteral("explore.detail"));
+        m_detail->setFixedWidth(280);
+        new QVBoxLayout(m_detail);
+        left->addWidget(m_detail, 1);
+        body->addLayout(left);
+        m_columns = new QWidget;
+        m_columnsLayout = new QHBoxLayout(m_columns);
+        m_columnsLayout->setContentsMargins(0, 0, 0, 0);
+        m_columnsLayout->setSpacing(1);
+        m_columnsLayout->addStretch(1);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(m_columns);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setMinimumHeight(360);
+        body->addWidget(scroll, 1);
+        v->addLayout(body, 1);
+
+        onChanged(&model, this, [this] { refresh(); });
+        if (const auto& result = store.engine().result()) model.adopt(*result);
+        if (model.columns().empty()) model.openColumn(model.root());
+        refresh();
+    }
+
+private:
+    QListWidget* makeList(const QString& name) {
+        auto* list = new QListWidget;
+        list->setObjectName(name);
+        list->setMinimumWidth(230);
+        list->setMaximumWidth(260);
+        list->setFrameShape(QFrame::NoFrame);
+        return list;
+    }
+
+    QString sizeText(const ExploreEntry& e) {
+        ExploreModel& model = m_store.explorer();
+        if (model.isUnreadable(e)) return QStringLiteral("—");
+        const auto bytes = model.bytes(e);
+        return bytes ? bytesText(*bytes) : QStringLiteral("…");
+    }
+
+    void fill(QListWidget* list, const std::vector<ExploreEntry>& entries, const std::optional<QString>& selection) {
+        const QSignalBlocker block(list);
+        list->clear();
+        for (const ExploreEntry& e : entries) {
+            auto* item = new QListWidgetItem(e.name + QStringLiteral("   ") + sizeText(e) + (e.isFolder() && !e.isPackage ? QStringLiteral("  ›") : QString()));
+            item->setData(Qt::UserRole, e.id);
+            if (m_store.explainer().isDeveloperPath(e.id)) item->setForeground(QColor(125, 76, 219));
+            list->addItem(item);
+            if (selection == e.id) item->setSelected(true);
+        }
+    }
+
+    void refresh() {
+        ExploreModel& model = m_store.explorer();
+        clearLayout(m_columnsLayout, 1);
+        if (!model.currentQuery().isEmpty()) {
+            auto* list = makeList(QStringLiteral("explore.results"));
+            list->setMaximumWidth(QWIDGETSIZE_MAX);
+            fill(list, model.searchResults(), model.selectedEntry() ? std::optional(model.selectedEntry()->id) : std::nullopt);
+            connect(list, &QListWidget::itemClicked, this, [&model](QListWidgetItem* item) {
+                model.selectSearchResult(item->data(Qt::UserRole).toString());
+            });
+            m_columnsLayout->insertWidget(0, list, 1);
+        } else {
+            int index = 0;
+            for (const ExploreModel::Column& c : model.columns()) {
+                auto* list = makeList(QStringLiteral("explore.column%1").arg(index));
+                if (c.isUnreadable) list->addItem(QStringLiteral("Can't read this folder"));
+                fill(list, c.entries, c.selection);
+                const QUuid id = c.id;
+                connect(list, &QListWidget::itemClicked, this, [&model, id](QListWidgetItem* item) {
+                    const QVariant entry = item->data(Qt::UserRole);
+                    if (entry.isValid()) model.select(entry.toString(), id);
+                });
+                m_columnsLayout->insertWidget(index++, list);
+            }
+        }
+        showDetail();
+    }
+
+    void showDetail() {
+        ExploreModel& model = m_store.explorer();
+        QLayout* layout = m_detail->layout();
+        clearLayout(layout);
+        auto* v = static_cast<QVBoxLayout*>(layout);
+        v->setSpacing(8);
+        if (!model.selectedEntry()) {
+            auto* title = new TextLabel(QStringLiteral("Select a file or folder"));
+            title->setTextStyle(TextStyle::body, QFont::Medium);
+            title->setAlignment(Qt::AlignCenter);
+            v->addWidget(title);
+            auto* hint = new TextLabel(QStringLiteral("Vantrel explains what it is and whether it's safe to clear."), TextStyle::caption,
+                                       Tone::secondary);
+            hint->setWraps(true);
+            hint->setAlignment(Qt::AlignCenter);
+            v->addWidget(hint);
+            v->addStretch(1);
+            return;
+        }
+        const ExploreEntry entry = *model.selectedEntry();
+        const FolderExplanation e = model.explanation(entry);
+        auto* name = new TextLabel(entry.name, TextStyle::headline);
+        name->setMaximumLines(2);
+        v->addWidget(name);
+        auto* row = new QHBoxLayout;
+        const auto bytes = model.bytes(entry);
+        row->addWidget(new TextLabel(bytes ? bytesText(*bytes)
+                                     : model.isUnreadable(entry) ? QStringLiteral("Can't read this folder")
+                                                                 : QStringLiteral("Measuring…"),
+                                     bytes ? TextStyle::title3 : TextStyle::body, bytes ? Tone::primary : Tone::secondary));
+        row->addStretch(1);
+        row->addWidget(new SafetyPill(e.safety));
+        v->addLayout(row);
+        auto* title = new TextLabel(e.title);
+        title->setTextStyle(TextStyle::body, QFont::DemiBold);
+        if (e.isDeveloper) title->setColor(DynamicColor::fixed(QColor(125, 76, 219)));
+        v->addWidget(title);
+        auto* detail = new TextLabel(e.detail, TextStyle::callout, Tone::secondary);
+        detail->setWraps(true);
+        v->addWidget(detail);
+        v->addStretch(1);
+    }
+
+    DiskCleanupStore& m_store;
+    QLineEdit* m_search;
+    QWidget* m_detail;
+    QWidget* m_columns;
+    QHBoxLayout* m_columnsLayout;
+};
+
+} // namespace
+
+DiskCleanupPage::Gate DiskCleanupPage::gateFor(std::optional<DiskCleanupSection> section, bool hasFullDiskAccess, bool homeOnly) {
+    const bool gated = !section || *section == DiskCleanupSection::explore || *section == DiskCleanupSection::duplicates ||
+                       *section == DiskCleanupSection::apps || *section == DiskCleanupSection::home;
+    if (hasFullDiskAccess || !gated) return Gate::section;
+    if (!homeOnly) return Gate::accessPage;
+    const bool overview = !section || *section == DiskCleanupSection::home;
+    return overview ? Gate::section : Gate::sectionWithBanner;
+}
+
+DiskCleanupPage::DiskCleanupPage(DiskCleanupStore& store, const SidebarItem& item, std::function<void(const SidebarItem&)> openPage,
+                                 QWidget* parent)
+    : QWidget(parent), m_store(store), m_openPage(std::move(openPage)) {
+    setObjectName(QStringLiteral("diskCleanup.page"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(look::pageInsetH, look::pageInsetV, look::pageInsetH, look::pageInsetV);
+    m_layout->setSpacing(14);
+    m_section = item.section();
+    if (m_section == DiskCleanupSection::home) m_section.reset();
+    onChanged(&store, this, [this] {
+        const Gate gate = gateFor(m_section, m_store.hasFullDiskAccess(), m_store.homeOnly());
+        if (gate != m_shownGate) rebuild();
+    });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) m_store.refreshFullDiskAccess();
+        });
+    }
+    store.refreshFullDiskAccess();
+    rebuild();
+}
+
+bool DiskCleanupPage::show(const SidebarItem& item) {
+    if (item.kind() == SidebarItem::Kind::tool && item.toolID() == ToolID::diskCleanup) {
+        m_section.reset();
+    } else if (item.kind() == SidebarItem::Kind::diskCleanup && DiskCleanupStore::offeredSections().count(*item.section())) {
+        m_section = item.section();
+    } else if (item.section() == DiskCleanupSection::home) {
+        m_section.reset();
+    } else {
+        return false;
+    }
+    rebuild();
+    return true;
+}
+
+void DiskCleanupPage::rebuild() {
+    clearLayout(m_layout);
+    auto* title = new TextLabel(QStringLiteral("Disk Cleanup"), TextStyle::title2);
+    title->setTextStyle(TextStyle::title2, QFont::DemiBold);
+    m_layout->addWidget(title);
+    m_layout->addWidget(new DiskCleanupTabBar(m_section, DiskCleanupStore::offeredSections(), m_openPage));
+    m_shownGate = gateFor(m_section, m_store.hasFullDiskAccess(), m_store.homeOnly());
+    DiskCleanupStore* store = &m_store;
+    Binding<bool> homeOnly{[store] { return store->homeOnly(); }, [store](bool on) { store->setHomeOnly(on); }, store};
+    if (m_shownGate == Gate::accessPage) {
+        m_layout->addWidget(new FullDiskAccessView(homeOnly, fullDiskAccessSteps(), [store] { store->openFullDiskAccessSettings(); }), 1);
+        return;
+    }
+    if (m_shownGate == Gate::sectionWithBanner) m_layout->addWidget(new LimitedAccessBanner(homeOnly));
+    if (m_section == DiskCleanupSection::explore) {
+        m_layout->addWidget(new ExploreSection(m_store), 1);
+    } else {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* overview = new OverviewSection(m_store);
+        scroll->setWidget(overview);
+        m_layout->addWidget(scroll, 1);
+    }
+}
+
+} // namespace vantrel

@@ -1,0 +1,104 @@
+#include "tools/disk_cleanup/disk_cleanup_page.h"
+
+#include "kit/ui/view_test_support.h"
+#include "tools/disk_cleanup/disk_cleanup_test_support.h"
+#include "tools/disk_cleanup/explore/explore_model.h"
+#include "tools/disk_cleanup/scan/scan_engine.h"
+#include "tools/disk_cleanup/views/disk_chrome.h"
+
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+using Gate = DiskCleanupPage::Gate;
+using testing::StoreRig;
+
+TEST(DiskCleanupPage, GateTable) {
+    const std::optional<DiskCleanupSection> overview;
+    struct Case {
+        std::optional<DiskCleanupSection> section;
+        bool access, homeOnly;
+        Gate gate;
+    } cases[] = {
+        {overview, true, false, Gate::section},
+        {overview, false, false, Gate::accessPage},
+        {overview, false, true, Gate::section},
+        {DiskCleanupSection::explore, false, false, Gate::accessPage},
+        {DiskCleanupSection::explore, false, true, Gate::sectionWithBanner},
+        {DiskCleanupSection::apps, false, true, Gate::sectionWithBanner},
+        {DiskCleanupSection::history, false, false, Gate::section},
+        {DiskCleanupSection::packages, false, false, Gate::section},
+        {DiskCleanupSection::explore, true, true, Gate::section},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DiskCleanupPage::gateFor(c.section, c.access, c.homeOnly), c.gate)
+            << (c.section ? int(*c.section) : -1) << c.access << c.homeOnly;
+}
+
+TEST(DiskCleanupPage, OverviewBeforeDuringAndAfterAScan) {
+    StoreRig rig(true);
+    std::vector<SidebarItem> opened;
+    DiskCleanupPage page(*rig.store, SidebarItem::tool(ToolID::diskCleanup), [&](const SidebarItem& i) { opened.push_back(i); });
+    page.resize(760, 640);
+    testing::showAt(&page, 760);
+    EXPECT_TRUE(rig.store->engine().isScanning()) << "showing the overview starts the first scan";
+    EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("diskCleanup.scanning")), nullptr);
+    page.resize(760, 640);
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+    rig.settle();
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.store->engine().isScanning());
+    EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("category.caches")), nullptr);
+    page.resize(760, 760);
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+    // The tab opens Explore through the navigator; the page then takes the item in place.
+    QTest::mouseClick(page.findChild<DiskCleanupTabBar*>()->tabButton(QStringLiteral("Explore")), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(page.show(opened[0]));
+    EXPECT_EQ(page.section(), DiskCleanupSection::explore);
+    EXPECT_FALSE(page.show(SidebarItem::diskCleanup(DiskCleanupSection::duplicates)));
+}
+
+TEST(DiskCleanupPage, WithoutAccessTheSetUpPageThenTheBannerOverExplore) {
+    StoreRig rig(false);
+    DiskCleanupPage page(*rig.store, SidebarItem::diskCleanup(DiskCleanupSection::explore), nullptr);
+    page.resize(760, 600);
+    testing::showAt(&page, 760);
+    page.resize(760, 600);
+    ASSERT_NE(page.findChild<QWidget*>(QStringLiteral("fullDiskAccessView")), nullptr);
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+    QTest::mouseClick(testing::findButton(&page, QStringLiteral("Scan Home Folder Only")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("fullDiskAccessView")), nullptr);
+    ASSERT_NE(page.findChild<QWidget*>(QStringLiteral("limitedAccessBanner")), nullptr);
+    rig.settle();
+    QApplication::processEvents();
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+}
+
+TEST(DiskCleanupPage, ExploreShowsColumnsTheMapAndTheSelectedItem) {
+    StoreRig rig(true);
+    testing::writeFile(rig.home + "/Projects/site/node_modules/pkg/index.js", 300000);
+    testing::writeFile(rig.home + "/Projects/site/index.html", 20000);
+    testing::writeFile(rig.home + "/Projects/notes.md", 90000);
+    testing::writeFile(rig.home + "/Music/song.mp3", 500000);
+    DiskCleanupPage page(*rig.store, SidebarItem::diskCleanup(DiskCleanupSection::explore), nullptr);
+    page.resize(1000, 640);
+    testing::showAt(&page, 1000);
+    rig.settle();
+    ExploreModel& model = rig.store->explorer();
+    model.select(rig.home + "/Projects", model.columns()[0].id);
+    rig.settle();
+    model.select(rig.home + "/Projects/site", model.columns()[1].id);
+    rig.settle();
+    QApplication::processEvents();
+    EXPECT_EQ(model.columns().size(), 3u);
+    EXPECT_NE(page.findChild<QListWidget*>(QStringLiteral("explore.column2")), nullptr);
+    page.resize(1000, 640);
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+}
+
+} // namespace
+} // namespace vantrel

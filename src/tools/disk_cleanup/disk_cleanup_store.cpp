@@ -1,0 +1,121 @@
+#include "tools/disk_cleanup/disk_cleanup_store.h"
+
+#include "kit/services/checks/full_disk_access_probe.h"
+#include "kit/services/files/safety_policy.h"
+#include "model/navigation/sidebar_item.h"
+#include "platform/core/places.h"
+#include "platform/core/user_defaults.h"
+#include "platform/system/folder_access.h"
+#include "platform/system/volumes.h"
+#include "tools/disk_cleanup/explore/explore_model.h"
+#include "tools/disk_cleanup/history/scan_log.h"
+#include "tools/disk_cleanup/scan/scan_engine.h"
+
+#include <QPointer>
+
+namespace vantrel {
+
+DiskCleanupStore::DiskCleanupStore(Environment environment, QObject* parent) : QObject(parent), m_env(std::move(environment)) {
+    if (!m_env.runner) m_env.runner = std::make_shared<ThreadPoolRunner>(8);
+    if (!m_env.policy) m_env.policy = std::make_shared<SafetyPolicy>(SafetyPolicy::standardOptions(*m_env.places, m_env.bundleID));
+    const Places* places = m_env.places;
+    const QString home = places->path(Place::home);
+    m_explainer = std::make_shared<FolderExplainer>(home, [places](const QString& location) {
+        return location == QLatin1String("Movies") ? places->path(Place::movies) : places->resolveMacPath(QStringLiteral("~/") + location);
+    });
+    if (m_env.folderAccess) m_probe = std::make_unique<FullDiskAccessProbe>(*places, *m_env.folderAccess, m_env.openURL);
+
+    m_engine = std::make_unique<ScanEngine>(*m_env.loop, *m_env.runner, [this] { return scanSetup(); });
+    ExploreModel::Services services;
+    std::weak_ptr<const SafetyPolicy> policy = m_env.policy;
+    services.mayDelete = [policy](const QString& path, SafetyPolicy::Permission permission) {
+        auto p = policy.lock();
+        return p && p->mayDelete(path, permission);
+    };
+    const FolderAccess* access = m_env.folderAccess;
+    services.refused = [access] { return RefusedFolders::from(access); };
+    m_explorer = std::make_unique<ExploreModel>(*m_env.loop, *m_env.runner, home, m_explainer, std::move(services));
+    m_scanLog = std::make_unique<ScanLog>(ScanLog::defaultFilePath(m_env.applicationSupport));
+    m_volume = currentVolume();
+    m_hasFullDiskAccess = m_probe ? m_probe->hasAccess() : true;
+
+    QPointer<DiskCleanupStore> self(this);
+    m_engine->onScan = [self](const ScanResult& result) {
+        if (self) self->scanFinished(result);
+    };
+    connect(m_engine.get(), &ScanEngine::changed, this, &DiskCleanupStore::changed);
+    connect(m_scanLog.get(), &ScanLog::changed, this, &DiskCleanupStore::changed);
+}
+
+DiskCleanupStore::~DiskCleanupStore() {
+    // Jobs still queued or running finish before what they read goes away.
+    m_explorer.reset();
+    m_engine.reset();
+    m_env.runner.reset();
+}
+
+const std::set<DiskCleanupSection>& DiskCleanupStore::offeredSections() {
+    static const std::set<DiskCleanupSection> sections{DiskCleanupSection::explore};
+    return sections;
+}
+
+bool DiskCleanupStore::homeOnly() const {
+    return m_env.defaults && m_env.defaults->boolValue(QString::fromLatin1(kHomeOnlyKey), false);
+}
+
+void DiskCleanupStore::setHomeOnly(bool homeOnly) {
+    if (!m_env.defaults || homeOnly == this->homeOnly()) return;
+    m_env.defaults->setValue(QString::fromLatin1(kHomeOnlyKey), homeOnly);
+    Q_EMIT changed();
+}
+
+VolumeInfo DiskCleanupStore::currentVolume() const {
+    VolumeInfo info{QStringLiteral("Macintosh HD"), 0, 0};
+    if (!m_env.volumes) return info;
+    if (const auto reading = m_env.volumes->read(m_env.places->path(Place::home))) {
+        if (reading->name && !reading->name->isEmpty()) info.name = *reading->name;
+        info.total = reading->total;
+        info.available = reading->available;
+    }
+    return info;
+}
+
+ScanSetup DiskCleanupStore::scanSetup() const {
+    ScanSetup setup = ScanSetup::forPlaces(*m_env.places, m_env.appCaches);
+    setup.refused = RefusedFolders::from(m_env.folderAccess);
+    std::shared_ptr<const SafetyPolicy> policy = m_env.policy;
+    setup.mayDelete = [policy](const QString& path) { return policy->mayDelete(path, SafetyPolicy::Permission::standard); };
+    return setup;
+}
+
+void DiskCleanupStore::scanFinished(const ScanResult& result) {
+    m_volume = currentVolume();
+    m_scanLog->record(result, m_volume.total, m_volume.available);
+    m_explorer->adopt(result);
+    Q_EMIT changed();
+}
+
+void DiskCleanupStore::refreshFullDiskAccess() {
+    const bool granted = m_probe ? m_probe->hasAccess() : true;
+    if (granted == m_hasFullDiskAccess) return;
+    m_hasFullDiskAccess = granted;
+    if (granted) {
+        if (m_engine->result() || m_engine->isScanning()) rescan();
+        m_explorer->setSizes({});
+        m_explorer->refresh();
+    }
+    Q_EMIT changed();
+}
+
+void DiskCleanupStore::openFullDiskAccessSettings() {
+    if (m_probe) m_probe->openSettings();
+}
+
+void DiskCleanupStore::rescan() { m_engine->scan(true); }
+
+void DiskCleanupStore::forget(const QSet<QString>& paths) {
+    if (paths.isEmpty()) return;
+    m_explorer->forgetRemoved(paths);
+}
+
+} // namespace vantrel

@@ -1,0 +1,96 @@
+#pragma once
+
+// The hub of Disk Cleanup: the scan engine, the explorer and the scan log,
+// the Full Disk Access state, the home-only choice and the volume figures
+// the pages show.
+
+#include "tools/disk_cleanup/scan/scan_types.h"
+
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace vantrel {
+
+class BackgroundRunner;
+class ExploreModel;
+class FolderAccess;
+class FolderExplainer;
+class FullDiskAccessProbe;
+class MainLoop;
+class Places;
+class SafetyPolicy;
+class ScanEngine;
+class ScanLog;
+class UserDefaults;
+class Volumes;
+struct ScanSetup;
+enum class DiskCleanupSection : std::uint8_t;
+
+class DiskCleanupStore final : public QObject {
+    Q_OBJECT
+public:
+    struct Environment {
+        MainLoop* loop = nullptr;
+        const Places* places = nullptr;
+        const FolderAccess* folderAccess = nullptr;
+        const Volumes* volumes = nullptr;
+        UserDefaults* defaults = nullptr;
+        QString applicationSupport;
+        QString appCaches; // the app's own caches folder, never offered
+        QString bundleID;
+        std::shared_ptr<const SafetyPolicy> policy;
+        // Opens System Settings' Full Disk Access pane (a URL on the workspace).
+        std::function<void(const QUrl&)> openURL;
+        // Background work; a thread pool when none is given.
+        std::shared_ptr<BackgroundRunner> runner;
+    };
+
+    static constexpr const char* kHomeOnlyKey = "diskCleanupHomeFolderOnly";
+
+    explicit DiskCleanupStore(Environment environment, QObject* parent = nullptr);
+    ~DiskCleanupStore() override;
+
+    ScanEngine& engine() { return *m_engine; }
+    ExploreModel& explorer() { return *m_explorer; }
+    ScanLog& scanLog() { return *m_scanLog; }
+    const FolderExplainer& explainer() const { return *m_explainer; }
+    const SafetyPolicy& policy() const { return *m_env.policy; }
+
+    bool hasFullDiskAccess() const { return m_hasFullDiskAccess; }
+    bool homeOnly() const;
+    void setHomeOnly(bool homeOnly);
+    const VolumeInfo& volume() const { return m_volume; }
+    bool isWorking() const { return m_isWorking; }
+
+    // The sections built in this app (others are offered nowhere).
+    static const std::set<DiskCleanupSection>& offeredSections();
+
+    void refreshFullDiskAccess();
+    void openFullDiskAccessSettings();
+    void rescan();
+    // Drops what the explorer knows of paths that went or came back.
+    void forget(const QSet<QString>& paths);
+    VolumeInfo currentVolume() const;
+    ScanSetup scanSetup() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void scanFinished(const ScanResult& result);
+
+    Environment m_env;
+    std::shared_ptr<FolderExplainer> m_explainer;
+    std::unique_ptr<FullDiskAccessProbe> m_probe;
+    std::unique_ptr<ScanEngine> m_engine;
+    std::unique_ptr<ExploreModel> m_explorer;
+    std::unique_ptr<ScanLog> m_scanLog;
+    bool m_hasFullDiskAccess = false;
+    VolumeInfo m_volume;
+    bool m_isWorking = false;
+};
+
+} // namespace vantrel

@@ -1,0 +1,69 @@
+#include "tools/disk_cleanup/disk_cleanup_store.h"
+
+#include "tools/disk_cleanup/disk_cleanup_test_support.h"
+#include "tools/disk_cleanup/explore/explore_model.h"
+#include "tools/disk_cleanup/history/scan_log.h"
+#include "tools/disk_cleanup/scan/scan_engine.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+using testing::StoreRig;
+
+TEST(DiskCleanupStore, AFinishedScanRefreshesTheVolumeAndLandsInTheScanLog) {
+    StoreRig rig(true);
+    EXPECT_TRUE(rig.store->hasFullDiskAccess());
+    EXPECT_EQ(rig.store->volume().name, QStringLiteral("Work Disk"));
+    EXPECT_GT(rig.store->volume().total, 0);
+    rig.store->engine().scan(false);
+    EXPECT_TRUE(rig.store->engine().isScanning());
+    rig.settle();
+    ASSERT_TRUE(rig.store->engine().result());
+    ASSERT_EQ(rig.store->scanLog().records().size(), 1u);
+    EXPECT_EQ(rig.store->scanLog().records()[0].filesScanned, rig.store->engine().result()->filesScanned);
+    EXPECT_EQ(rig.store->scanLog().records()[0].junk, rig.store->engine().result()->junkBytes());
+    EXPECT_GT(rig.store->engine().result()->junkBytes(), 0);
+    rig.store->scanLog().waitForSaves();
+    EXPECT_TRUE(QFile::exists(rig.home + "/.local/share/Vantrel/scans.json"));
+}
+
+TEST(DiskCleanupStore, WithoutAccessTheProtectedFolderMeasuresNothingAndGainingItResetsSizesAndRescans) {
+    StoreRig rig(false);
+    EXPECT_FALSE(rig.store->hasFullDiskAccess());
+    rig.store->engine().scan(false);
+    rig.settle();
+    const ScanSetup setup = rig.store->scanSetup();
+    EXPECT_TRUE(setup.refused->covers(rig.home + "/.local/share/VantrelSimMac/home/Library/Mail/inbox"));
+    rig.store->explorer().setSizes({{"/somewhere", 5}});
+
+    rig.access->setGranted(true);
+    rig.store->refreshFullDiskAccess();
+    EXPECT_TRUE(rig.store->hasFullDiskAccess());
+    EXPECT_TRUE(rig.store->explorer().sizes().isEmpty());
+    EXPECT_TRUE(rig.store->engine().isScanning()) << "a result existed, so it scans again";
+    rig.settle();
+    EXPECT_EQ(rig.store->scanLog().records().size(), 2u);
+    EXPECT_TRUE(rig.store->scanSetup().refused->isEmpty());
+
+    // Losing access only flips the flag.
+    rig.access->setGranted(false);
+    rig.store->refreshFullDiskAccess();
+    EXPECT_FALSE(rig.store->hasFullDiskAccess());
+    EXPECT_FALSE(rig.store->engine().isScanning());
+}
+
+TEST(DiskCleanupStore, HomeOnlyIsKeptInTheDefaultsAndSettingsOpenThroughTheWorkspace) {
+    StoreRig rig(false);
+    EXPECT_FALSE(rig.store->homeOnly());
+    rig.store->setHomeOnly(true);
+    EXPECT_TRUE(rig.defaults.boolValue(QStringLiteral("diskCleanupHomeFolderOnly")));
+    rig.store->openFullDiskAccessSettings();
+    ASSERT_EQ(rig.opened.size(), 1u);
+    EXPECT_TRUE(rig.opened[0].toString().contains(QStringLiteral("Privacy_AllFiles")));
+}
+
+} // namespace
+} // namespace vantrel
