@@ -12,6 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 namespace vantrel {
@@ -41,15 +44,25 @@ FileValues valuesOf(const struct stat& st) {
 
 bool isDotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
 
-// One measurement: the walk's running state.
+// Files with several links seen by one measurement, shared by its threads.
+struct LinkedFiles {
+    std::mutex mutex;
+    std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash> seen;
+    bool firstSight(std::uint64_t device, std::uint64_t inode) {
+        std::lock_guard lock(mutex);
+        return seen.insert({device, inode}).second;
+    }
+};
+
+// One thread's part of a measurement.
 struct Measure {
     dev_t device;
     const WalkLimits& limits;
-    std::int64_t& counter;
+    LinkedFiles& linked;
+    std::int64_t counter = 0;
     std::int64_t sum = 0;
     std::uint64_t entries = 0;
     bool stopped = false;
-    std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash> linked;
 
     // Counts one entry; false once the walk is to stop.
     bool tick() {
@@ -58,7 +71,8 @@ struct Measure {
         return !stopped;
     }
 
-    void walk(int dirFd) {
+    // Reads one folder's entries; its subfolders go to `folders`.
+    void read(int dirFd, std::vector<std::string>& folders) {
         const int streamFd = ::dup(dirFd);
         if (streamFd < 0) return;
         DIR* dir = ::fdopendir(streamFd);
@@ -66,7 +80,6 @@ struct Measure {
             ::close(streamFd);
             return;
         }
-        std::vector<std::string> folders;
         while (dirent* e = ::readdir(dir)) {
             if (isDotOrDotDot(e->d_name)) continue;
             if (!tick()) break;
@@ -74,8 +87,7 @@ struct Measure {
             struct stat st;
             if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISREG(st.st_mode)) {
-                if (st.st_nlink > 1 && !linked.insert({std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}).second)
-                    continue;
+                if (st.st_nlink > 1 && !linked.firstSight(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino))) continue;
                 sum += std::int64_t(st.st_blocks) * 512;
                 ++counter;
             } else if (S_ISDIR(st.st_mode)) {
@@ -85,15 +97,27 @@ struct Measure {
             }
         }
         ::closedir(dir);
-        for (const std::string& name : folders) {
-            if (stopped) return;
-            const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0) continue;
-            walk(fd);
-            ::close(fd);
-        }
+    }
+
+    void walkInto(int parentFd, const std::string& name) {
+        if (stopped) return;
+        const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
+        walk(fd);
+        ::close(fd);
+    }
+
+    void walk(int dirFd) {
+        std::vector<std::string> folders;
+        read(dirFd, folders);
+        for (const std::string& name : folders) walkInto(dirFd, name);
     }
 };
+
+// Folders of the top level are shared out to a few threads when there are
+// enough of them to be worth it.
+constexpr std::size_t kParallelFolders = 8;
+constexpr unsigned kMeasureThreads = 4;
 
 } // namespace
 
@@ -127,10 +151,36 @@ std::int64_t measureFolder(const QString& folder, std::int64_t& counter, const W
         ::close(fd);
         return 0;
     }
-    Measure m{st.st_dev, limits, counter};
-    m.walk(fd);
+    LinkedFiles linked;
+    Measure top{st.st_dev, limits, linked};
+    std::vector<std::string> folders;
+    top.read(fd, folders);
+    std::int64_t sum = top.sum;
+    std::int64_t files = top.counter;
+    if (folders.size() < kParallelFolders) {
+        for (const std::string& name : folders) top.walkInto(fd, name);
+        sum = top.sum;
+        files = top.counter;
+    } else if (!top.stopped) {
+        std::atomic<std::size_t> next{0};
+        const unsigned threads = std::min<unsigned>(kMeasureThreads, unsigned(folders.size()));
+        std::vector<Measure> parts(threads, Measure{st.st_dev, limits, linked});
+        {
+            std::vector<std::jthread> workers;
+            for (unsigned t = 0; t < threads; ++t) {
+                workers.emplace_back([&, t] {
+                    for (std::size_t i = next++; i < folders.size(); i = next++) parts[t].walkInto(fd, folders[i]);
+                });
+            }
+        }
+        for (const Measure& part : parts) {
+            sum += part.sum;
+            files += part.counter;
+        }
+    }
     ::close(fd);
-    return m.sum;
+    counter += files;
+    return sum;
 }
 
 std::optional<FileValues> readValues(const QString& path) {

@@ -48,6 +48,17 @@ TEST(MeasureFolder, AFileWithSeveralHardLinksCountsOnce) {
     EXPECT_EQ(measureFolder(root + "/a", again), one);
 }
 
+TEST(MeasureFolder, ManyFoldersAreSharedOutAndAHardLinkAcrossThemStillCountsOnce) {
+    const QString root = testing::makeTempDir(QStringLiteral("wide"));
+    qint64 expected = 0;
+    for (int i = 0; i < 20; ++i) expected += allocated(writeFile(root + QStringLiteral("/d%1/sub/f").arg(i), 3000 + i));
+    const qint64 shared = allocated(writeFile(root + "/d0/shared", 50000));
+    ASSERT_EQ(::link(QFile::encodeName(root + "/d0/shared").constData(), QFile::encodeName(root + "/d19/sub/again").constData()), 0);
+    std::int64_t counter = 0;
+    EXPECT_EQ(measureFolder(root, counter), expected + shared);
+    EXPECT_EQ(counter, 21);
+}
+
 TEST(MeasureFolder, ACancelledWalkStopsBeforeThe512thEntry) {
     struct Case {
         int files;
