@@ -40,6 +40,7 @@ struct Platform {
     class SystemProfile* systemProfile = nullptr;
     class ResponsibleProcess* responsibleProcess = nullptr;
     class Volumes* volumes = nullptr;
+    class Trash* trash = nullptr;
 };
 
 } // namespace vantrel

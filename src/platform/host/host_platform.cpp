@@ -29,9 +29,11 @@
 #include "platform/system/folder_access.h"
 #include "platform/system/login_item_service.h"
 #include "platform/system/volumes.h"
+#include "platform/files/trash.h"
 #include "platform/windows/sim_windows.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <nlohmann/json.hpp>
 
 namespace vantrel {
@@ -73,6 +75,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<XdgAutostartLoginItems> loginItems;
     std::unique_ptr<SimFolderAccess> folderAccess;
     std::unique_ptr<Volumes> volumes;
+    std::unique_ptr<Trash> trash;
     std::unique_ptr<SimCodeSignatures> codeSignatures;
     std::unique_ptr<ResponsibleProcess> responsible;
     std::unique_ptr<SimSystemProfile> systemProfile;
@@ -248,6 +251,10 @@ void HostPlatform::installSystem() {
         report(QStringLiteral("volumes"), QStringLiteral("statvfs, simulated Mac's volume name"));
     }
     m_platform.volumes = p.volumes.get();
+    // The freedesktop Trash is real on both backends (the simulated Mac's home is a real folder).
+    p.trash = std::make_unique<Trash>(QFileInfo(p.places->path(Place::trash)).path());
+    m_platform.trash = p.trash.get();
+    report(QStringLiteral("trash"), QStringLiteral("freedesktop Trash at %1").arg(p.trash->homeTrash()));
 }
 
 void HostPlatform::installProcesses() {
