@@ -89,6 +89,7 @@ public:
     int operatingSystemMajorVersion() const override { return m_osMajor; }
     QVariant windowManagerPreference(const QString& key) override { return m_wmPreferences.value(key); }
     bool openURL(const QUrl& url) override;
+    bool revealInFileViewer(const std::vector<QUrl>& items) override;
 
     // Scripting: building the picture.
     void addApp(const AppSpec& app);
@@ -131,6 +132,8 @@ public:
     // Seconds callers spent blocked in requests (the app's delay, cut at the timeout).
     double blockedSeconds() const { return m_blocked; }
     std::vector<QUrl> openedURLs() const { return m_openedURLs; }
+    // What "Show in Finder" asked to show, in order.
+    std::vector<QUrl> revealedURLs() const { return m_revealedURLs; }
 
 private:
     friend class SimAXObserver;
@@ -173,6 +176,7 @@ private:
     QStringList m_writeLog;
     mutable double m_blocked = 0;
     std::vector<QUrl> m_openedURLs;
+    std::vector<QUrl> m_revealedURLs;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/windows/window_server.h"
 #include "tools/disk_cleanup/disk_cleanup_page.h"
+#include "tools/disk_cleanup/basket/cleanup_basket.h"
 #include "tools/disk_cleanup/disk_cleanup_store.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 
@@ -32,6 +33,10 @@ std::unique_ptr<QObject> joinDiskCleanup(ToolSeam& seam) {
     env.openURL = [windows](const QUrl& url) {
         if (windows) windows->openURL(url);
     };
+    env.trash = platform.trash;
+    env.reveal = [windows](const std::vector<QUrl>& urls) {
+        if (windows) windows->revealInFileViewer(urls);
+    };
     auto store = std::make_unique<DiskCleanupStore>(std::move(env));
     DiskCleanupStore* s = store.get();
 
@@ -47,6 +52,12 @@ std::unique_ptr<QObject> joinDiskCleanup(ToolSeam& seam) {
             auto* disk = qobject_cast<DiskCleanupPage*>(page);
             return disk && disk->show(item);
         });
+    CleanupBasketSource basket;
+    basket.items = [s] { return s->basket().items(); };
+    basket.moveToTrash = [s](const std::vector<BasketItem>& items, std::function<void()> done) {
+        s->moveToTrash(items, std::move(done));
+    };
+    seam.provide(ToolID::diskCleanup, basket);
     seam.provide(ToolID::diskCleanup, DiskScanSource{[s] { return s->engine().isScanning(); }, [s] { s->rescan(); }});
     return store;
 }

@@ -3,12 +3,15 @@
 #include "kit/services/files/format_bytes.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/widgets.h"
+#include "tools/disk_cleanup/basket/cleanup_basket.h"
+#include "tools/disk_cleanup/basket/trash_service.h"
 #include "tools/disk_cleanup/disk_cleanup_store.h"
 #include "tools/disk_cleanup/explore/explore_map.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 #include "tools/disk_cleanup/views/disk_chrome.h"
 #include "tools/disk_cleanup/views/full_disk_access_views.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -159,6 +162,14 @@ private:
                 words->addWidget(detail);
                 h->addLayout(words, 1);
                 h->addWidget(new SafetyPill(c.safety));
+                if (!c.items.empty()) {
+                    auto* add = new KitButton(QStringLiteral("Add to Basket"), ButtonStyle::standard);
+                    add->setSmall(true);
+                    add->setObjectName(QStringLiteral("add.") + rawValue(c.id));
+                    const ScanCategoryID id = c.id;
+                    QObject::connect(add, &QAbstractButton::clicked, this, [this, id] { m_store.addCategory(id); });
+                    h->addWidget(add);
+                }
                 auto* size = new TextLabel(c.items.empty() ? QStringLiteral("—") : bytesText(c.bytes()), TextStyle::callout);
                 size->setMinimumWidth(72);
                 size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -226,6 +237,7 @@ public:
         v->addLayout(body, 1);
 
         onChanged(&model, this, [this] { refresh(); });
+        onChanged(&store, this, [this] { showDetail(); });
         if (const auto& result = store.engine().result()) model.adopt(*result);
         if (model.columns().empty()) model.openColumn(model.root());
         refresh();
@@ -293,8 +305,10 @@ private:
         QLayout* layout = m_detail->layout();
         clearLayout(layout);
         auto* v = static_cast<QVBoxLayout*>(layout);
-        v->setSpacing(8);
+        v->setContentsMargins(8, 12, 8, 8);
+        v->setSpacing(12);
         if (!model.selectedEntry()) {
+            v->addStretch(1);
             auto* title = new TextLabel(QStringLiteral("Select a file or folder"));
             title->setTextStyle(TextStyle::body, QFont::Medium);
             title->setAlignment(Qt::AlignCenter);
@@ -309,18 +323,41 @@ private:
         }
         const ExploreEntry entry = *model.selectedEntry();
         const FolderExplanation e = model.explanation(entry);
+
+        auto* header = new QVBoxLayout;
+        header->setSpacing(2);
         auto* name = new TextLabel(entry.name, TextStyle::headline);
         name->setMaximumLines(2);
-        v->addWidget(name);
+        name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        header->addWidget(name);
+        QString folder = QFileInfo(entry.id).path();
+        const QString home = model.root().toLocalFile();
+        if (folder == home || folder.startsWith(home + QLatin1Char('/'))) folder = QLatin1Char('~') + folder.mid(home.size());
+        auto* location = new TextLabel(folder, TextStyle::caption, Tone::secondary);
+        location->setMaximumLines(2);
+        location->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        header->addWidget(location);
+        v->addLayout(header);
+
         auto* row = new QHBoxLayout;
+        row->setSpacing(8);
         const auto bytes = model.bytes(entry);
-        row->addWidget(new TextLabel(bytes ? bytesText(*bytes)
-                                     : model.isUnreadable(entry) ? QStringLiteral("Can't read this folder")
-                                                                 : QStringLiteral("Measuring…"),
-                                     bytes ? TextStyle::title3 : TextStyle::body, bytes ? Tone::primary : Tone::secondary));
+        if (bytes) {
+            auto* size = new TextLabel(bytesText(*bytes), TextStyle::title3);
+            size->setTextStyle(TextStyle::title3, QFont::DemiBold);
+            row->addWidget(size);
+        } else if (model.isUnreadable(entry)) {
+            auto* lock = new SymbolView(QStringLiteral("lock"), 13);
+            lock->setTone(Tone::secondary);
+            row->addWidget(lock);
+            row->addWidget(new TextLabel(QStringLiteral("Can't read this folder"), TextStyle::body, Tone::secondary));
+        } else {
+            row->addWidget(new TextLabel(QStringLiteral("Measuring…"), TextStyle::body, Tone::secondary));
+        }
         row->addStretch(1);
         row->addWidget(new SafetyPill(e.safety));
         v->addLayout(row);
+
         auto* title = new TextLabel(e.title);
         title->setTextStyle(TextStyle::body, QFont::DemiBold);
         if (e.isDeveloper) title->setColor(DynamicColor::fixed(QColor(125, 76, 219)));
@@ -328,6 +365,50 @@ private:
         auto* detail = new TextLabel(e.detail, TextStyle::callout, Tone::secondary);
         detail->setWraps(true);
         v->addWidget(detail);
+
+        CleanupBasket& basket = m_store.basket();
+        const bool inBasket = !basket.paths().isEmpty() && basket.covers(basket.canonicalPath(entry.url));
+        KitButton* basketButton = nullptr;
+        if (inBasket) {
+            basketButton = new KitButton(QStringLiteral("Remove from Basket"), ButtonStyle::standard);
+            connect(basketButton, &QAbstractButton::clicked, this, [this, url = entry.url] { m_store.basket().remove({url}); });
+        } else if (e.safety == Safety::keep) {
+            basketButton = new KitButton(QStringLiteral("Add to Basket"), ButtonStyle::standard);
+            basketButton->setEnabled(false);
+        } else {
+            basketButton = new KitButton(QStringLiteral("Add to Basket"), ButtonStyle::prominent);
+            basketButton->setEnabled(bytes.has_value() && !m_store.isWorking());
+            connect(basketButton, &QAbstractButton::clicked, this, [this, entry, e, size = bytes.value_or(0)] {
+                BasketItem item;
+                item.url = entry.url;
+                item.bytes = size;
+                item.source = QStringLiteral("explore");
+                item.group = e.title;
+                item.reason = e.detail;
+                item.permission = m_store.explainer().permission(entry.id);
+                m_store.basket().add(item);
+            });
+        }
+        basketButton->setSymbol(QStringLiteral("basket"));
+        auto* actions = new QVBoxLayout;
+        actions->setSpacing(8);
+        actions->addWidget(basketButton, 0, Qt::AlignLeft);
+        auto* reveal = new KitButton(QStringLiteral("Show in Finder"), ButtonStyle::standard);
+        reveal->setSymbol(QStringLiteral("magnifyingglass"));
+        connect(reveal, &QAbstractButton::clicked, this, [this, url = entry.url] { m_store.revealInFileViewer(url); });
+        actions->addWidget(reveal, 0, Qt::AlignLeft);
+        if (!model.currentQuery().isEmpty()) {
+            auto* browse = new KitButton(QStringLiteral("Show in Browser"), ButtonStyle::standard);
+            browse->setSymbol(QStringLiteral("rectangle.split.3x1"));
+            connect(browse, &QAbstractButton::clicked, this, [this, entry] {
+                m_search->clear();
+                m_store.explorer().reveal(entry);
+            });
+            actions->addWidget(browse, 0, Qt::AlignLeft);
+        }
+        v->addLayout(actions);
+        if (e.safety == Safety::keep)
+            v->addWidget(new TextLabel(QStringLiteral("Vantrel keeps this. Add to Basket is turned off."), TextStyle::caption, Tone::secondary));
         v->addStretch(1);
     }
 
@@ -336,6 +417,69 @@ private:
     QWidget* m_detail;
     QWidget* m_columns;
     QHBoxLayout* m_columnsLayout;
+};
+
+// The basket along the bottom of the page: how much it holds and the move.
+class BasketBar final : public QWidget {
+public:
+    explicit BasketBar(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
+        setObjectName(QStringLiteral("diskCleanup.basketBar"));
+        setAccessibleName(QStringLiteral("Cleanup basket"));
+        auto* h = new QHBoxLayout(this);
+        h->setContentsMargins(12, 8, 12, 8);
+        h->setSpacing(10);
+        auto* symbol = new SymbolView(QStringLiteral("basket.fill"), 16, this);
+        symbol->setColor(brand::accentText());
+        h->addWidget(symbol);
+        m_count = new TextLabel;
+        m_count->setTextStyle(TextStyle::body, QFont::Medium);
+        h->addWidget(m_count);
+        m_total = new TextLabel(QString(), TextStyle::body, Tone::secondary);
+        m_total->setToolTip(QStringLiteral("What these items take up now. The space comes back once the Trash is emptied."));
+        h->addWidget(m_total);
+        h->addStretch(1);
+        m_report = new TextLabel(QString(), TextStyle::caption, Tone::secondary);
+        m_report->setObjectName(QStringLiteral("diskCleanup.report"));
+        h->addWidget(m_report);
+        m_move = new KitButton(QStringLiteral("Move to Trash"), ButtonStyle::prominent);
+        connect(m_move, &QAbstractButton::clicked, this, [this] { m_store.moveToTrash(m_store.basket().items()); });
+        h->addWidget(m_move);
+        onChanged(&store, this, [this] { refresh(); });
+        refresh();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const ColorScheme scheme = colorScheme(this);
+        p.fillRect(rect(), windowBackgroundColor(scheme));
+        p.fillRect(QRectF(0, 0, width(), 1), separatorColor(scheme));
+    }
+
+private:
+    void refresh() {
+        const CleanupBasket& basket = m_store.basket();
+        const auto count = basket.items().size();
+        m_count->setText(count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items"));
+        m_total->setText(QStringLiteral("up to ") + bytesText(basket.totalBytes()));
+        m_move->setEnabled(count > 0 && !m_store.isWorking());
+        QString report;
+        if (m_store.isWorking()) {
+            report = QStringLiteral("Moving to the Trash…");
+        } else if (const auto& done = m_store.doneReport()) {
+            report = QStringLiteral("%1 moved to the Trash").arg(done->moved == 1 ? QStringLiteral("1 item") : QString::number(done->moved) + QStringLiteral(" items"));
+            if (!done->failures.empty())
+                report += QStringLiteral(" · %1 left alone: %2").arg(done->failures.size()).arg(done->failures.front().message);
+        }
+        m_report->setText(report);
+        setVisible(count > 0 || m_store.isWorking() || m_store.doneReport());
+    }
+
+    DiskCleanupStore& m_store;
+    TextLabel* m_count;
+    TextLabel* m_total;
+    TextLabel* m_report;
+    KitButton* m_move;
 };
 
 } // namespace
@@ -401,6 +545,7 @@ void DiskCleanupPage::rebuild() {
     if (m_shownGate == Gate::sectionWithBanner) m_layout->addWidget(new LimitedAccessBanner(homeOnly));
     if (m_section == DiskCleanupSection::explore) {
         m_layout->addWidget(new ExploreSection(m_store), 1);
+        m_layout->addWidget(new BasketBar(m_store));
     } else {
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
@@ -408,6 +553,7 @@ void DiskCleanupPage::rebuild() {
         auto* overview = new OverviewSection(m_store);
         scroll->setWidget(overview);
         m_layout->addWidget(scroll, 1);
+        m_layout->addWidget(new BasketBar(m_store));
     }
 }
 

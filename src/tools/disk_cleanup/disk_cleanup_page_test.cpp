@@ -2,6 +2,7 @@
 
 #include "kit/ui/view_test_support.h"
 #include "tools/disk_cleanup/disk_cleanup_test_support.h"
+#include "tools/disk_cleanup/basket/cleanup_basket.h"
 #include "tools/disk_cleanup/explore/explore_model.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 #include "tools/disk_cleanup/views/disk_chrome.h"
@@ -97,6 +98,58 @@ TEST(DiskCleanupPage, ExploreShowsColumnsTheMapAndTheSelectedItem) {
     EXPECT_EQ(model.columns().size(), 3u);
     EXPECT_NE(page.findChild<QListWidget*>(QStringLiteral("explore.column2")), nullptr);
     page.resize(1000, 640);
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+}
+
+TEST(DiskCleanupPage, TheDetailPaneMeasuringUnreadableKeptAndInTheBasket) {
+    StoreRig rig(true);
+    testing::writeFile(rig.home + "/Projects/site/index.html", 20000);
+    testing::writeFile(rig.home + "/Locked/x", 100);
+    testing::writeFile(rig.home + "/.ssh/id_ed25519", 100);
+    DiskCleanupPage page(*rig.store, SidebarItem::diskCleanup(DiskCleanupSection::explore), nullptr);
+    page.resize(1000, 640);
+    testing::showAt(&page, 1000);
+    rig.runner->runNext(); // the home column's listing only
+    rig.loop.runPending();
+    ExploreModel& model = rig.store->explorer();
+    const QUuid home = model.columns()[0].id;
+    auto shows = [&](const QString& text) {
+        QApplication::processEvents();
+        for (QLabel* label : page.findChildren<QLabel*>())
+            if (label->isVisibleTo(&page) && label->text() == text) return true;
+        return false;
+    };
+
+    model.select(rig.home + "/Projects", home);
+    EXPECT_TRUE(shows(QStringLiteral("Measuring…")));
+    EXPECT_FALSE(testing::findButton(&page, QStringLiteral("Add to Basket"))->isEnabled());
+    page.resize(1000, 640);
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+
+    model.setSizes({{rig.home + "/Locked", -1}});
+    model.select(rig.home + "/Locked", home);
+    EXPECT_TRUE(shows(QStringLiteral("Can't read this folder")));
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+
+    model.select(rig.home + "/.ssh", home);
+    EXPECT_TRUE(shows(QStringLiteral("Vantrel keeps this. Add to Basket is turned off.")));
+    EXPECT_FALSE(testing::findButton(&page, QStringLiteral("Add to Basket"))->isEnabled());
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+
+    rig.settle();
+    model.select(rig.home + "/Projects", home);
+    rig.settle();
+    QApplication::processEvents();
+    QAbstractButton* add = testing::findButton(&page, QStringLiteral("Add to Basket"));
+    ASSERT_TRUE(add && add->isEnabled());
+    add->click();
+    QApplication::processEvents();
+    EXPECT_EQ(rig.store->basket().items().size(), 1u);
+    EXPECT_EQ(rig.store->basket().items()[0].source, QStringLiteral("explore"));
+    EXPECT_NE(testing::findButton(&page, QStringLiteral("Remove from Basket")), nullptr);
+    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("diskCleanup.basketBar"))->isVisibleTo(&page));
+    testing::findButton(&page, QStringLiteral("Show in Finder"))->click();
+    EXPECT_EQ(rig.revealed, std::vector<QUrl>{QUrl::fromLocalFile(rig.home + "/Projects")});
     testing::saveScreenshot(&page, testing::nextScreenshotName());
 }
 

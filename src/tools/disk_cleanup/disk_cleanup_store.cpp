@@ -7,6 +7,10 @@
 #include "platform/core/user_defaults.h"
 #include "platform/system/folder_access.h"
 #include "platform/system/volumes.h"
+#include "kit/base/main_loop.h"
+#include "platform/files/trash.h"
+#include "tools/disk_cleanup/basket/cleanup_basket.h"
+#include "tools/disk_cleanup/basket/trash_service.h"
 #include "tools/disk_cleanup/explore/explore_model.h"
 #include "tools/disk_cleanup/history/scan_log.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
@@ -36,6 +40,13 @@ DiskCleanupStore::DiskCleanupStore(Environment environment, QObject* parent) : Q
     services.refused = [access] { return RefusedFolders::from(access); };
     m_explorer = std::make_unique<ExploreModel>(*m_env.loop, *m_env.runner, home, m_explainer, std::move(services));
     m_scanLog = std::make_unique<ScanLog>(ScanLog::defaultFilePath(m_env.applicationSupport));
+    m_basket = std::make_unique<CleanupBasket>(m_env.policy);
+    if (m_env.trash) {
+        const QStringList volatileFolders{places->resolveMacPath(QStringLiteral("~/Library/Caches")),
+                                          places->resolveMacPath(QStringLiteral("~/Library/Logs"))};
+        m_trashService = std::make_shared<TrashService>(*m_env.trash, m_env.policy, m_explainer, volatileFolders);
+    }
+    connect(m_basket.get(), &CleanupBasket::changed, this, &DiskCleanupStore::changed);
     m_volume = currentVolume();
     m_hasFullDiskAccess = m_probe ? m_probe->hasAccess() : true;
 
@@ -48,6 +59,7 @@ DiskCleanupStore::DiskCleanupStore(Environment environment, QObject* parent) : Q
 }
 
 DiskCleanupStore::~DiskCleanupStore() {
+    m_alive.reset();
     // Jobs still queued or running finish before what they read goes away.
     m_explorer.reset();
     m_engine.reset();
@@ -93,6 +105,66 @@ void DiskCleanupStore::scanFinished(const ScanResult& result) {
     m_scanLog->record(result, m_volume.total, m_volume.available);
     m_explorer->adopt(result);
     Q_EMIT changed();
+}
+
+void DiskCleanupStore::moveToTrash(std::vector<BasketItem> items, std::function<void()> done) {
+    if (m_isWorking || items.empty() || !m_trashService) {
+        if (done) done();
+        return;
+    }
+    m_isWorking = true;
+    Q_EMIT changed();
+    std::weak_ptr<bool> alive = m_alive;
+    MainLoop* loop = m_env.loop;
+    std::shared_ptr<TrashService> service = m_trashService;
+    m_env.runner->run(
+        [=, this, items = std::move(items)] {
+            TrashService::MoveOutcome outcome = service->moveToTrash(items);
+            loop->post([=, this, outcome = std::move(outcome)]() mutable {
+                if (alive.expired()) return;
+                std::stable_sort(outcome.failures.begin(), outcome.failures.end(),
+                                 [](const TrashFailure& a, const TrashFailure& b) { return a.url.path() < b.url.path(); });
+                std::vector<QUrl> moved;
+                QSet<QUrl> movedURLs;
+                QSet<QString> movedPaths;
+                CleanupReport report;
+                for (const TrashedItem& item : outcome.moved) {
+                    moved.push_back(item.originalURL);
+                    movedURLs.insert(item.originalURL);
+                    movedPaths.insert(item.originalURL.toLocalFile());
+                    report.movedBytes += item.bytes;
+                }
+                m_basket->remove(moved);
+                m_basket->removeUnder(movedPaths);
+                m_engine->forget(movedURLs);
+                forget(movedPaths);
+                m_volume = currentVolume();
+                report.moved = int(outcome.moved.size());
+                report.failures = std::move(outcome.failures);
+                m_doneReport = std::move(report);
+                m_isWorking = false;
+                Q_EMIT changed();
+                if (done) done();
+            });
+        },
+        WorkPriority::userInitiated);
+}
+
+void DiskCleanupStore::clearDoneReport() {
+    if (!m_doneReport) return;
+    m_doneReport.reset();
+    Q_EMIT changed();
+}
+
+int DiskCleanupStore::addCategory(ScanCategoryID id) {
+    const auto& result = m_engine->result();
+    if (!result) return 0;
+    const ScanCategory* category = result->category(id);
+    return category ? m_basket->add(category->basketItems(QStringLiteral("home"))) : 0;
+}
+
+void DiskCleanupStore::revealInFileViewer(const QUrl& url) {
+    if (m_env.reveal) m_env.reveal({url});
 }
 
 void DiskCleanupStore::refreshFullDiskAccess() {

@@ -10,11 +10,17 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace vantrel {
 
 class BackgroundRunner;
+class CleanupBasket;
+class Trash;
+class TrashService;
+struct TrashFailure;
 class ExploreModel;
 class FolderAccess;
 class FolderExplainer;
@@ -46,6 +52,16 @@ public:
         std::function<void(const QUrl&)> openURL;
         // Background work; a thread pool when none is given.
         std::shared_ptr<BackgroundRunner> runner;
+        const Trash* trash = nullptr;
+        // Opens a file viewer with the items selected ("Show in Finder").
+        std::function<void(const std::vector<QUrl>&)> reveal;
+    };
+
+    // The outcome of one move to the Trash, for the page to show.
+    struct CleanupReport {
+        int moved = 0;
+        std::int64_t movedBytes = 0;
+        std::vector<TrashFailure> failures; // sorted by path
     };
 
     static constexpr const char* kHomeOnlyKey = "diskCleanupHomeFolderOnly";
@@ -56,6 +72,7 @@ public:
     ScanEngine& engine() { return *m_engine; }
     ExploreModel& explorer() { return *m_explorer; }
     ScanLog& scanLog() { return *m_scanLog; }
+    CleanupBasket& basket() { return *m_basket; }
     const FolderExplainer& explainer() const { return *m_explainer; }
     const SafetyPolicy& policy() const { return *m_env.policy; }
 
@@ -67,6 +84,16 @@ public:
 
     // The sections built in this app (others are offered nowhere).
     static const std::set<DiskCleanupSection>& offeredSections();
+
+    // Moves the items to the Trash off the main thread; the moved ones leave
+    // the basket, the scan result and the explorer's sizes. Nothing happens
+    // while another move runs or for no items. `done` runs at the end.
+    void moveToTrash(std::vector<BasketItem> items, std::function<void()> done = {});
+    const std::optional<CleanupReport>& doneReport() const { return m_doneReport; }
+    void clearDoneReport();
+    // Adds a scan category's items to the basket; how many went in.
+    int addCategory(ScanCategoryID id);
+    void revealInFileViewer(const QUrl& url);
 
     void refreshFullDiskAccess();
     void openFullDiskAccessSettings();
@@ -88,6 +115,10 @@ private:
     std::unique_ptr<ScanEngine> m_engine;
     std::unique_ptr<ExploreModel> m_explorer;
     std::unique_ptr<ScanLog> m_scanLog;
+    std::unique_ptr<CleanupBasket> m_basket;
+    std::shared_ptr<TrashService> m_trashService;
+    std::optional<CleanupReport> m_doneReport;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_hasFullDiskAccess = false;
     VolumeInfo m_volume;
     bool m_isWorking = false;

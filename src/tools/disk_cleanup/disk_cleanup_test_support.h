@@ -8,6 +8,7 @@
 #include "kit/testing/test_environment.h"
 #include "platform/core/user_defaults.h"
 #include "platform/core/xdg_places.h"
+#include "platform/files/trash.h"
 #include "platform/system/folder_access.h"
 #include "platform/system/volumes.h"
 #include "tools/disk_cleanup/disk_cleanup_store.h"
@@ -27,6 +28,8 @@ struct StoreRig {
     MemoryUserDefaults defaults;
     std::shared_ptr<ManualRunner> runner = std::make_shared<ManualRunner>();
     std::vector<QUrl> opened;
+    std::vector<QUrl> revealed;
+    std::unique_ptr<Trash> trash;
     std::unique_ptr<DiskCleanupStore> store;
 
     explicit StoreRig(bool granted) {
@@ -52,6 +55,9 @@ struct StoreRig {
         e.policy = std::make_shared<SafetyPolicy>(SafetyPolicy::Options::forHome(home));
         e.openURL = [this](const QUrl& url) { opened.push_back(url); };
         e.runner = runner;
+        trash = std::make_unique<Trash>(home + "/.local/share/Trash");
+        e.trash = trash.get();
+        e.reveal = [this](const std::vector<QUrl>& urls) { revealed.insert(revealed.end(), urls.begin(), urls.end()); };
         store = std::make_unique<DiskCleanupStore>(std::move(e));
     }
     // Runs background work and what it hands back until nothing is left.
