@@ -1,5 +1,6 @@
 #include "tools/disk_cleanup/disk_cleanup.h"
 
+#include "kit/base/main_loop.h"
 #include "kit/services/files/app_folders.h"
 #include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
@@ -59,6 +60,11 @@ std::unique_ptr<QObject> joinDiskCleanup(ToolSeam& seam) {
     };
     seam.provide(ToolID::diskCleanup, basket);
     seam.provide(ToolID::diskCleanup, DiskScanSource{[s] { return s->engine().isScanning(); }, [s] { s->rescan(); }});
+    // Due cleanups are emptied once, when start-up is over.
+    QPointer<DiskCleanupStore> weak(s);
+    ctx.loop->post([weak] {
+        if (weak) weak->autoEmptyIfDue();
+    });
     return store;
 }
 

@@ -12,7 +12,9 @@
 #include "tools/disk_cleanup/basket/cleanup_basket.h"
 #include "tools/disk_cleanup/basket/trash_service.h"
 #include "tools/disk_cleanup/explore/explore_model.h"
+#include "tools/disk_cleanup/history/history_store.h"
 #include "tools/disk_cleanup/history/scan_log.h"
+#include "kit/base/clock.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 
 #include <QPointer>
@@ -41,6 +43,8 @@ DiskCleanupStore::DiskCleanupStore(Environment environment, QObject* parent) : Q
     m_explorer = std::make_unique<ExploreModel>(*m_env.loop, *m_env.runner, home, m_explainer, std::move(services));
     m_scanLog = std::make_unique<ScanLog>(ScanLog::defaultFilePath(m_env.applicationSupport));
     m_basket = std::make_unique<CleanupBasket>(m_env.policy);
+    m_history = std::make_unique<HistoryStore>(HistoryStore::defaultFilePath(m_env.applicationSupport));
+    connect(m_history.get(), &HistoryStore::changed, this, &DiskCleanupStore::changed);
     if (m_env.trash) {
         const QStringList volatileFolders{places->resolveMacPath(QStringLiteral("~/Library/Caches")),
                                           places->resolveMacPath(QStringLiteral("~/Library/Logs"))};
@@ -139,6 +143,11 @@ void DiskCleanupStore::moveToTrash(std::vector<BasketItem> items, std::function<
                 m_engine->forget(movedURLs);
                 forget(movedPaths);
                 m_volume = currentVolume();
+                if (!outcome.moved.empty()) {
+                    HistoryEntry entry = HistoryEntry::fromMoved(outcome.moved, m_env.loop->clock().now());
+                    report.entryID = entry.id;
+                    m_history->add(std::move(entry));
+                }
                 report.moved = int(outcome.moved.size());
                 report.failures = std::move(outcome.failures);
                 m_doneReport = std::move(report);
@@ -154,6 +163,99 @@ void DiskCleanupStore::clearDoneReport() {
     if (!m_doneReport) return;
     m_doneReport.reset();
     Q_EMIT changed();
+}
+
+void DiskCleanupStore::undo(const QUuid& entryID, FailuresDone done) {
+    const auto entry = m_history->entry(entryID);
+    if (m_isWorking || !entry || entry->state != HistoryEntry::State::inTrash || !m_trashService) {
+        if (done) done({});
+        return;
+    }
+    m_isWorking = true;
+    Q_EMIT changed();
+    std::weak_ptr<bool> alive = m_alive;
+    MainLoop* loop = m_env.loop;
+    std::shared_ptr<TrashService> service = m_trashService;
+    m_env.runner->run(
+        [=, this, entry = *entry] {
+            TrashService::RestoreOutcome outcome = service->restore(entry.items);
+            loop->post([=, this, outcome = std::move(outcome)] {
+                if (alive.expired()) return;
+                HistoryEntry updated = entry;
+                updated.items = outcome.remaining;
+                if (outcome.remaining.empty()) updated.state = HistoryEntry::State::undone;
+                m_history->update(updated);
+                if (m_engine->result()) rescan();
+                QSet<QString> paths;
+                for (const TrashedItem& item : entry.items) paths.insert(item.originalURL.toLocalFile());
+                forget(paths);
+                m_volume = currentVolume();
+                m_isWorking = false;
+                Q_EMIT changed();
+                if (done) done(outcome.failures);
+            });
+        },
+        WorkPriority::userInitiated);
+}
+
+void DiskCleanupStore::emptyFromTrash(const QUuid& entryID, FailuresDone done) {
+    const auto entry = m_history->entry(entryID);
+    if (m_isWorking || !entry || entry->state != HistoryEntry::State::inTrash || !m_trashService) {
+        if (done) done({});
+        return;
+    }
+    m_isWorking = true;
+    Q_EMIT changed();
+    std::weak_ptr<bool> alive = m_alive;
+    MainLoop* loop = m_env.loop;
+    std::shared_ptr<TrashService> service = m_trashService;
+    m_env.runner->run(
+        [=, this, entry = *entry] {
+            TrashService::RestoreOutcome outcome = service->emptyFromTrash(entry.items);
+            loop->post([=, this, outcome = std::move(outcome)] {
+                if (alive.expired()) return;
+                auto listed = [](const std::vector<TrashedItem>& list, const TrashedItem& item) {
+                    return std::find(list.begin(), list.end(), item) != list.end();
+                };
+                std::int64_t freed = 0;
+                for (const TrashedItem& item : entry.items)
+                    if (!listed(outcome.remaining, item) && !listed(outcome.gone, item)) freed += item.bytes;
+                HistoryEntry updated = entry;
+                updated.freedBytes = updated.freedBytes.value_or(0) + freed;
+                updated.items = outcome.remaining;
+                if (outcome.remaining.empty()) updated.state = HistoryEntry::State::emptied;
+                m_history->update(updated);
+                m_engine->reduceTrash(freed);
+                m_volume = currentVolume();
+                m_isWorking = false;
+                Q_EMIT changed();
+                if (done) done(outcome.failures);
+            });
+        },
+        WorkPriority::userInitiated);
+}
+
+void DiskCleanupStore::autoEmptyIfDue() {
+    if (!m_env.defaults || !m_env.defaults->boolValue(QString::fromLatin1(kAutoEmptyKey), false)) return;
+    const QDateTime cutoff = m_env.loop->clock().now().addSecs(-604800);
+    auto due = std::make_shared<std::vector<QUuid>>();
+    for (const HistoryEntry& e : m_history->entries())
+        if (e.state == HistoryEntry::State::inTrash && e.date < cutoff) due->push_back(e.id);
+    // One after the other: each starts when the one before has finished.
+    auto next = std::make_shared<std::function<void()>>();
+    QPointer<DiskCleanupStore> self(this);
+    *next = [self, due, next] {
+        if (!self || due->empty()) {
+            *next = nullptr;
+            return;
+        }
+        const QUuid id = due->front();
+        due->erase(due->begin());
+        self->emptyFromTrash(id, [next](std::vector<TrashFailure>) {
+            if (*next) (*next)();
+        });
+    };
+    (*next)();
 }
 
 int DiskCleanupStore::addCategory(ScanCategoryID id) {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ class ExploreModel;
 class FolderAccess;
 class FolderExplainer;
 class FullDiskAccessProbe;
+class HistoryStore;
 class MainLoop;
 class Places;
 class SafetyPolicy;
@@ -59,6 +61,7 @@ public:
 
     // The outcome of one move to the Trash, for the page to show.
     struct CleanupReport {
+        std::optional<QUuid> entryID;
         int moved = 0;
         std::int64_t movedBytes = 0;
         std::vector<TrashFailure> failures; // sorted by path
@@ -73,6 +76,7 @@ public:
     ExploreModel& explorer() { return *m_explorer; }
     ScanLog& scanLog() { return *m_scanLog; }
     CleanupBasket& basket() { return *m_basket; }
+    HistoryStore& history() { return *m_history; }
     const FolderExplainer& explainer() const { return *m_explainer; }
     const SafetyPolicy& policy() const { return *m_env.policy; }
 
@@ -91,6 +95,15 @@ public:
     void moveToTrash(std::vector<BasketItem> items, std::function<void()> done = {});
     const std::optional<CleanupReport>& doneReport() const { return m_doneReport; }
     void clearDoneReport();
+    using FailuresDone = std::function<void(std::vector<TrashFailure>)>;
+    // Puts a history entry's items back where they were.
+    void undo(const QUuid& entryID, FailuresDone done = {});
+    // Deletes a history entry's items from the Trash for good.
+    void emptyFromTrash(const QUuid& entryID, FailuresDone done = {});
+    // With "autoEmptyCleanedFilesAfter7Days" on, empties the entries moved
+    // more than seven days ago, one after the other.
+    void autoEmptyIfDue();
+    static constexpr const char* kAutoEmptyKey = "autoEmptyCleanedFilesAfter7Days";
     // Adds a scan category's items to the basket; how many went in.
     int addCategory(ScanCategoryID id);
     void revealInFileViewer(const QUrl& url);
@@ -116,6 +129,7 @@ private:
     std::unique_ptr<ExploreModel> m_explorer;
     std::unique_ptr<ScanLog> m_scanLog;
     std::unique_ptr<CleanupBasket> m_basket;
+    std::unique_ptr<HistoryStore> m_history;
     std::shared_ptr<TrashService> m_trashService;
     std::optional<CleanupReport> m_doneReport;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

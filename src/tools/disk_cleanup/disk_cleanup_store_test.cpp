@@ -4,6 +4,7 @@
 #include "tools/disk_cleanup/basket/cleanup_basket.h"
 #include "tools/disk_cleanup/basket/trash_service.h"
 #include "tools/disk_cleanup/explore/explore_model.h"
+#include "tools/disk_cleanup/history/history_store.h"
 #include "tools/disk_cleanup/history/scan_log.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 
@@ -107,6 +108,76 @@ TEST(DiskCleanupStore, AMoveTakesTheMovedOutOfBasketResultAndSizesAndReportsTheR
 
     rig.store->revealInFileViewer(QUrl::fromLocalFile(rig.home + "/Music"));
     EXPECT_EQ(rig.revealed.size(), 1u);
+}
+
+// Moves files to the real temporary Trash through the store; the entry's id.
+QUuid moveFiles(StoreRig& rig, const QStringList& names) {
+    std::vector<BasketItem> items;
+    for (const QString& name : names) {
+        testing::writeFile(rig.home + "/" + name, 2000);
+        BasketItem b;
+        b.url = QUrl::fromLocalFile(rig.home + "/" + name);
+        b.bytes = 2000;
+        b.source = QStringLiteral("explore");
+        b.group = QStringLiteral("File");
+        EXPECT_TRUE(rig.store->basket().add(b));
+    }
+    rig.store->moveToTrash(rig.store->basket().items());
+    rig.settle();
+    return *rig.store->doneReport()->entryID;
+}
+
+TEST(DiskCleanupStore, UndoIntoATakenPlaceKeepsThatItemInTheTrash) {
+    StoreRig rig(true);
+    const QUuid id = moveFiles(rig, {"a.txt", "b.txt"});
+    testing::writeFile(rig.home + "/b.txt", 10); // something new where b.txt was
+    std::vector<TrashFailure> failures;
+    rig.store->undo(id, [&](std::vector<TrashFailure> f) { failures = std::move(f); });
+    rig.settle();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].message, QStringLiteral("Something new already exists at the original location, so it's still in the Trash."));
+    const HistoryEntry entry = *rig.store->history().entry(id);
+    EXPECT_EQ(entry.state, HistoryEntry::State::inTrash);
+    ASSERT_EQ(entry.items.size(), 1u);
+    EXPECT_EQ(entry.items[0].originalURL.fileName(), QStringLiteral("b.txt"));
+    EXPECT_TRUE(QFileInfo::exists(rig.home + "/a.txt"));
+}
+
+TEST(DiskCleanupStore, EmptyingWithAGoneItemFreesOnlyWhatItRemoved) {
+    StoreRig rig(true);
+    const QUuid id = moveFiles(rig, {"c.txt", "d.txt"});
+    const HistoryEntry before = *rig.store->history().entry(id);
+    QFile::remove(before.items[0].trashedURL.toLocalFile()); // the user emptied that one already
+    std::vector<TrashFailure> failures{TrashFailure{}};
+    rig.store->emptyFromTrash(id, [&](std::vector<TrashFailure> f) { failures = std::move(f); });
+    rig.settle();
+    EXPECT_TRUE(failures.empty());
+    const HistoryEntry after = *rig.store->history().entry(id);
+    EXPECT_EQ(after.state, HistoryEntry::State::emptied);
+    EXPECT_EQ(after.freedBytes, before.items[1].bytes);
+    EXPECT_FALSE(QFileInfo::exists(before.items[1].trashedURL.toLocalFile()));
+}
+
+TEST(DiskCleanupStore, AutoEmptyTakesEntriesOlderThanSevenDaysOnly) {
+    struct Case {
+        const char* name;
+        qint64 age; // seconds
+        bool setting;
+        HistoryEntry::State state;
+    } cases[] = {
+        {"7 d + 1 s", 604801, true, HistoryEntry::State::emptied},
+        {"6 d 23 h", 604800 - 3600, true, HistoryEntry::State::inTrash},
+        {"setting off", 604801 * 2, false, HistoryEntry::State::inTrash},
+    };
+    for (const Case& c : cases) {
+        StoreRig rig(true);
+        const QUuid id = moveFiles(rig, {"old.txt"});
+        rig.loop.virtualClock().advance(double(c.age));
+        rig.defaults.setValue(QString::fromLatin1(DiskCleanupStore::kAutoEmptyKey), c.setting);
+        rig.store->autoEmptyIfDue();
+        rig.settle();
+        EXPECT_EQ(rig.store->history().entry(id)->state, c.state) << c.name;
+    }
 }
 
 } // namespace
