@@ -7,6 +7,7 @@
 #include "tools/disk_cleanup/basket/trash_service.h"
 #include "tools/disk_cleanup/disk_cleanup_store.h"
 #include "tools/disk_cleanup/explore/explore_map.h"
+#include "tools/disk_cleanup/explore_views.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 #include "tools/disk_cleanup/views/disk_chrome.h"
 #include "tools/disk_cleanup/views/full_disk_access_views.h"
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -196,14 +199,20 @@ public:
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(10);
         auto* toolbar = new QHBoxLayout;
+        toolbar->setSpacing(12);
         m_search = new QLineEdit;
         m_search->setObjectName(QStringLiteral("explore.search"));
-        m_search->setPlaceholderText(QStringLiteral("Search"));
+        m_search->setPlaceholderText(QStringLiteral("Search file names in your home folder, hidden files included"));
         m_search->setClearButtonEnabled(true);
-        connect(m_search, &QLineEdit::textChanged, this, [&model](const QString& text) { model.search(text); });
+        connect(m_search, &QLineEdit::textChanged, this, [this, &model](const QString& text) {
+            model.search(text);
+            refresh();
+        });
         toolbar->addWidget(m_search, 1);
         auto* rescan = new KitButton(QStringLiteral("Rescan"), ButtonStyle::standard);
         rescan->setSymbol(QStringLiteral("arrow.clockwise"));
+        rescan->setIconOnly(true);
+        rescan->setToolTip(QStringLiteral("Measure every folder again"));
         connect(rescan, &QAbstractButton::clicked, this, [&model] {
             model.setSizes({});
             model.refresh();
@@ -226,75 +235,62 @@ public:
         m_columns = new QWidget;
         m_columnsLayout = new QHBoxLayout(m_columns);
         m_columnsLayout->setContentsMargins(0, 0, 0, 0);
-        m_columnsLayout->setSpacing(1);
+        m_columnsLayout->setSpacing(0);
         m_columnsLayout->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(m_columns);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setMinimumHeight(360);
-        body->addWidget(scroll, 1);
+        m_strip = new QScrollArea;
+        m_strip->setObjectName(QStringLiteral("explore.strip"));
+        m_strip->setWidgetResizable(true);
+        m_strip->setWidget(m_columns);
+        m_strip->setFrameShape(QFrame::NoFrame);
+        m_strip->setMinimumHeight(360);
+        m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        body->addWidget(m_strip, 1);
+        m_results = new SearchResultsView(store);
+        m_results->hide();
+        body->addWidget(m_results, 1);
         v->addLayout(body, 1);
 
         onChanged(&model, this, [this] { refresh(); });
-        onChanged(&store, this, [this] { showDetail(); });
+        onChanged(&store, this, [this] { refresh(); });
         if (const auto& result = store.engine().result()) model.adopt(*result);
         if (model.columns().empty()) model.openColumn(model.root());
         refresh();
     }
 
 private:
-    QListWidget* makeList(const QString& name) {
-        auto* list = new QListWidget;
-        list->setObjectName(name);
-        list->setMinimumWidth(230);
-        list->setMaximumWidth(260);
-        list->setFrameShape(QFrame::NoFrame);
-        return list;
-    }
-
-    QString sizeText(const ExploreEntry& e) {
-        ExploreModel& model = m_store.explorer();
-        if (model.isUnreadable(e)) return QStringLiteral("—");
-        const auto bytes = model.bytes(e);
-        return bytes ? bytesText(*bytes) : QStringLiteral("…");
-    }
-
-    void fill(QListWidget* list, const std::vector<ExploreEntry>& entries, const std::optional<QString>& selection) {
-        const QSignalBlocker block(list);
-        list->clear();
-        for (const ExploreEntry& e : entries) {
-            auto* item = new QListWidgetItem(e.name + QStringLiteral("   ") + sizeText(e) + (e.isFolder() && !e.isPackage ? QStringLiteral("  ›") : QString()));
-            item->setData(Qt::UserRole, e.id);
-            if (m_store.explainer().isDeveloperPath(e.id)) item->setForeground(QColor(125, 76, 219));
-            list->addItem(item);
-            if (selection == e.id) item->setSelected(true);
-        }
-    }
-
     void refresh() {
         ExploreModel& model = m_store.explorer();
-        clearLayout(m_columnsLayout, 1);
-        if (!model.currentQuery().isEmpty()) {
-            auto* list = makeList(QStringLiteral("explore.results"));
-            list->setMaximumWidth(QWIDGETSIZE_MAX);
-            fill(list, model.searchResults(), model.selectedEntry() ? std::optional(model.selectedEntry()->id) : std::nullopt);
-            connect(list, &QListWidget::itemClicked, this, [&model](QListWidgetItem* item) {
-                model.selectSearchResult(item->data(Qt::UserRole).toString());
-            });
-            m_columnsLayout->insertWidget(0, list, 1);
+        const QString query = m_search->text();
+        const bool searching = !query.trimmed().isEmpty();
+        m_results->setVisible(searching);
+        m_strip->setVisible(!searching);
+        if (searching) {
+            m_results->refresh(query);
         } else {
-            int index = 0;
-            for (const ExploreModel::Column& c : model.columns()) {
-                auto* list = makeList(QStringLiteral("explore.column%1").arg(index));
-                if (c.isUnreadable) list->addItem(QStringLiteral("Can't read this folder"));
-                fill(list, c.entries, c.selection);
-                const QUuid id = c.id;
-                connect(list, &QListWidget::itemClicked, this, [&model, id](QListWidgetItem* item) {
-                    const QVariant entry = item->data(Qt::UserRole);
-                    if (entry.isValid()) model.select(entry.toString(), id);
+            const int count = int(model.columns().size());
+            const bool grew = count != int(m_columnViews.size());
+            // Columns are kept while their place holds the same folder; the rest are made anew.
+            while (int(m_columnViews.size()) > count) {
+                QWidget* view = m_columnViews.back();
+                m_columnViews.pop_back();
+                view->hide();
+                view->setParent(nullptr);
+                view->deleteLater();
+            }
+            for (int i = 0; i < count; ++i) {
+                if (i < int(m_columnViews.size())) {
+                    m_columnViews[std::size_t(i)]->refresh();
+                    continue;
+                }
+                auto* view = new ExploreColumnView(m_store, i);
+                m_columnsLayout->insertWidget(i, view);
+                m_columnViews.push_back(view);
+            }
+            if (grew && count > 0) {
+                QPointer<QScrollArea> strip = m_strip;
+                QTimer::singleShot(0, this, [strip] {
+                    if (strip) strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
                 });
-                m_columnsLayout->insertWidget(index++, list);
             }
         }
         showDetail();
@@ -417,6 +413,9 @@ private:
     QWidget* m_detail;
     QWidget* m_columns;
     QHBoxLayout* m_columnsLayout;
+    QScrollArea* m_strip;
+    SearchResultsView* m_results;
+    std::vector<ExploreColumnView*> m_columnViews;
 };
 
 // The basket along the bottom of the page: how much it holds and the move.

@@ -4,9 +4,11 @@
 #include "tools/disk_cleanup/disk_cleanup_test_support.h"
 #include "tools/disk_cleanup/basket/cleanup_basket.h"
 #include "tools/disk_cleanup/explore/explore_model.h"
+#include "tools/disk_cleanup/explore_views.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 #include "tools/disk_cleanup/views/disk_chrome.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -96,7 +98,10 @@ TEST(DiskCleanupPage, ExploreShowsColumnsTheMapAndTheSelectedItem) {
     rig.settle();
     QApplication::processEvents();
     EXPECT_EQ(model.columns().size(), 3u);
-    EXPECT_NE(page.findChild<QListWidget*>(QStringLiteral("explore.column2")), nullptr);
+    auto* third = page.findChild<ExploreColumnView*>(QStringLiteral("explore.column2"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->list()->count(), 2);
+    EXPECT_EQ(third->list()->item(0)->text(), QStringLiteral("node_modules"));
     page.resize(1000, 640);
     testing::saveScreenshot(&page, testing::nextScreenshotName());
 }
@@ -151,6 +156,40 @@ TEST(DiskCleanupPage, TheDetailPaneMeasuringUnreadableKeptAndInTheBasket) {
     testing::findButton(&page, QStringLiteral("Show in Finder"))->click();
     EXPECT_EQ(rig.revealed, std::vector<QUrl>{QUrl::fromLocalFile(rig.home + "/Projects")});
     testing::saveScreenshot(&page, testing::nextScreenshotName());
+}
+
+TEST(DiskCleanupPage, SearchShowsTheFirst300MatchesWithTheNote) {
+    StoreRig rig(true);
+    for (int i = 0; i < 320; ++i) testing::writeFile(rig.home + QStringLiteral("/Reports/q%1/report-%2.txt").arg(i / 40).arg(i), 10);
+    DiskCleanupPage page(*rig.store, SidebarItem::diskCleanup(DiskCleanupSection::explore), nullptr);
+    page.resize(1000, 640);
+    testing::showAt(&page, 1000);
+    rig.settle();
+    auto* field = page.findChild<QLineEdit*>(QStringLiteral("explore.search"));
+    field->setText(QStringLiteral("REPORT-"));
+    QApplication::processEvents();
+    auto* results = page.findChild<SearchResultsView*>();
+    ASSERT_TRUE(results && results->isVisibleTo(&page));
+    rig.loop.advance(0.3);
+    rig.settle();
+    QApplication::processEvents();
+    EXPECT_EQ(results->list()->count(), 300);
+    EXPECT_TRUE(page.findChild<QLabel*>()->isVisible());
+    bool noteShown = false;
+    for (QLabel* label : results->findChildren<QLabel*>())
+        noteShown = noteShown || (label->isVisibleTo(results) && label->text() == QStringLiteral("Showing the first 300 matches. Type more to narrow it down."));
+    EXPECT_TRUE(noteShown);
+    results->list()->item(3)->setSelected(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(rig.store->explorer().selectedEntry());
+    page.resize(1000, 640);
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+    // Show in Browser leaves the search and opens the columns down to the item.
+    testing::findButton(&page, QStringLiteral("Show in Browser"))->click();
+    rig.settle();
+    QApplication::processEvents();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(rig.store->explorer().columns().size(), 3u);
 }
 
 } // namespace
