@@ -107,9 +107,11 @@ void ExploreModel::startLoad(const QUuid& id) {
     const QString folder = m_columns[std::size_t(*index)].url.toLocalFile();
     std::weak_ptr<bool> alive = m_alive;
     MainLoop* loop = &m_loop;
+    const WalkLimits walkLimits = limits();
     m_runner.run(
-        [folder, token, alive, loop, id, this] {
-            auto list = ExploreEntry::list(folder);
+        [folder, token, alive, loop, id, walkLimits, this] {
+            // A folder the app is refused lists as unreadable.
+            auto list = walkLimits.refused && walkLimits.refused->covers(folder) ? std::nullopt : ExploreEntry::list(folder);
             if (list) sortByName(*list);
             std::optional<std::uint64_t> device;
             if (const auto values = readValues(folder)) device = values->device;

@@ -60,6 +60,12 @@ TEST(ExploreModel, AColumnListsByNameThenMeasuresAndOrdersBySize) {
     const ExploreEntry locked = c.entries.back();
     EXPECT_TRUE(rig.model->isUnreadable(locked));
     EXPECT_FALSE(rig.model->bytes(locked));
+    // Opened, the refused folder is an unreadable column.
+    rig.model->select(locked.id, c.id);
+    rig.loop.runPending();
+    ASSERT_EQ(rig.model->columns().size(), 2u);
+    EXPECT_TRUE(rig.column(1).isUnreadable);
+    EXPECT_TRUE(rig.column(1).entries.empty());
 }
 
 TEST(ExploreModel, SizesArriveInBatchesAtMostEveryFifteenHundredthsOfASecond) {
