@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +27,8 @@ Output runCommand(const QStringList& args) {
 } // namespace
 
 TEST(AppAutomation, StatusCatalogueAndConsentFromTheRunningApp) {
+    // The folder Full Disk Access guards, there before the app reads the access.
+    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME") + "/VantrelSimMac/home/Library/Mail");
     AppRun app;
     ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
 
@@ -35,6 +38,14 @@ TEST(AppAutomation, StatusCatalogueAndConsentFromTheRunningApp) {
     const QJsonArray tools = QJsonDocument::fromJson(status.out).object().value("tools").toArray();
     EXPECT_FALSE(tools.isEmpty()) << status.out.toStdString();
     for (const auto& tool : tools) EXPECT_NE(tool.toObject().value("id").toString(), "widgetDock");
+    // Disk Cleanup is listed, waiting for the access the default scenario withholds.
+    bool diskCleanup = false;
+    for (const auto& tool : tools) {
+        if (tool.toObject().value("id").toString() != "diskCleanup") continue;
+        diskCleanup = true;
+        EXPECT_EQ(tool.toObject().value("status").toString(), QStringLiteral("Needs Full Disk Access"));
+    }
+    EXPECT_TRUE(diskCleanup) << status.out.toStdString();
 
     const Output actions = runCommand({"actions", "--json"});
     EXPECT_EQ(actions.status, 0);

@@ -5,6 +5,7 @@
 #include "tools/cursor_spotlight/cursor_spotlight.h"
 #include "tools/middle_click/middle_click.h"
 #include "tools/clipboard_history/clipboard_history.h"
+#include "tools/disk_cleanup/disk_cleanup.h"
 
 // Each tool's public header, one line each, in creation order.
 
@@ -18,6 +19,7 @@ const std::vector<ToolJoin>& toolList() {
         &joinCursorSpotlight,
         &joinMiddleClick,
         &joinClipboardHistory,
+        &joinDiskCleanup,
     };
     return list;
 }

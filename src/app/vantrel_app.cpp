@@ -301,6 +301,10 @@ void VantrelApp::syncToolSurfaces() {
     take(sources.aiSessions);
     take(sources.audio);
     take(sources.battery);
+
+    const DiskScanSource* scan = m_seam->find<DiskScanSource>();
+    m_menuBarSources.isScanning = scan ? scan->isScanning : std::function<bool()>();
+    m_menuBarSources.forceScan = scan ? scan->forceScan : std::function<void()>();
 }
 
 void VantrelApp::createShell() {
@@ -332,9 +336,18 @@ void VantrelApp::createShell() {
     env.toast = m_toast.get();
     env.tabMemory = m_tabMemory.get();
     env.toolPage = [seam = m_seam.get()](const SidebarItem& item) -> QWidget* {
-        if (!item.toolID()) return nullptr;
-        ToolSeam::PageFactory page = seam->page(*item.toolID());
+        const std::optional<ToolID> tool = item.kind() == SidebarItem::Kind::diskCleanup ? ToolID::diskCleanup : item.toolID();
+        if (!tool) return nullptr;
+        if (ToolSeam::ItemPageFactory itemPage = seam->itemPage(*tool)) return itemPage(item);
+        if (item.kind() == SidebarItem::Kind::diskCleanup) return nullptr;
+        ToolSeam::PageFactory page = seam->page(*tool);
         return page ? page() : nullptr;
+    };
+    env.updateToolPage = [seam = m_seam.get()](QWidget* page, const SidebarItem& item) {
+        const std::optional<ToolID> tool = item.kind() == SidebarItem::Kind::diskCleanup ? ToolID::diskCleanup : item.toolID();
+        if (!tool) return false;
+        ToolSeam::PageUpdate update = seam->pageUpdate(*tool);
+        return update && update(page, item);
     };
     if (LoginItemService* service = platform.loginItems) {
         env.login.status = [service] { return service->isRegistered() ? LoginItemStatus::enabled : LoginItemStatus::notRegistered; };

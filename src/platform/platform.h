@@ -50,6 +50,8 @@ struct Platform {
     class MultitouchFramework* multitouch = nullptr;
     class PreferenceDomains* preferenceDomains = nullptr;
     class Pasteboard* pasteboard = nullptr;
+    class Volumes* volumes = nullptr;
+    class Trash* trash = nullptr;
 };
 
 } // namespace vantrel

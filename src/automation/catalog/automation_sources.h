@@ -44,13 +44,7 @@ struct CommandSource {
     bool isSet() const { return bool(commands); }
 };
 
-struct CleanupBasketSource {
-    std::function<std::vector<BasketItem>()> items;
-    // Moves the items to the Trash (recording a History entry), takes the
-    // moved ones out of the basket and then calls `done`.
-    std::function<void(const std::vector<BasketItem>& items, std::function<void()> done)> moveToTrash;
-    bool isSet() const { return items && moveToTrash; }
-};
+// CleanupBasketSource is Disk Cleanup's own type (tools/disk_cleanup/disk_cleanup.h).
 
 struct AIUsageSource {
     // The agent's latest reading; none without one.

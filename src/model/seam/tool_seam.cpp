@@ -26,6 +26,12 @@ void ToolSeam::setPage(ToolID tool, PageFactory page) {
     Q_EMIT changed();
 }
 
+void ToolSeam::setItemPage(ToolID tool, ItemPageFactory page, PageUpdate update) {
+    m_tools[tool].itemPage = std::move(page);
+    m_tools[tool].pageUpdate = std::move(update);
+    Q_EMIT changed();
+}
+
 void ToolSeam::setMenuItems(ToolID tool, MenuItems items) {
     m_tools[tool].menuItems = std::move(items);
     Q_EMIT changed();
@@ -54,6 +60,16 @@ std::vector<ToolID> ToolSeam::joinedTools() const {
 ToolSeam::PageFactory ToolSeam::page(ToolID tool) const {
     auto it = m_tools.find(tool);
     return it == m_tools.end() ? PageFactory() : it->second.page;
+}
+
+ToolSeam::ItemPageFactory ToolSeam::itemPage(ToolID tool) const {
+    auto it = m_tools.find(tool);
+    return it == m_tools.end() ? ItemPageFactory() : it->second.itemPage;
+}
+
+ToolSeam::PageUpdate ToolSeam::pageUpdate(ToolID tool) const {
+    auto it = m_tools.find(tool);
+    return it == m_tools.end() ? PageUpdate() : it->second.pageUpdate;
 }
 
 std::vector<MenuEntry> ToolSeam::menuItems(ToolID tool) const {

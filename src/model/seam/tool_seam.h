@@ -35,6 +35,7 @@ class PermissionCenter;
 class ScreenReservationRegistry;
 class ShortcutRegistry;
 class ShortcutStores;
+class SidebarItem;
 class ToolDirectory;
 class TrackpadMonitor;
 class VantrelNotifier;
@@ -70,6 +71,10 @@ public:
     using PageFactory = std::function<QWidget*()>;
     using MenuItems = std::function<std::vector<MenuEntry>()>;
     using LinkHandler = std::function<void(const QString& link)>;
+    // A page made for a sidebar item (a tool with sections of its own), and
+    // the way a page kept in place takes another item (false: make it anew).
+    using ItemPageFactory = std::function<QWidget*(const SidebarItem& item)>;
+    using PageUpdate = std::function<bool(QWidget* page, const SidebarItem& item)>;
 
     ToolSeam(ToolContext context, ToolDirectory& directory, QObject* parent = nullptr);
     ~ToolSeam() override;
@@ -80,6 +85,7 @@ public:
     // through its changed() signal; its destruction makes the tool leave.
     void join(ToolID tool, ToolHooks hooks, QObject* store);
     void setPage(ToolID tool, PageFactory page);
+    void setItemPage(ToolID tool, ItemPageFactory page, PageUpdate update = {});
     // The tool's own items of the menu-bar menu.
     void setMenuItems(ToolID tool, MenuItems items);
     // A vantrel:// host the tool answers beside its tool links.
@@ -99,6 +105,8 @@ public:
     std::vector<ToolID> joinedTools() const;
     // None for a tool without a page of its own.
     PageFactory page(ToolID tool) const;
+    ItemPageFactory itemPage(ToolID tool) const;
+    PageUpdate pageUpdate(ToolID tool) const;
     // Empty for a tool without menu items.
     std::vector<MenuEntry> menuItems(ToolID tool) const;
     std::map<QString, LinkHandler> linkHosts() const;
@@ -120,6 +128,8 @@ private:
         QPointer<QObject> store;
         QMetaObject::Connection destroyed;
         PageFactory page;
+        ItemPageFactory itemPage;
+        PageUpdate pageUpdate;
         MenuItems menuItems;
         std::map<QString, LinkHandler> linkHosts;
         std::map<std::type_index, std::any> sources;

@@ -43,6 +43,8 @@
 #include "platform/system/folder_access.h"
 #include "platform/system/login_item_service.h"
 #include "platform/system/sim_workspace_notices.h"
+#include "platform/system/volumes.h"
+#include "platform/files/trash.h"
 #include "platform/windows/sim_windows.h"
 #include "platform/x11/desktop/x11_desktop.h"
 
@@ -52,6 +54,7 @@
 #include <mutex>
 #include "kit/base/json.h"
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <nlohmann/json.hpp>
 
 namespace vantrel {
@@ -124,6 +127,8 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimUpdateFramework> updates;
     std::unique_ptr<XdgAutostartLoginItems> loginItems;
     std::unique_ptr<SimFolderAccess> folderAccess;
+    std::unique_ptr<Volumes> volumes;
+    std::unique_ptr<Trash> trash;
     std::unique_ptr<SimCodeSignatures> codeSignatures;
     std::unique_ptr<ResponsibleProcess> responsible;
     std::unique_ptr<SystemProfile> systemProfile;
@@ -433,6 +438,18 @@ void HostPlatform::installSystem() {
            p.workspace ? simulatedFor(m_backend)
                        : QStringLiteral("X11 (compositor selection, GNOME's enable-animations through gsettings, "
                                         "_NET_CURRENT_DESKTOP)"));
+    if (m_backend == Backend::desktop) {
+        p.volumes = std::make_unique<DesktopVolumes>();
+        report(QStringLiteral("volumes"), QStringLiteral("statvfs, file system labels"));
+    } else {
+        p.volumes = std::make_unique<SimVolumes>(p.mac->section("volumes"));
+        report(QStringLiteral("volumes"), QStringLiteral("statvfs, simulated Mac's volume name"));
+    }
+    m_platform.volumes = p.volumes.get();
+    // The freedesktop Trash is real on both backends (the simulated Mac's home is a real folder).
+    p.trash = std::make_unique<Trash>(QFileInfo(p.places->path(Place::trash)).path());
+    m_platform.trash = p.trash.get();
+    report(QStringLiteral("trash"), QStringLiteral("freedesktop Trash at %1").arg(p.trash->homeTrash()));
 }
 
 void HostPlatform::installProcesses() {

@@ -20,6 +20,9 @@ class FolderAccess {
 public:
     virtual ~FolderAccess() = default;
     virtual FolderListing listFolder(const QString& path) const = 0;
+    // Folders refused at the moment whatever the file permissions say (the
+    // walks leave them out without asking for each folder).
+    virtual QStringList refusedFolders() const { return {}; }
 };
 
 // The simulated Mac's Full Disk Access: whether the app was granted it and
@@ -43,6 +46,7 @@ public:
     explicit SimFolderAccess(FullDiskAccessState state, const Places* places = nullptr);
 
     FolderListing listFolder(const QString& path) const override;
+    QStringList refusedFolders() const override { return m_state.granted ? QStringList() : m_protected; }
 
     void setGranted(bool granted) { m_state.granted = granted; }
 

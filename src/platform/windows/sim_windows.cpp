@@ -574,6 +574,11 @@ bool SimWindows::openURL(const QUrl& url) {
     return true;
 }
 
+bool SimWindows::revealInFileViewer(const std::vector<QUrl>& items) {
+    m_revealedURLs.insert(m_revealedURLs.end(), items.begin(), items.end());
+    return !items.empty();
+}
+
 // ---- scripting
 
 void SimWindows::addApp(const AppSpec& setup) {

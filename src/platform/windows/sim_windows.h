@@ -109,6 +109,7 @@ public:
     int operatingSystemMajorVersion() const override { return m_osMajor; }
     QVariant windowManagerPreference(const QString& key) override { return m_wmPreferences.value(key); }
     bool openURL(const QUrl& url) override;
+    bool revealInFileViewer(const std::vector<QUrl>& items) override;
 
     // Workspace
     std::vector<WorkspaceApp> workspaceApps() const override;
@@ -172,6 +173,8 @@ public:
     // Seconds callers spent blocked in requests (the app's delay, cut at the timeout).
     double blockedSeconds() const { return m_blocked; }
     std::vector<QUrl> openedURLs() const { return m_openedURLs; }
+    // What "Show in Finder" asked to show, in order.
+    std::vector<QUrl> revealedURLs() const { return m_revealedURLs; }
 
 private:
     friend class SimAXObserver;
@@ -219,6 +222,7 @@ private:
     std::vector<QUrl> m_openedURLs;
     std::map<WorkspaceObserverId, std::function<void(AppLifecycleEvent, const WorkspaceApp&)>> m_appObservers;
     mutable std::recursive_mutex m_mutex; // accessibility reads from workers vs. changes
+    std::vector<QUrl> m_revealedURLs;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

@@ -63,6 +63,12 @@ public:
 
     // Opens a URL with the workspace (System Settings panes and the like).
     virtual bool openURL(const QUrl& url) = 0;
+    // Opens a file viewer with these items selected. Without a viewer that
+    // selects, the folder of the first item is opened.
+    virtual bool revealInFileViewer(const std::vector<QUrl>& items) {
+        if (items.empty()) return false;
+        return openURL(items.front().adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash));
+    }
     // Asks a running app to quit the ordinary way (it may ask to save); never
     // forced. False when no such app runs.
     virtual bool terminate(std::int32_t pid) = 0;

@@ -1,0 +1,1 @@
+vantrel_bench(bench_disk_scan vantrel_tools_disk_cleanup_scan vantrel_tools_disk_cleanup_explore vantrel_platform_core)

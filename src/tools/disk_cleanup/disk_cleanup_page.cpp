@@ -1,0 +1,559 @@
+#include "tools/disk_cleanup/disk_cleanup_page.h"
+
+#include "kit/services/files/format_bytes.h"
+#include "kit/ui/brand_colors.h"
+#include "kit/ui/widgets.h"
+#include "tools/disk_cleanup/basket/cleanup_basket.h"
+#include "tools/disk_cleanup/basket/trash_service.h"
+#include "tools/disk_cleanup/disk_cleanup_store.h"
+#include "tools/disk_cleanup/explore/explore_map.h"
+#include "tools/disk_cleanup/explore_views.h"
+#include "tools/disk_cleanup/scan/scan_engine.h"
+#include "tools/disk_cleanup/views/disk_chrome.h"
+#include "tools/disk_cleanup/views/full_disk_access_views.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QString bytesText(std::int64_t bytes) { return formatBytes(double(bytes), 1000); }
+
+// Takes every item out of a layout; widgets leave the screen at once and are
+// deleted once the event that got here is done.
+void clearLayout(QLayout* layout, int keep = 0) {
+    while (layout->count() > keep) {
+        QLayoutItem* item = layout->takeAt(0);
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
+}
+
+// A small capsule naming how safe something is to clear.
+class SafetyPill final : public QWidget {
+public:
+    explicit SafetyPill(Safety safety, QWidget* parent = nullptr) : QWidget(parent), m_safety(safety) {
+        setFont(textFont(TextStyle::caption2, QFont::DemiBold));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    static QString text(Safety safety) {
+        switch (safety) {
+        case Safety::safe: return QStringLiteral("Safe to clear");
+        case Safety::review: return QStringLiteral("Review first");
+        case Safety::keep: return QStringLiteral("Keep");
+        }
+        return {};
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text(m_safety)) + 14, fm.height() + 4};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme scheme = colorScheme(this);
+        QColor color = m_safety == Safety::safe     ? brand::success().resolve(scheme)
+                       : m_safety == Safety::review ? brand::warning().resolve(scheme)
+                                                    : toneColor(Tone::secondary, scheme);
+        QColor fill = color;
+        fill.setAlphaF(0.14f);
+        p.fillPath(roundedRectPath(QRectF(rect()), height() / 2.0), fill);
+        p.setPen(color);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text(m_safety));
+    }
+
+private:
+    Safety m_safety;
+};
+
+// The overview: the volume's storage bar, the scan and what it found.
+class OverviewSection final : public QWidget {
+public:
+    explicit OverviewSection(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
+        setObjectName(QStringLiteral("diskCleanup.overview"));
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(12);
+        onChanged(&store, this, [this] { rebuild(); });
+        rebuild();
+        // Shown: a scan unless one has finished already.
+        store.engine().scan(false);
+    }
+
+private:
+    void rebuild() {
+        clearLayout(m_layout);
+        const VolumeInfo& volume = m_store.volume();
+        const auto& result = m_store.engine().result();
+        const bool scanning = m_store.engine().isScanning();
+
+        auto* action = new KitButton(result ? QStringLiteral("Rescan") : QStringLiteral("Scan Disk"), ButtonStyle::standard);
+        action->setSymbol(QStringLiteral("arrow.clockwise"));
+        action->setEnabled(!scanning);
+        QObject::connect(action, &QAbstractButton::clicked, this, [this] { m_store.rescan(); });
+        m_layout->addWidget(new DiskHeading(QStringLiteral("Storage"), action));
+
+        auto* storage = new QWidget;
+        auto* v = new QVBoxLayout(storage);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(10);
+        const std::int64_t used = std::max<std::int64_t>(0, volume.total - volume.available);
+        v->addWidget(new DiskFigure(bytesText(used), QStringLiteral("used of ") + bytesText(volume.total) + QStringLiteral(" on ") + volume.name, 26));
+        const ColorScheme scheme = colorScheme(this);
+        const auto segments = storageSegments(volume.total, volume.available, result ? &*result : nullptr,
+                                              result ? result->trashBytes : 0, scheme);
+        auto* hover = new SegmentHover;
+        hover->setParent(storage);
+        v->addWidget(new SegmentBar(segments, 12, hover, nullptr, QStringLiteral("Storage")));
+        std::vector<BarSegment> legend;
+        for (const BarSegment& s : segments)
+            if (s.bytes > 0 || s.id == QLatin1String("free")) legend.push_back(s);
+        v->addWidget(new SegmentLegend(legend, true, hover, nullptr, {}));
+        if (scanning) {
+            auto* status = new TextLabel(QStringLiteral("Scanning…"), TextStyle::caption, Tone::secondary);
+            status->setObjectName(QStringLiteral("diskCleanup.scanning"));
+            v->addWidget(status);
+        } else if (result) {
+            const QString count = QLocale().toString(qlonglong(result->filesScanned));
+            v->addWidget(new TextLabel(result->filesScanned == 1 ? QStringLiteral("1 file scanned") : count + QStringLiteral(" files scanned"),
+                                       TextStyle::caption, Tone::secondary));
+        }
+        m_layout->addWidget(new DiskPanel(16, storage));
+
+        if (result) {
+            m_layout->addWidget(new DiskHeading(QStringLiteral("Cleanup")));
+            auto* list = new QWidget;
+            auto* rows = new QVBoxLayout(list);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(10);
+            for (const ScanCategory& c : result->categories) {
+                auto* row = new QWidget;
+                row->setObjectName(QStringLiteral("category.") + rawValue(c.id));
+                auto* h = new QHBoxLayout(row);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(10);
+                auto* symbol = new SymbolView(c.symbol, 16, row);
+                if (c.isDeveloper) symbol->setColor(DynamicColor::fixed(QColor(125, 76, 219)));
+                h->addWidget(symbol);
+                auto* words = new QVBoxLayout;
+                words->setSpacing(1);
+                auto* title = new TextLabel(c.title);
+                title->setTextStyle(TextStyle::body, QFont::Medium);
+                words->addWidget(title);
+                auto* detail = new TextLabel(c.detail, TextStyle::caption, Tone::secondary);
+                detail->setWraps(true);
+                words->addWidget(detail);
+                h->addLayout(words, 1);
+                h->addWidget(new SafetyPill(c.safety));
+                if (!c.items.empty()) {
+                    auto* add = new KitButton(QStringLiteral("Add to Basket"), ButtonStyle::standard);
+                    add->setSmall(true);
+                    add->setObjectName(QStringLiteral("add.") + rawValue(c.id));
+                    const ScanCategoryID id = c.id;
+                    QObject::connect(add, &QAbstractButton::clicked, this, [this, id] { m_store.addCategory(id); });
+                    h->addWidget(add);
+                }
+                auto* size = new TextLabel(c.items.empty() ? QStringLiteral("—") : bytesText(c.bytes()), TextStyle::callout);
+                size->setMinimumWidth(72);
+                size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                h->addWidget(size);
+                rows->addWidget(row);
+            }
+            m_layout->addWidget(new DiskPanel(16, list));
+        }
+        m_layout->addStretch(1);
+    }
+
+    DiskCleanupStore& m_store;
+    QVBoxLayout* m_layout;
+};
+
+// Explore: the storage map and the selected item's explanation beside the
+// column browser (or the search results while searching).
+class ExploreSection final : public QWidget {
+public:
+    explicit ExploreSection(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
+        setObjectName(QStringLiteral("diskCleanup.explore"));
+        ExploreModel& model = store.explorer();
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(10);
+        auto* toolbar = new QHBoxLayout;
+        toolbar->setSpacing(12);
+        m_search = new QLineEdit;
+        m_search->setObjectName(QStringLiteral("explore.search"));
+        m_search->setPlaceholderText(QStringLiteral("Search file names in your home folder, hidden files included"));
+        m_search->setClearButtonEnabled(true);
+        connect(m_search, &QLineEdit::textChanged, this, [this, &model](const QString& text) {
+            model.search(text);
+            refresh();
+        });
+        toolbar->addWidget(m_search, 1);
+        auto* rescan = new KitButton(QStringLiteral("Rescan"), ButtonStyle::standard);
+        rescan->setSymbol(QStringLiteral("arrow.clockwise"));
+        rescan->setIconOnly(true);
+        rescan->setToolTip(QStringLiteral("Measure every folder again"));
+        connect(rescan, &QAbstractButton::clicked, this, [&model] {
+            model.setSizes({});
+            model.refresh();
+        });
+        toolbar->addWidget(rescan);
+        v->addLayout(toolbar);
+
+        auto* body = new QHBoxLayout;
+        body->setSpacing(12);
+        auto* left = new QVBoxLayout;
+        auto* map = new ExploreMapView(model);
+        map->setFixedSize(280, 236);
+        left->addWidget(map);
+        m_detail = new QWidget;
+        m_detail->setObjectName(QStringLiteral("explore.detail"));
+        m_detail->setFixedWidth(280);
+        new QVBoxLayout(m_detail);
+        left->addWidget(m_detail, 1);
+        body->addLayout(left);
+        m_columns = new QWidget;
+        m_columnsLayout = new QHBoxLayout(m_columns);
+        m_columnsLayout->setContentsMargins(0, 0, 0, 0);
+        m_columnsLayout->setSpacing(0);
+        m_columnsLayout->addStretch(1);
+        m_strip = new QScrollArea;
+        m_strip->setObjectName(QStringLiteral("explore.strip"));
+        m_strip->setWidgetResizable(true);
+        m_strip->setWidget(m_columns);
+        m_strip->setFrameShape(QFrame::NoFrame);
+        m_strip->setMinimumHeight(360);
+        m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        body->addWidget(m_strip, 1);
+        m_results = new SearchResultsView(store);
+        m_results->hide();
+        body->addWidget(m_results, 1);
+        v->addLayout(body, 1);
+
+        onChanged(&model, this, [this] { refresh(); });
+        onChanged(&store, this, [this] { refresh(); });
+        if (const auto& result = store.engine().result()) model.adopt(*result);
+        if (model.columns().empty()) model.openColumn(model.root());
+        refresh();
+    }
+
+private:
+    void refresh() {
+        ExploreModel& model = m_store.explorer();
+        const QString query = m_search->text();
+        const bool searching = !query.trimmed().isEmpty();
+        m_results->setVisible(searching);
+        m_strip->setVisible(!searching);
+        if (searching) {
+            m_results->refresh(query);
+        } else {
+            const int count = int(model.columns().size());
+            const bool grew = count != int(m_columnViews.size());
+            // Columns are kept while their place holds the same folder; the rest are made anew.
+            while (int(m_columnViews.size()) > count) {
+                QWidget* view = m_columnViews.back();
+                m_columnViews.pop_back();
+                view->hide();
+                view->setParent(nullptr);
+                view->deleteLater();
+            }
+            for (int i = 0; i < count; ++i) {
+                if (i < int(m_columnViews.size())) {
+                    m_columnViews[std::size_t(i)]->refresh();
+                    continue;
+                }
+                auto* view = new ExploreColumnView(m_store, i);
+                m_columnsLayout->insertWidget(i, view);
+                m_columnViews.push_back(view);
+            }
+            if (grew && count > 0) {
+                QPointer<QScrollArea> strip = m_strip;
+                QTimer::singleShot(0, this, [strip] {
+                    if (strip) strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
+                });
+            }
+        }
+        showDetail();
+    }
+
+    void showDetail() {
+        ExploreModel& model = m_store.explorer();
+        QLayout* layout = m_detail->layout();
+        clearLayout(layout);
+        auto* v = static_cast<QVBoxLayout*>(layout);
+        v->setContentsMargins(8, 12, 8, 8);
+        v->setSpacing(12);
+        if (!model.selectedEntry()) {
+            v->addStretch(1);
+            auto* title = new TextLabel(QStringLiteral("Select a file or folder"));
+            title->setTextStyle(TextStyle::body, QFont::Medium);
+            title->setAlignment(Qt::AlignCenter);
+            v->addWidget(title);
+            auto* hint = new TextLabel(QStringLiteral("Vantrel explains what it is and whether it's safe to clear."), TextStyle::caption,
+                                       Tone::secondary);
+            hint->setWraps(true);
+            hint->setAlignment(Qt::AlignCenter);
+            v->addWidget(hint);
+            v->addStretch(1);
+            return;
+        }
+        const ExploreEntry entry = *model.selectedEntry();
+        const FolderExplanation e = model.explanation(entry);
+
+        auto* header = new QVBoxLayout;
+        header->setSpacing(2);
+        auto* name = new TextLabel(entry.name, TextStyle::headline);
+        name->setMaximumLines(2);
+        name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        header->addWidget(name);
+        QString folder = QFileInfo(entry.id).path();
+        const QString home = model.root().toLocalFile();
+        if (folder == home || folder.startsWith(home + QLatin1Char('/'))) folder = QLatin1Char('~') + folder.mid(home.size());
+        auto* location = new TextLabel(folder, TextStyle::caption, Tone::secondary);
+        location->setMaximumLines(2);
+        location->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        header->addWidget(location);
+        v->addLayout(header);
+
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        const auto bytes = model.bytes(entry);
+        if (bytes) {
+            auto* size = new TextLabel(bytesText(*bytes), TextStyle::title3);
+            size->setTextStyle(TextStyle::title3, QFont::DemiBold);
+            row->addWidget(size);
+        } else if (model.isUnreadable(entry)) {
+            auto* lock = new SymbolView(QStringLiteral("lock"), 13);
+            lock->setTone(Tone::secondary);
+            row->addWidget(lock);
+            row->addWidget(new TextLabel(QStringLiteral("Can't read this folder"), TextStyle::body, Tone::secondary));
+        } else {
+            row->addWidget(new TextLabel(QStringLiteral("Measuring…"), TextStyle::body, Tone::secondary));
+        }
+        row->addStretch(1);
+        row->addWidget(new SafetyPill(e.safety));
+        v->addLayout(row);
+
+        auto* title = new TextLabel(e.title);
+        title->setTextStyle(TextStyle::body, QFont::DemiBold);
+        if (e.isDeveloper) title->setColor(DynamicColor::fixed(QColor(125, 76, 219)));
+        v->addWidget(title);
+        auto* detail = new TextLabel(e.detail, TextStyle::callout, Tone::secondary);
+        detail->setWraps(true);
+        v->addWidget(detail);
+
+        CleanupBasket& basket = m_store.basket();
+        const bool inBasket = !basket.paths().isEmpty() && basket.covers(basket.canonicalPath(entry.url));
+        KitButton* basketButton = nullptr;
+        if (inBasket) {
+            basketButton = new KitButton(QStringLiteral("Remove from Basket"), ButtonStyle::standard);
+            connect(basketButton, &QAbstractButton::clicked, this, [this, url = entry.url] { m_store.basket().remove({url}); });
+        } else if (e.safety == Safety::keep) {
+            basketButton = new KitButton(QStringLiteral("Add to Basket"), ButtonStyle::standard);
+            basketButton->setEnabled(false);
+        } else {
+            basketButton = new KitButton(QStringLiteral("Add to Basket"), ButtonStyle::prominent);
+            basketButton->setEnabled(bytes.has_value() && !m_store.isWorking());
+            connect(basketButton, &QAbstractButton::clicked, this, [this, entry, e, size = bytes.value_or(0)] {
+                BasketItem item;
+                item.url = entry.url;
+                item.bytes = size;
+                item.source = QStringLiteral("explore");
+                item.group = e.title;
+                item.reason = e.detail;
+                item.permission = m_store.explainer().permission(entry.id);
+                m_store.basket().add(item);
+            });
+        }
+        basketButton->setSymbol(QStringLiteral("basket"));
+        auto* actions = new QVBoxLayout;
+        actions->setSpacing(8);
+        actions->addWidget(basketButton, 0, Qt::AlignLeft);
+        auto* reveal = new KitButton(QStringLiteral("Show in Finder"), ButtonStyle::standard);
+        reveal->setSymbol(QStringLiteral("magnifyingglass"));
+        connect(reveal, &QAbstractButton::clicked, this, [this, url = entry.url] { m_store.revealInFileViewer(url); });
+        actions->addWidget(reveal, 0, Qt::AlignLeft);
+        if (!model.currentQuery().isEmpty()) {
+            auto* browse = new KitButton(QStringLiteral("Show in Browser"), ButtonStyle::standard);
+            browse->setSymbol(QStringLiteral("rectangle.split.3x1"));
+            connect(browse, &QAbstractButton::clicked, this, [this, entry] {
+                m_search->clear();
+                m_store.explorer().reveal(entry);
+            });
+            actions->addWidget(browse, 0, Qt::AlignLeft);
+        }
+        v->addLayout(actions);
+        if (e.safety == Safety::keep)
+            v->addWidget(new TextLabel(QStringLiteral("Vantrel keeps this. Add to Basket is turned off."), TextStyle::caption, Tone::secondary));
+        v->addStretch(1);
+    }
+
+    DiskCleanupStore& m_store;
+    QLineEdit* m_search;
+    QWidget* m_detail;
+    QWidget* m_columns;
+    QHBoxLayout* m_columnsLayout;
+    QScrollArea* m_strip;
+    SearchResultsView* m_results;
+    std::vector<ExploreColumnView*> m_columnViews;
+};
+
+// The basket along the bottom of the page: how much it holds and the move.
+class BasketBar final : public QWidget {
+public:
+    explicit BasketBar(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
+        setObjectName(QStringLiteral("diskCleanup.basketBar"));
+        setAccessibleName(QStringLiteral("Cleanup basket"));
+        auto* h = new QHBoxLayout(this);
+        h->setContentsMargins(12, 8, 12, 8);
+        h->setSpacing(10);
+        auto* symbol = new SymbolView(QStringLiteral("basket.fill"), 16, this);
+        symbol->setColor(brand::accentText());
+        h->addWidget(symbol);
+        m_count = new TextLabel;
+        m_count->setTextStyle(TextStyle::body, QFont::Medium);
+        h->addWidget(m_count);
+        m_total = new TextLabel(QString(), TextStyle::body, Tone::secondary);
+        m_total->setToolTip(QStringLiteral("What these items take up now. The space comes back once the Trash is emptied."));
+        h->addWidget(m_total);
+        h->addStretch(1);
+        m_report = new TextLabel(QString(), TextStyle::caption, Tone::secondary);
+        m_report->setObjectName(QStringLiteral("diskCleanup.report"));
+        h->addWidget(m_report);
+        m_move = new KitButton(QStringLiteral("Move to Trash"), ButtonStyle::prominent);
+        connect(m_move, &QAbstractButton::clicked, this, [this] { m_store.moveToTrash(m_store.basket().items()); });
+        h->addWidget(m_move);
+        onChanged(&store, this, [this] { refresh(); });
+        refresh();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const ColorScheme scheme = colorScheme(this);
+        p.fillRect(rect(), windowBackgroundColor(scheme));
+        p.fillRect(QRectF(0, 0, width(), 1), separatorColor(scheme));
+    }
+
+private:
+    void refresh() {
+        const CleanupBasket& basket = m_store.basket();
+        const auto count = basket.items().size();
+        m_count->setText(count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items"));
+        m_total->setText(QStringLiteral("up to ") + bytesText(basket.totalBytes()));
+        m_move->setEnabled(count > 0 && !m_store.isWorking());
+        QString report;
+        if (m_store.isWorking()) {
+            report = QStringLiteral("Moving to the Trash…");
+        } else if (const auto& done = m_store.doneReport()) {
+            report = QStringLiteral("%1 moved to the Trash").arg(done->moved == 1 ? QStringLiteral("1 item") : QString::number(done->moved) + QStringLiteral(" items"));
+            if (!done->failures.empty())
+                report += QStringLiteral(" · %1 left alone: %2").arg(done->failures.size()).arg(done->failures.front().message);
+        }
+        m_report->setText(report);
+        setVisible(count > 0 || m_store.isWorking() || m_store.doneReport());
+    }
+
+    DiskCleanupStore& m_store;
+    TextLabel* m_count;
+    TextLabel* m_total;
+    TextLabel* m_report;
+    KitButton* m_move;
+};
+
+} // namespace
+
+DiskCleanupPage::Gate DiskCleanupPage::gateFor(std::optional<DiskCleanupSection> section, bool hasFullDiskAccess, bool homeOnly) {
+    const bool gated = !section || *section == DiskCleanupSection::explore || *section == DiskCleanupSection::duplicates ||
+                       *section == DiskCleanupSection::apps || *section == DiskCleanupSection::home;
+    if (hasFullDiskAccess || !gated) return Gate::section;
+    if (!homeOnly) return Gate::accessPage;
+    const bool overview = !section || *section == DiskCleanupSection::home;
+    return overview ? Gate::section : Gate::sectionWithBanner;
+}
+
+DiskCleanupPage::DiskCleanupPage(DiskCleanupStore& store, const SidebarItem& item, std::function<void(const SidebarItem&)> openPage,
+                                 QWidget* parent)
+    : QWidget(parent), m_store(store), m_openPage(std::move(openPage)) {
+    setObjectName(QStringLiteral("diskCleanup.page"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(look::pageInsetH, look::pageInsetV, look::pageInsetH, look::pageInsetV);
+    m_layout->setSpacing(14);
+    m_section = item.section();
+    if (m_section == DiskCleanupSection::home) m_section.reset();
+    onChanged(&store, this, [this] {
+        const Gate gate = gateFor(m_section, m_store.hasFullDiskAccess(), m_store.homeOnly());
+        if (gate != m_shownGate) rebuild();
+    });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) m_store.refreshFullDiskAccess();
+        });
+    }
+    store.refreshFullDiskAccess();
+    rebuild();
+}
+
+bool DiskCleanupPage::show(const SidebarItem& item) {
+    if (item.kind() == SidebarItem::Kind::tool && item.toolID() == ToolID::diskCleanup) {
+        m_section.reset();
+    } else if (item.kind() == SidebarItem::Kind::diskCleanup && DiskCleanupStore::offeredSections().count(*item.section())) {
+        m_section = item.section();
+    } else if (item.section() == DiskCleanupSection::home) {
+        m_section.reset();
+    } else {
+        return false;
+    }
+    rebuild();
+    return true;
+}
+
+void DiskCleanupPage::rebuild() {
+    clearLayout(m_layout);
+    auto* title = new TextLabel(QStringLiteral("Disk Cleanup"), TextStyle::title2);
+    title->setTextStyle(TextStyle::title2, QFont::DemiBold);
+    m_layout->addWidget(title);
+    m_layout->addWidget(new DiskCleanupTabBar(m_section, DiskCleanupStore::offeredSections(), m_openPage));
+    m_shownGate = gateFor(m_section, m_store.hasFullDiskAccess(), m_store.homeOnly());
+    DiskCleanupStore* store = &m_store;
+    Binding<bool> homeOnly{[store] { return store->homeOnly(); }, [store](bool on) { store->setHomeOnly(on); }, store};
+    if (m_shownGate == Gate::accessPage) {
+        m_layout->addWidget(new FullDiskAccessView(homeOnly, fullDiskAccessSteps(), [store] { store->openFullDiskAccessSettings(); }), 1);
+        return;
+    }
+    if (m_shownGate == Gate::sectionWithBanner) m_layout->addWidget(new LimitedAccessBanner(homeOnly));
+    if (m_section == DiskCleanupSection::explore) {
+        m_layout->addWidget(new ExploreSection(m_store), 1);
+        m_layout->addWidget(new BasketBar(m_store));
+    } else {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* overview = new OverviewSection(m_store);
+        scroll->setWidget(overview);
+        m_layout->addWidget(scroll, 1);
+        m_layout->addWidget(new BasketBar(m_store));
+    }
+}
+
+} // namespace vantrel

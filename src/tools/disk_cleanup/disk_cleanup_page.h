@@ -1,0 +1,41 @@
+#pragma once
+
+// The Disk Cleanup page: the section tabs, the Full Disk Access gate or
+// banner, and the section shown (the overview or Explore).
+
+#include "model/navigation/sidebar_item.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+
+namespace vantrel {
+
+class DiskCleanupStore;
+
+class DiskCleanupPage final : public QWidget {
+    Q_OBJECT
+public:
+    DiskCleanupPage(DiskCleanupStore& store, const SidebarItem& item, std::function<void(const SidebarItem&)> openPage,
+                    QWidget* parent = nullptr);
+    // Shows another section in place; false for an item that isn't Disk Cleanup's.
+    bool show(const SidebarItem& item);
+    std::optional<DiskCleanupSection> section() const { return m_section; }
+
+    // What the gate shows for a section with these flags.
+    enum class Gate { section, accessPage, sectionWithBanner };
+    static Gate gateFor(std::optional<DiskCleanupSection> section, bool hasFullDiskAccess, bool homeOnly);
+
+private:
+    void rebuild();
+    DiskCleanupStore& m_store;
+    std::function<void(const SidebarItem&)> m_openPage;
+    std::optional<DiskCleanupSection> m_section;
+    QVBoxLayout* m_layout;
+    QPointer<QWidget> m_body;
+    Gate m_shownGate = Gate::section;
+};
+
+} // namespace vantrel

@@ -1,0 +1,295 @@
+#include "tools/disk_cleanup/disk_cleanup_store.h"
+
+#include "kit/services/checks/full_disk_access_probe.h"
+#include "kit/services/files/safety_policy.h"
+#include "model/navigation/sidebar_item.h"
+#include "platform/core/places.h"
+#include "platform/core/user_defaults.h"
+#include "platform/system/folder_access.h"
+#include "platform/system/volumes.h"
+#include "kit/base/main_loop.h"
+#include "platform/files/trash.h"
+#include "tools/disk_cleanup/basket/cleanup_basket.h"
+#include "tools/disk_cleanup/basket/trash_service.h"
+#include "tools/disk_cleanup/explore/explore_model.h"
+#include "tools/disk_cleanup/history/history_store.h"
+#include "tools/disk_cleanup/history/scan_log.h"
+#include "kit/base/clock.h"
+#include "tools/disk_cleanup/scan/scan_engine.h"
+
+#include <QPointer>
+
+namespace vantrel {
+
+DiskCleanupStore::DiskCleanupStore(Environment environment, QObject* parent) : QObject(parent), m_env(std::move(environment)) {
+    if (!m_env.runner) m_env.runner = std::make_shared<ThreadPoolRunner>(8);
+    if (!m_env.policy) m_env.policy = std::make_shared<SafetyPolicy>(SafetyPolicy::standardOptions(*m_env.places, m_env.bundleID));
+    const Places* places = m_env.places;
+    const QString home = places->path(Place::home);
+    m_explainer = std::make_shared<FolderExplainer>(home, [places](const QString& location) {
+        return location == QLatin1String("Movies") ? places->path(Place::movies) : places->resolveMacPath(QStringLiteral("~/") + location);
+    });
+    if (m_env.folderAccess) m_probe = std::make_unique<FullDiskAccessProbe>(*places, *m_env.folderAccess, m_env.openURL);
+
+    m_engine = std::make_unique<ScanEngine>(*m_env.loop, *m_env.runner, [this] { return scanSetup(); });
+    ExploreModel::Services services;
+    std::weak_ptr<const SafetyPolicy> policy = m_env.policy;
+    services.mayDelete = [policy](const QString& path, SafetyPolicy::Permission permission) {
+        auto p = policy.lock();
+        return p && p->mayDelete(path, permission);
+    };
+    const FolderAccess* access = m_env.folderAccess;
+    services.refused = [access] { return RefusedFolders::from(access); };
+    m_explorer = std::make_unique<ExploreModel>(*m_env.loop, *m_env.runner, home, m_explainer, std::move(services));
+    m_scanLog = std::make_unique<ScanLog>(ScanLog::defaultFilePath(m_env.applicationSupport));
+    m_basket = std::make_unique<CleanupBasket>(m_env.policy);
+    m_history = std::make_unique<HistoryStore>(HistoryStore::defaultFilePath(m_env.applicationSupport));
+    connect(m_history.get(), &HistoryStore::changed, this, &DiskCleanupStore::changed);
+    if (m_env.trash) {
+        const QStringList volatileFolders{places->resolveMacPath(QStringLiteral("~/Library/Caches")),
+                                          places->resolveMacPath(QStringLiteral("~/Library/Logs"))};
+        m_trashService = std::make_shared<TrashService>(*m_env.trash, m_env.policy, m_explainer, volatileFolders);
+    }
+    connect(m_basket.get(), &CleanupBasket::changed, this, &DiskCleanupStore::changed);
+    m_volume = currentVolume();
+    m_hasFullDiskAccess = m_probe ? m_probe->hasAccess() : true;
+
+    QPointer<DiskCleanupStore> self(this);
+    m_engine->onScan = [self](const ScanResult& result) {
+        if (self) self->scanFinished(result);
+    };
+    connect(m_engine.get(), &ScanEngine::changed, this, &DiskCleanupStore::changed);
+    connect(m_scanLog.get(), &ScanLog::changed, this, &DiskCleanupStore::changed);
+}
+
+DiskCleanupStore::~DiskCleanupStore() {
+    m_alive.reset();
+    // Jobs still queued or running finish before what they read goes away.
+    m_explorer.reset();
+    m_engine.reset();
+    m_env.runner.reset();
+}
+
+const std::set<DiskCleanupSection>& DiskCleanupStore::offeredSections() {
+    static const std::set<DiskCleanupSection> sections{DiskCleanupSection::explore};
+    return sections;
+}
+
+bool DiskCleanupStore::homeOnly() const {
+    return m_env.defaults && m_env.defaults->boolValue(QString::fromLatin1(kHomeOnlyKey), false);
+}
+
+void DiskCleanupStore::setHomeOnly(bool homeOnly) {
+    if (!m_env.defaults || homeOnly == this->homeOnly()) return;
+    m_env.defaults->setValue(QString::fromLatin1(kHomeOnlyKey), homeOnly);
+    Q_EMIT changed();
+}
+
+VolumeInfo DiskCleanupStore::currentVolume() const {
+    VolumeInfo info{QStringLiteral("Macintosh HD"), 0, 0};
+    if (!m_env.volumes) return info;
+    if (const auto reading = m_env.volumes->read(m_env.places->path(Place::home))) {
+        if (reading->name && !reading->name->isEmpty()) info.name = *reading->name;
+        info.total = reading->total;
+        info.available = reading->available;
+    }
+    return info;
+}
+
+ScanSetup DiskCleanupStore::scanSetup() const {
+    ScanSetup setup = ScanSetup::forPlaces(*m_env.places, m_env.appCaches);
+    setup.refused = RefusedFolders::from(m_env.folderAccess);
+    std::shared_ptr<const SafetyPolicy> policy = m_env.policy;
+    setup.mayDelete = [policy](const QString& path) { return policy->mayDelete(path, SafetyPolicy::Permission::standard); };
+    return setup;
+}
+
+void DiskCleanupStore::scanFinished(const ScanResult& result) {
+    m_volume = currentVolume();
+    m_scanLog->record(result, m_volume.total, m_volume.available);
+    m_explorer->adopt(result);
+    Q_EMIT changed();
+}
+
+void DiskCleanupStore::moveToTrash(std::vector<BasketItem> items, std::function<void()> done) {
+    if (m_isWorking || items.empty() || !m_trashService) {
+        if (done) done();
+        return;
+    }
+    m_isWorking = true;
+    Q_EMIT changed();
+    std::weak_ptr<bool> alive = m_alive;
+    MainLoop* loop = m_env.loop;
+    std::shared_ptr<TrashService> service = m_trashService;
+    m_env.runner->run(
+        [=, this, items = std::move(items)] {
+            TrashService::MoveOutcome outcome = service->moveToTrash(items);
+            loop->post([=, this, outcome = std::move(outcome)]() mutable {
+                if (alive.expired()) return;
+                std::stable_sort(outcome.failures.begin(), outcome.failures.end(),
+                                 [](const TrashFailure& a, const TrashFailure& b) { return a.url.path() < b.url.path(); });
+                std::vector<QUrl> moved;
+                QSet<QUrl> movedURLs;
+                QSet<QString> movedPaths;
+                CleanupReport report;
+                for (const TrashedItem& item : outcome.moved) {
+                    moved.push_back(item.originalURL);
+                    movedURLs.insert(item.originalURL);
+                    movedPaths.insert(item.originalURL.toLocalFile());
+                    report.movedBytes += item.bytes;
+                }
+                m_basket->remove(moved);
+                m_basket->removeUnder(movedPaths);
+                m_engine->forget(movedURLs);
+                forget(movedPaths);
+                m_volume = currentVolume();
+                if (!outcome.moved.empty()) {
+                    HistoryEntry entry = HistoryEntry::fromMoved(outcome.moved, m_env.loop->clock().now());
+                    report.entryID = entry.id;
+                    m_history->add(std::move(entry));
+                }
+                report.moved = int(outcome.moved.size());
+                report.failures = std::move(outcome.failures);
+                m_doneReport = std::move(report);
+                m_isWorking = false;
+                Q_EMIT changed();
+                if (done) done();
+            });
+        },
+        WorkPriority::userInitiated);
+}
+
+void DiskCleanupStore::clearDoneReport() {
+    if (!m_doneReport) return;
+    m_doneReport.reset();
+    Q_EMIT changed();
+}
+
+void DiskCleanupStore::undo(const QUuid& entryID, FailuresDone done) {
+    const auto entry = m_history->entry(entryID);
+    if (m_isWorking || !entry || entry->state != HistoryEntry::State::inTrash || !m_trashService) {
+        if (done) done({});
+        return;
+    }
+    m_isWorking = true;
+    Q_EMIT changed();
+    std::weak_ptr<bool> alive = m_alive;
+    MainLoop* loop = m_env.loop;
+    std::shared_ptr<TrashService> service = m_trashService;
+    m_env.runner->run(
+        [=, this, entry = *entry] {
+            TrashService::RestoreOutcome outcome = service->restore(entry.items);
+            loop->post([=, this, outcome = std::move(outcome)] {
+                if (alive.expired()) return;
+                HistoryEntry updated = entry;
+                updated.items = outcome.remaining;
+                if (outcome.remaining.empty()) updated.state = HistoryEntry::State::undone;
+                m_history->update(updated);
+                if (m_engine->result()) rescan();
+                QSet<QString> paths;
+                for (const TrashedItem& item : entry.items) paths.insert(item.originalURL.toLocalFile());
+                forget(paths);
+                m_volume = currentVolume();
+                m_isWorking = false;
+                Q_EMIT changed();
+                if (done) done(outcome.failures);
+            });
+        },
+        WorkPriority::userInitiated);
+}
+
+void DiskCleanupStore::emptyFromTrash(const QUuid& entryID, FailuresDone done) {
+    const auto entry = m_history->entry(entryID);
+    if (m_isWorking || !entry || entry->state != HistoryEntry::State::inTrash || !m_trashService) {
+        if (done) done({});
+        return;
+    }
+    m_isWorking = true;
+    Q_EMIT changed();
+    std::weak_ptr<bool> alive = m_alive;
+    MainLoop* loop = m_env.loop;
+    std::shared_ptr<TrashService> service = m_trashService;
+    m_env.runner->run(
+        [=, this, entry = *entry] {
+            TrashService::RestoreOutcome outcome = service->emptyFromTrash(entry.items);
+            loop->post([=, this, outcome = std::move(outcome)] {
+                if (alive.expired()) return;
+                auto listed = [](const std::vector<TrashedItem>& list, const TrashedItem& item) {
+                    return std::find(list.begin(), list.end(), item) != list.end();
+                };
+                std::int64_t freed = 0;
+                for (const TrashedItem& item : entry.items)
+                    if (!listed(outcome.remaining, item) && !listed(outcome.gone, item)) freed += item.bytes;
+                HistoryEntry updated = entry;
+                updated.freedBytes = updated.freedBytes.value_or(0) + freed;
+                updated.items = outcome.remaining;
+                if (outcome.remaining.empty()) updated.state = HistoryEntry::State::emptied;
+                m_history->update(updated);
+                m_engine->reduceTrash(freed);
+                m_volume = currentVolume();
+                m_isWorking = false;
+                Q_EMIT changed();
+                if (done) done(outcome.failures);
+            });
+        },
+        WorkPriority::userInitiated);
+}
+
+void DiskCleanupStore::autoEmptyIfDue() {
+    if (!m_env.defaults || !m_env.defaults->boolValue(QString::fromLatin1(kAutoEmptyKey), false)) return;
+    const QDateTime cutoff = m_env.loop->clock().now().addSecs(-604800);
+    auto due = std::make_shared<std::vector<QUuid>>();
+    for (const HistoryEntry& e : m_history->entries())
+        if (e.state == HistoryEntry::State::inTrash && e.date < cutoff) due->push_back(e.id);
+    // One after the other: each starts when the one before has finished.
+    auto next = std::make_shared<std::function<void()>>();
+    QPointer<DiskCleanupStore> self(this);
+    *next = [self, due, next] {
+        if (!self || due->empty()) {
+            *next = nullptr;
+            return;
+        }
+        const QUuid id = due->front();
+        due->erase(due->begin());
+        self->emptyFromTrash(id, [next](std::vector<TrashFailure>) {
+            if (*next) (*next)();
+        });
+    };
+    (*next)();
+}
+
+int DiskCleanupStore::addCategory(ScanCategoryID id) {
+    const auto& result = m_engine->result();
+    if (!result) return 0;
+    const ScanCategory* category = result->category(id);
+    return category ? m_basket->add(category->basketItems(QStringLiteral("home"))) : 0;
+}
+
+void DiskCleanupStore::revealInFileViewer(const QUrl& url) {
+    if (m_env.reveal) m_env.reveal({url});
+}
+
+void DiskCleanupStore::refreshFullDiskAccess() {
+    const bool granted = m_probe ? m_probe->hasAccess() : true;
+    if (granted == m_hasFullDiskAccess) return;
+    m_hasFullDiskAccess = granted;
+    if (granted) {
+        if (m_engine->result() || m_engine->isScanning()) rescan();
+        m_explorer->setSizes({});
+        m_explorer->refresh();
+    }
+    Q_EMIT changed();
+}
+
+void DiskCleanupStore::openFullDiskAccessSettings() {
+    if (m_probe) m_probe->openSettings();
+}
+
+void DiskCleanupStore::rescan() { m_engine->scan(true); }
+
+void DiskCleanupStore::forget(const QSet<QString>& paths) {
+    if (paths.isEmpty()) return;
+    m_explorer->forgetRemoved(paths);
+}
+
+} // namespace vantrel
