@@ -8,7 +8,7 @@
 #include "platform/windows/sim_windows.h"
 #include "tools/app_hotkeys/core/app_hotkeys_menu_items.h"
 #include "tools/app_hotkeys/core/app_hotkeys_test_support.h"
-#include "tools/app_hotkeys/core/app_hotkeys_store_fixture.h"
+#include "tools/app_hotkeys/core/app_hotkeys_store_test_support.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tools/app_hotkeys/core/app_shortcuts_page_model.h"
 
-#include "tools/app_hotkeys/core/app_hotkeys_store_fixture.h"
+#include "tools/app_hotkeys/core/app_hotkeys_store_test_support.h"
 
 
 namespace vantrel {
