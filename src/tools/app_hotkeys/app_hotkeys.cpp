@@ -4,10 +4,15 @@
 #include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
 #include "model/shortcuts/shortcut_stores.h"
+#include "model/navigation/sidebar_item.h"
+#include "platform/apps/launch_services.h"
+#include "platform/core/places.h"
+#include "platform/system/login_item_service.h"
 #include "platform/platform.h"
 #include "platform/windows/window_server.h"
 #include "tools/app_hotkeys/core/app_hotkeys_menu_items.h"
 #include "tools/app_hotkeys/core/app_hotkeys_store.h"
+#include "tools/app_hotkeys/page/app_hotkeys_page.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -97,6 +102,22 @@ std::unique_ptr<QObject> joinAppHotkeys(ToolSeam& seam) {
         s->setSettings(settings);
     };
     seam.join(ToolID::appHotkeys, std::move(hooks), s);
+    seam.setPage(ToolID::appHotkeys, [s, platform, navigator] {
+        AppHotkeysPageContext page;
+        if (platform->places) page.home = platform->places->path(Place::home);
+        const LaunchServices* ls = platform->launchServices;
+        page.findApplication = [ls](const QString& id) -> std::optional<QString> {
+            const QStringList paths = ls->applicationPaths(id);
+            return paths.isEmpty() ? std::nullopt : std::optional(paths.front());
+        };
+        page.appIcon = desktopAppIcons(page.findApplication);
+        LoginItemService* login = platform->loginItems;
+        page.opensAtLogin = [login] { return !login || login->isRegistered(); };
+        page.openGeneralSettings = [navigator] {
+            if (navigator) navigator->post(SidebarItem::general());
+        };
+        return makeAppHotkeysPage(*s, std::move(page));
+    });
     seam.setMenuItems(ToolID::appHotkeys, [s] { return appHotkeysMenuItems(*s); });
     if (context.shortcutStores) {
         QPointer<JoinedStore> weak(joined.get());

@@ -2,7 +2,7 @@
 
 #include "kit/base/localized_compare.h"
 #include "tools/app_hotkeys/core/app_hotkeys_store.h"
-#include "tools/app_hotkeys/core/key_texts.h"
+#include "kit/services/shortcuts/key_texts.h"
 
 #include <QPointer>
 #include <algorithm>

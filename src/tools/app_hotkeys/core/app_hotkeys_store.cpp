@@ -8,7 +8,7 @@
 #include "platform/apps/launch_services.h"
 #include "platform/core/user_defaults.h"
 #include "platform/windows/workspace.h"
-#include "tools/app_hotkeys/core/key_texts.h"
+#include "kit/services/shortcuts/key_texts.h"
 
 #include <QPointer>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "tools/app_hotkeys/core/key_texts.h"
+#include "kit/services/shortcuts/key_texts.h"
 
 #include "kit/base/virtual_main_loop.h"
 #include "platform/input/sim_keyboard_layouts.h"

@@ -1,4 +1,4 @@
-#include "tools/app_hotkeys/core/key_texts.h"
+#include "kit/services/shortcuts/key_texts.h"
 
 #include "kit/services/input/key_combo_label.h"
 
