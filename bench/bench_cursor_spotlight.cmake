@@ -1,1 +1,1 @@
-vantrel_bench(bench_cursor_spotlight vantrel_tools_cursor_spotlight)
+vantrel_bench(bench_cursor_spotlight vantrel_tools_cursor_spotlight vantrel_platform_sim vantrel_platform_input vantrel_platform_displays)

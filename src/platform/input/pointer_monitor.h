@@ -32,6 +32,10 @@ public:
                                                            std::function<void(const PlatformEvent&)> handler) = 0;
     // No handler starts after this returns. Unknown ids are ignored.
     virtual void removeMonitor(MouseMonitorId id) = 0;
+    // Whether global monitors also hear events over the app's own windows. A
+    // Mac's do not, so callers add a local monitor there; adding one where
+    // this is true would report each such event twice.
+    virtual bool globalMonitorSeesOwnWindows() const { return false; }
 };
 
 } // namespace vantrel

@@ -29,6 +29,7 @@ public:
     std::optional<MouseMonitorId> addGlobalMonitor(EventMask mask,
                                                    std::function<void(const PlatformEvent&)> handler) override;
     void removeMonitor(MouseMonitorId id) override;
+    bool globalMonitorSeesOwnWindows() const override { return true; }
 
 private:
     struct Monitor;

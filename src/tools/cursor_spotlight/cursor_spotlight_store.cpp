@@ -68,7 +68,8 @@ CursorSpotlightStore::CursorSpotlightStore(Platform& platform, MainLoop& loop, H
     m_keyCaster = std::make_unique<KeyCaster>(*platform.eventTaps, loop, platform.keyboardLayouts);
     m_keyOverlay = std::make_unique<KeystrokeOverlay>(KeystrokeOverlay::Setup{
         &loop, [p] { return screensOf(*p); },
-        [p] { return p->displays ? p->displays->mainScreen() : std::optional<Screen>(); }, mouse, showsPanels});
+        [p] { return p->displays ? p->displays->mainScreen() : std::optional<Screen>(); }, mouse, showsPanels,
+        [this] { return m_reduceMotion; }});
     m_watcher = std::make_unique<PointerWatcher>(*platform.pointer, [p] { return primaryHeightOf(*p); },
                                                  QCoreApplication::applicationPid());
     m_idle = std::make_unique<IdleClock>(loop);

@@ -124,6 +124,7 @@ void KeystrokeOverlay::show(const QString& label) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new KeystrokeHUD(*this));
     }
+    entriesChanged();
     Q_EMIT changed();
     if (m_panel) {
         place();
@@ -137,14 +138,68 @@ void KeystrokeOverlay::tick() {
     const QDateTime cutoff = m_setup.loop->clock().now().addMSecs(-qint64(std::llround(style.seconds * 1000)));
     const auto before = m_entries.size();
     std::erase_if(m_entries, [&cutoff](const Entry& entry) { return entry.at < cutoff; });
-    if (m_entries.size() != before) Q_EMIT changed();
+    if (m_entries.size() != before) {
+        entriesChanged();
+        Q_EMIT changed();
+    }
     if (m_entries.empty()) m_expiry.reset();
+}
+
+double KeystrokeOverlay::now() const { return m_setup.loop->clock().uptime(); }
+
+bool KeystrokeOverlay::animates() const { return !m_setup.reduceMotion || !m_setup.reduceMotion(); }
+
+void KeystrokeOverlay::entriesChanged() {
+    const double t = now();
+    const bool animate = animates();
+    std::vector<Shown> next;
+    // Chips already drawn keep their order; those whose entry went start leaving.
+    for (Shown shown : m_shown) {
+        const bool present = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.id == shown.id; });
+        if (!present && !animate) continue;
+        if (!present && !shown.leaving) {
+            shown.leaving = true;
+            shown.since = t;
+        }
+        next.push_back(shown);
+    }
+    // New entries only ever join at the end of the row.
+    for (const Entry& e : m_entries) {
+        const bool drawn = std::any_of(m_shown.begin(), m_shown.end(), [&](const Shown& s) { return s.id == e.id; });
+        if (!drawn) next.push_back(Shown{e.id, e.label, animate ? t : t - 1.0, false}); // with Reduce Motion: there already
+    }
+    m_shown = std::move(next);
+    frame();
+}
+
+void KeystrokeOverlay::frame() {
+    const double t = now();
+    std::erase_if(m_shown, [t](const Shown& s) { return s.leaving && t - s.since >= kChipAnimation; });
+    const bool moving = std::any_of(m_shown.begin(), m_shown.end(), [t](const Shown& s) { return t - s.since < kChipAnimation; });
+    if (moving && !m_frames.isActive()) m_frames.every(*m_setup.loop, 1.0 / 60.0, [this] { frame(); });
+    if (!moving) m_frames.reset();
+    Q_EMIT animated();
+}
+
+std::vector<KeystrokeOverlay::Chip> KeystrokeOverlay::chips() const {
+    const double t = now();
+    std::vector<Chip> out;
+    for (const Shown& s : m_shown) {
+        const double linear = std::clamp((t - s.since) / kChipAnimation, 0.0, 1.0);
+        const double eased = 1 - (1 - linear) * (1 - linear); // ease-out
+        const double shown = s.leaving ? 1 - eased : eased;
+        out.push_back(Chip{s.id, s.label, shown, kChipStartScale + (1 - kChipStartScale) * shown, s.leaving});
+    }
+    return out;
 }
 
 void KeystrokeOverlay::hide() {
     m_expiry.reset();
+    m_frames.reset();
     const bool had = !m_entries.empty();
     m_entries.clear();
+    // The panel goes at once, so nothing is left to fade.
+    m_shown.clear();
     if (m_panel) {
         OverlayWindowRegistry::shared().remove(m_panel->winId());
         m_panel->hide();
@@ -191,6 +246,7 @@ KeystrokeHUD::KeystrokeHUD(KeystrokeOverlay& overlay, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("keystrokeHUD"));
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&overlay, &KeystrokeOverlay::changed, this, qOverload<>(&QWidget::update));
+    connect(&overlay, &KeystrokeOverlay::animated, this, qOverload<>(&QWidget::update));
 }
 
 void KeystrokeHUD::paintEvent(QPaintEvent*) {
@@ -198,17 +254,27 @@ void KeystrokeHUD::paintEvent(QPaintEvent*) {
     const double s = style.size;
     std::vector<QString> labels;
     for (const auto& entry : m_overlay.entries()) labels.push_back(entry.label);
-    if (labels.empty()) return;
+    const std::vector<KeystrokeOverlay::Chip> chips = m_overlay.chips();
+    if (chips.empty()) return;
     const QRectF area = QRectF(rect()).adjusted(8, 8, -8, -8);
     const std::size_t count = KeystrokeOverlay::fittingCount(labels, s, area.width());
     // Only the single newest chip may shrink its text to fit.
-    const double textScale = count == 1 ? KeyChip::fittingScale(labels.back(), s, area.width()) : 1.0;
+    const double textScale = count == 1 && !labels.empty() ? KeyChip::fittingScale(labels.back(), s, area.width()) : 1.0;
+    // The row: the entries that fit, with the chips still fading out in their places.
+    std::vector<QUuid> fitting;
+    for (std::size_t i = m_overlay.entries().size() - std::min(count, m_overlay.entries().size()); i < m_overlay.entries().size(); ++i)
+        fitting.push_back(m_overlay.entries()[i].id);
+    std::vector<KeystrokeOverlay::Chip> row;
     std::vector<QSizeF> sizes;
-    double rowWidth = 8 * s * double(count - 1);
-    for (std::size_t i = labels.size() - count; i < labels.size(); ++i) {
-        sizes.push_back(KeyChip::chipSize(labels[i], s, textScale));
+    double rowWidth = 0;
+    for (const auto& chip : chips) {
+        if (!chip.leaving && std::find(fitting.begin(), fitting.end(), chip.id) == fitting.end()) continue;
+        row.push_back(chip);
+        sizes.push_back(KeyChip::chipSize(chip.label, s, chip.leaving ? 1.0 : textScale));
         rowWidth += sizes.back().width();
     }
+    if (row.empty()) return;
+    rowWidth += 8 * s * double(row.size() - 1);
     double rowHeight = 0;
     for (const QSizeF& size : sizes) rowHeight = std::max(rowHeight, size.height());
     using P = KeystrokeStyle::Position;
@@ -219,7 +285,14 @@ void KeystrokeHUD::paintEvent(QPaintEvent*) {
     QPainter p(this);
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const QRectF chip(x, top + (rowHeight - sizes[i].height()) / 2, sizes[i].width(), sizes[i].height());
-        KeyChip::paintChip(p, chip, labels[labels.size() - count + i], s, textScale);
+        p.save();
+        p.setOpacity(row[i].opacity);
+        // Scaled about the middle of its bottom edge.
+        p.translate(chip.center().x(), chip.bottom());
+        p.scale(row[i].scale, row[i].scale);
+        p.translate(-chip.center().x(), -chip.bottom());
+        KeyChip::paintChip(p, chip, row[i].label, s, row[i].leaving ? 1.0 : textScale);
+        p.restore();
         x += sizes[i].width() + 8 * s;
     }
 }

@@ -60,7 +60,21 @@ public:
         std::function<std::optional<Screen>()> mainScreen;
         std::function<QPointF()> mouseLocation;
         std::function<bool()> showsPanel;
+        // The system's Reduce Motion: chips then come and go without animation.
+        std::function<bool()> reduceMotion;
     };
+    // A chip as drawn right now: entries fade and scale in when added and out
+    // when removed (a removed chip keeps its place until it has faded).
+    struct Chip {
+        QUuid id;
+        QString label;
+        double opacity = 1;
+        double scale = 1; // anchored at the chip's bottom edge
+        bool leaving = false;
+        bool operator==(const Chip&) const = default;
+    };
+    static constexpr double kChipAnimation = 0.15;
+    static constexpr double kChipStartScale = 0.85;
 
     explicit KeystrokeOverlay(Setup setup);
     ~KeystrokeOverlay() override;
@@ -72,6 +86,10 @@ public:
     void hide();
     void place();
 
+    // The chips to draw, in row order, with their animation state now.
+    std::vector<Chip> chips() const;
+    bool isAnimating() const { return m_frames.isActive(); }
+
     QWidget* panel() const { return m_panel.get(); }
     bool isShown() const;
     bool hasExpiryTimer() const { return m_expiry.isActive(); }
@@ -82,14 +100,29 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // An animation frame is due: the chips' opacity or scale moved on.
+    void animated();
 
 private:
+    struct Shown {
+        QUuid id;
+        QString label;
+        double since = 0; // uptime the chip began to appear, or to leave
+        bool leaving = false;
+    };
     void tick();
+    // Brings the drawn chips in line with the entries and runs frames while any moves.
+    void entriesChanged();
+    void frame();
+    bool animates() const;
+    double now() const;
 
     Setup m_setup;
     std::vector<Entry> m_entries;
     std::unique_ptr<QWidget> m_panel;
     ScopedTimer m_expiry;
+    std::vector<Shown> m_shown;
+    ScopedTimer m_frames;
 };
 
 // The strip of chips inside the panel, aligned by the style's position.

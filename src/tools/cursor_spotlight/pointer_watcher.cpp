@@ -71,7 +71,9 @@ void PointerWatcher::start() {
         auto watcher = alive.lock();
         if (watcher && *watcher) (*watcher)->handle(e);
     });
-    if (QCoreApplication::instance()) m_local = std::make_unique<LocalFilter>(*this);
+    // Our own windows need the local filter only where the global monitor misses them.
+    const bool globalSeesAll = m_global && m_pointer.globalMonitorSeesOwnWindows();
+    if (QCoreApplication::instance() && !globalSeesAll) m_local = std::make_unique<LocalFilter>(*this);
 }
 
 void PointerWatcher::stop() {

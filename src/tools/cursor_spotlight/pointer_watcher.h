@@ -13,8 +13,8 @@
 namespace vantrel {
 
 // Follows the pointer across the whole desktop (the global monitor) and over
-// the app's own windows (a Qt event filter): each move or drag, and each
-// button press. Main thread only.
+// the app's own windows (a Qt event filter, where the global monitor does not
+// hear them): each move or drag, and each button press. Main thread only.
 class PointerWatcher {
 public:
     struct Press {
@@ -35,6 +35,7 @@ public:
     void start();
     void stop();
     bool isRunning() const { return m_global.has_value() || m_local; }
+    bool watchesOwnWindowsLocally() const { return m_local != nullptr; }
 
     // The press an event stands for, or none; pure.
     static std::optional<Press> pressFrom(const PlatformEvent& event, double primaryHeight, std::int64_t ownPid);

@@ -150,6 +150,14 @@ void SerialFileWriter::writeEncoded(const QByteArray& bytes, const QString& path
     });
 }
 
+void SerialFileWriter::writeEncoding(std::function<QByteArray()> encode, const QString& path) {
+    Queue::enqueue(m_queue, [encode = std::move(encode), path] {
+        const QByteArray bytes = encode();
+        if (bytes.isEmpty()) return;
+        writeFile(path, bytes);
+    });
+}
+
 void SerialFileWriter::remove(const QString& path) {
     Queue::enqueue(m_queue, [path] { removeItem(path); });
 }

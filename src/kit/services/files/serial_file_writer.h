@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 
@@ -26,6 +27,9 @@ public:
     // Same with bytes the caller already encoded; empty bytes mean the
     // encoding failed (as json::encode reports it) and the file is left alone.
     void writeEncoded(const QByteArray& bytes, const QString& path);
+    // Same, with the encoding itself done in the background too: `encode`
+    // runs on the writer's thread and must own everything it reads.
+    void writeEncoding(std::function<QByteArray()> encode, const QString& path);
     // Removes the file or folder at `path`; a missing item is fine.
     void remove(const QString& path);
 

@@ -79,7 +79,11 @@ void AutoQuitLog::append(AutoQuitEvent event) {
     save();
 }
 
-void AutoQuitLog::save() { m_writer->writeEncoded(encode(events), filePath()); }
+// A snapshot of the entries is cheap (shared strings); encoding 200 of them is
+// not, so that happens on the writer's thread.
+void AutoQuitLog::save() {
+    m_writer->writeEncoding([snapshot = events] { return encode(snapshot); }, filePath());
+}
 
 void AutoQuitLog::clear() {
     events.clear();

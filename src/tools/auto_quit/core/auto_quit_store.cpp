@@ -51,6 +51,7 @@ AutoQuitStore::AutoQuitStore(Dependencies deps, QObject* parent)
     : QObject(parent), m_deps(std::move(deps)), m_log(m_deps.applicationSupport), m_gate(std::make_unique<WorkGate>()) {
     if (!m_deps.runChecks) m_deps.runChecks = workerRunner(*m_deps.loop, *m_gate);
     m_settings = m_deps.defaults ? AutoQuitSettings::load(*m_deps.defaults, &m_unreadableSettings) : AutoQuitSettings::defaults();
+    indexRules();
     m_observers = std::make_unique<AutoQuitObservers>(m_deps.workspace, m_deps.session, m_deps.ownBundleID);
     m_log.load();
     m_events = m_log.events;
@@ -79,8 +80,21 @@ void AutoQuitStore::setSettings(const AutoQuitSettings& settings) {
     if (settings == m_settings) return;
     const AutoQuitSettings old = m_settings;
     m_settings = settings;
+    indexRules();
     Q_EMIT changed();
     settingsChanged(old);
+}
+
+void AutoQuitStore::indexRules() {
+    m_ruleIndex.clear();
+    const auto& rules = m_settings.activeProfile().rules;
+    // The first rule of an app wins, as a search of the list would find it.
+    for (std::size_t i = 0; i < rules.size(); ++i) m_ruleIndex.try_emplace(rules[i].app.bundleID, i);
+}
+
+const AutoQuitRule* AutoQuitStore::activeRule(const QString& bundleID) const {
+    const auto it = m_ruleIndex.find(bundleID);
+    return it == m_ruleIndex.end() ? nullptr : &m_settings.activeProfile().rules[it->second];
 }
 
 void AutoQuitStore::editSettings(const std::function<void(AutoQuitSettings&)>& edit) {
@@ -498,7 +512,7 @@ bool AutoQuitStore::isTerminated(const TrackedApp& app) const {
 
 std::optional<double> AutoQuitStore::dueTime(const TrackedApp& app) const {
     if (!app.backgroundSince) return std::nullopt;
-    const auto rule = m_settings.rule(app.bundleID);
+    const AutoQuitRule* rule = activeRule(app.bundleID);
     if (!rule || !rule->isEnabled || rule->action == RuleAction::keepOpen) return std::nullopt;
     if (m_settings.isKeptOpen(app.bundleID) || m_settings.snoozes.contains(app.bundleID)) return std::nullopt;
     const auto running = m_deps.workspace ? m_deps.workspace->workspaceApp(app.pid) : std::nullopt;
@@ -540,7 +554,7 @@ std::optional<QString> AutoQuitStore::blocker(const TrackedApp& app, const AutoQ
     if (m_observers->unmanagedReason(*running)) return QStringLiteral("protected");
     if (m_settings.isKeptOpen(app.bundleID)) return QStringLiteral("kept open");
     if (m_settings.snoozes.contains(app.bundleID)) return QStringLiteral("snoozed");
-    const auto current = m_settings.rule(app.bundleID);
+    const AutoQuitRule* current = activeRule(app.bundleID);
     if (!current || !(*current == rule)) return QStringLiteral("rule changed");
     if (!current->isEnabled || current->action == RuleAction::keepOpen) return QStringLiteral("rule changed");
     const auto due = dueTime(app);

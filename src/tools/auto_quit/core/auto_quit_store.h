@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace vantrel {
 
@@ -177,6 +178,10 @@ private:
     void settingsChanged(const AutoQuitSettings& old);
     void reactToSettingsChange(const AutoQuitSettings& old);
     void editSettings(const std::function<void(AutoQuitSettings&)>& edit);
+    // The active profile's rule of an app without a search of the list (a
+    // decision pass asks for every tracked app, again for each action).
+    void indexRules();
+    const AutoQuitRule* activeRule(const QString& bundleID) const;
     void startOrStop();
     void trackRunningApps();
     void track(const WorkspaceApp& app);
@@ -205,6 +210,7 @@ private:
 
     Dependencies m_deps;
     AutoQuitSettings m_settings;
+    std::unordered_map<QString, std::size_t> m_ruleIndex;
     std::optional<QByteArray> m_unreadableSettings;
     std::map<std::int32_t, TrackedApp> m_tracked;
     std::vector<AutoQuitEvent> m_events;

@@ -317,8 +317,10 @@ private:
         QAction* remove = optionsMenu->addAction(QStringLiteral("Delete “%1”…").arg(active.name));
         remove->setEnabled(settings.profiles.size() > 1);
         connect(remove, &QAction::triggered, this, [this, s, active] {
-            QMessageBox box(QMessageBox::Warning, QStringLiteral("Delete “%1”?").arg(active.name),
-                            QStringLiteral("Its rules are deleted with it. Apps it would have hidden or quit are left alone."), QMessageBox::Cancel, this);
+            // The question as the alert's heading: a window title alone is easy to miss.
+            const QString question = QStringLiteral("Delete “%1”?").arg(active.name);
+            QMessageBox box(QMessageBox::Warning, question, question, QMessageBox::Cancel, this);
+            box.setInformativeText(QStringLiteral("Its rules are deleted with it. Apps it would have hidden or quit are left alone."));
             QPushButton* del = box.addButton(QStringLiteral("Delete Profile"), QMessageBox::DestructiveRole);
             box.exec();
             if (box.clickedButton() == del) s->deleteProfile(active.id);

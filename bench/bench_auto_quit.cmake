@@ -1,0 +1,1 @@
+vantrel_bench(bench_auto_quit vantrel_tools_auto_quit_core vantrel_platform_sim vantrel_platform_core)
