@@ -1,5 +1,7 @@
 #include "tools/color_picker/model/color_parser.h"
 
+#include "kit/testing/test_environment.h"
+
 #include <QFile>
 #include <QTextStream>
 #include <cmath>
@@ -80,7 +82,7 @@ TEST(ColorParser, HexForms) {
 }
 
 TEST(ColorParser, NamedColoursMatchTheCSSTable) {
-    QFile file(qEnvironmentVariable("VANTREL_SOURCE_DIR") +
+    QFile file(vantrel::testing::sourceDir() +
                QStringLiteral("/src/tools/color_picker/model/testdata/css_named_colours.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     int count = 0;

@@ -1,10 +1,12 @@
+#include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-QString probe() { return qEnvironmentVariable("VANTREL_BUILD_DIR") + QStringLiteral("/bin/colour-probe"); }
+// The probe is built beside the test programs.
+QString probe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/colour-probe"); }
 
 nlohmann::json run(const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
