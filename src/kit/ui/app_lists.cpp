@@ -31,17 +31,17 @@ protected:
 };
 } // namespace
 
-QString DesktopWorkspace::displayName(const QString& path) const {
+QString DesktopAppLookup::displayName(const QString& path) const {
     QString name = QFileInfo(path).fileName();
     return name.isEmpty() ? path : name;
 }
 
-QImage DesktopWorkspace::icon(const QString& path) const {
+QImage DesktopAppLookup::icon(const QString& path) const {
     static QFileIconProvider provider;
     return provider.icon(QFileInfo(path)).pixmap(64, 64).toImage();
 }
 
-QImage cachedFileIcon(const Workspace& workspace, const QString& path) {
+QImage cachedFileIcon(const AppLookup& workspace, const QString& path) {
     if (QImage* hit = iconCache().object(path)) return *hit;
     QImage image = workspace.icon(path);
     iconCache().insert(path, new QImage(image));
@@ -50,7 +50,7 @@ QImage cachedFileIcon(const Workspace& workspace, const QString& path) {
 
 void clearFileIconCache() { iconCache().clear(); }
 
-QString appDisplayName(const Workspace& workspace, const QString& bundleID) {
+QString appDisplayName(const AppLookup& workspace, const QString& bundleID) {
     auto path = workspace.applicationPath(bundleID);
     if (!path) return bundleID;
     QString name = workspace.displayName(*path);
@@ -58,7 +58,7 @@ QString appDisplayName(const Workspace& workspace, const QString& bundleID) {
     return name;
 }
 
-std::optional<QPixmap> smallAppIcon(const Workspace& workspace, const QString& bundleID) {
+std::optional<QPixmap> smallAppIcon(const AppLookup& workspace, const QString& bundleID) {
     auto path = workspace.applicationPath(bundleID);
     if (!path) return std::nullopt;
     QImage icon = cachedFileIcon(workspace, *path);
@@ -80,7 +80,7 @@ bool rowHasDivider(const QStringList& list, int index) {
     return index > 0 && index < list.size() && list[index] != list.first();
 }
 
-AppIcon::AppIcon(const Workspace& workspace, const QString& bundleID, double size, QWidget* parent)
+AppIcon::AppIcon(const AppLookup& workspace, const QString& bundleID, double size, QWidget* parent)
     : QWidget(parent), m_size(size) {
     if (auto path = workspace.applicationPath(bundleID)) m_image = cachedFileIcon(workspace, *path);
     if (m_image.isNull()) {
@@ -104,7 +104,7 @@ void AppIcon::paintEvent(QPaintEvent*) {
     p.drawImage(target, m_image);
 }
 
-AppChip::AppChip(const Workspace& workspace, const QString& bundleID, QWidget* parent) : QWidget(parent) {
+AppChip::AppChip(const AppLookup& workspace, const QString& bundleID, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(5);
@@ -122,7 +122,7 @@ void AppChip::paintEvent(QPaintEvent*) {
     p.fillPath(roundedRectPath(r, r.height() / 2), fillColor(FillLevel::quaternary, colorScheme(this)));
 }
 
-AppListPopover::AppListPopover(const Workspace& workspace, const QString& title, const QString& detail,
+AppListPopover::AppListPopover(const AppLookup& workspace, const QString& title, const QString& detail,
                                const Binding<QStringList>& bundleIDs, std::function<QStringList(bool)> chooseApps,
                                QWidget* parent)
     : QFrame(parent), m_workspace(workspace), m_list(bundleIDs), m_choose(std::move(chooseApps)) {

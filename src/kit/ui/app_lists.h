@@ -14,9 +14,9 @@ class QVBoxLayout;
 namespace vantrel {
 
 // What the desktop knows about apps and files.
-class Workspace {
+class AppLookup {
 public:
-    virtual ~Workspace() = default;
+    virtual ~AppLookup() = default;
     // The path of the application with this bundle identifier, if one is known.
     virtual std::optional<QString> applicationPath(const QString& bundleID) const = 0;
     // The file manager's display name of a file or bundle.
@@ -27,9 +27,9 @@ public:
 
 // The workspace on this machine: icons from the desktop's file icons, names
 // from the file system, apps found by `findApplication` (bundle identifier to path).
-class DesktopWorkspace final : public Workspace {
+class DesktopAppLookup final : public AppLookup {
 public:
-    explicit DesktopWorkspace(std::function<std::optional<QString>(const QString&)> findApplication)
+    explicit DesktopAppLookup(std::function<std::optional<QString>(const QString&)> findApplication)
         : m_find(std::move(findApplication)) {}
     std::optional<QString> applicationPath(const QString& bundleID) const override {
         return m_find ? m_find(bundleID) : std::nullopt;
@@ -42,13 +42,13 @@ private:
 };
 
 // The workspace icon of a path, cached by path (at most 5000 entries).
-QImage cachedFileIcon(const Workspace& workspace, const QString& path);
+QImage cachedFileIcon(const AppLookup& workspace, const QString& path);
 // Drops the cache (tests).
 void clearFileIconCache();
 // The app's name with every ".app" removed, or the identifier itself when the app is unknown.
-QString appDisplayName(const Workspace& workspace, const QString& bundleID);
+QString appDisplayName(const AppLookup& workspace, const QString& bundleID);
 // The app's icon at 16 × 16 points; none when the app is unknown. The cached image is never resized.
-std::optional<QPixmap> smallAppIcon(const Workspace& workspace, const QString& bundleID);
+std::optional<QPixmap> smallAppIcon(const AppLookup& workspace, const QString& bundleID);
 
 // List edits of the app-list popover.
 // Appends each chosen identifier not yet in the list, in the chosen order.
@@ -61,7 +61,7 @@ bool rowHasDivider(const QStringList& list, int index);
 class AppIcon : public QWidget {
     Q_OBJECT
 public:
-    AppIcon(const Workspace& workspace, const QString& bundleID, double size, QWidget* parent = nullptr);
+    AppIcon(const AppLookup& workspace, const QString& bundleID, double size, QWidget* parent = nullptr);
     bool isEmpty() const { return m_image.isNull(); }
     QSize sizeHint() const override;
 
@@ -76,7 +76,7 @@ private:
 class AppChip : public QWidget {
     Q_OBJECT
 public:
-    AppChip(const Workspace& workspace, const QString& bundleID, QWidget* parent = nullptr);
+    AppChip(const AppLookup& workspace, const QString& bundleID, QWidget* parent = nullptr);
     TextLabel* nameLabel() const { return m_name; }
 
 protected:
@@ -91,7 +91,7 @@ class AppListPopover : public QFrame {
     Q_OBJECT
 public:
     // `chooseApps(multiple)` runs the app chooser and returns the chosen identifiers.
-    AppListPopover(const Workspace& workspace, const QString& title, const QString& detail,
+    AppListPopover(const AppLookup& workspace, const QString& title, const QString& detail,
                    const Binding<QStringList>& bundleIDs, std::function<QStringList(bool)> chooseApps,
                    QWidget* parent = nullptr);
     void refresh();
@@ -100,7 +100,7 @@ public:
     int dividerCount() const;
 
 private:
-    const Workspace& m_workspace;
+    const AppLookup& m_workspace;
     Binding<QStringList> m_list;
     std::function<QStringList(bool)> m_choose;
     QWidget* m_rows;

@@ -13,7 +13,7 @@
 namespace vantrel {
 namespace {
 
-struct FakeWorkspace : Workspace {
+struct FakeAppLookup : AppLookup {
     QHash<QString, QString> apps{{"com.apple.mail", "/Applications/Mail.app"},
                                  {"com.example.tool", "/Applications/My.app Tool.app"},
                                  {"com.apple.notes", "/Applications/Notes.app"}};
@@ -34,7 +34,7 @@ struct FakeWorkspace : Workspace {
 
 TEST(AppLists, NamesIconsAndCache) {
     clearFileIconCache();
-    FakeWorkspace ws;
+    FakeAppLookup ws;
     EXPECT_EQ(appDisplayName(ws, "com.apple.mail"), "Mail");
     EXPECT_EQ(appDisplayName(ws, "com.example.tool"), "My Tool") << "every .app goes";
     EXPECT_EQ(appDisplayName(ws, "com.missing"), "com.missing");
@@ -49,7 +49,7 @@ TEST(AppLists, NamesIconsAndCache) {
 TEST(AppLists, DesktopWorkspaceNamesAndIcons) {
     QString dir = testing::makeTempDir("apps");
     QDir().mkpath(dir + "/Preview.app");
-    DesktopWorkspace ws([&](const QString& id) -> std::optional<QString> {
+    DesktopAppLookup ws([&](const QString& id) -> std::optional<QString> {
         if (id == "com.apple.Preview") return dir + "/Preview.app";
         return std::nullopt;
     });
@@ -76,7 +76,7 @@ TEST(AppLists, ListEdits) {
 }
 
 TEST(AppLists, IconAndChipOfUnknownApp) {
-    FakeWorkspace ws;
+    FakeAppLookup ws;
     AppIcon missing(ws, "com.missing", 20);
     EXPECT_TRUE(missing.isEmpty());
     EXPECT_EQ(missing.sizeHint(), QSize(0, 0));
@@ -88,7 +88,7 @@ TEST(AppLists, IconAndChipOfUnknownApp) {
 }
 
 TEST(AppListPopover, AddRemoveAndDividers) {
-    FakeWorkspace ws;
+    FakeAppLookup ws;
     QStringList list;
     Binding<QStringList> binding{[&] { return list; }, [&](QStringList v) { list = v; }, nullptr};
     QStringList chosen;
@@ -155,7 +155,7 @@ TEST(FileThumbnail, CacheKey) {
 
 TEST(FileThumbnail, IconFirstThenThumbnailCachedAndStaleResultsDropped) {
     clearThumbnailCache();
-    FakeWorkspace ws;
+    FakeAppLookup ws;
     FakeThumbnails service;
     QString dir = testing::makeTempDir("thumbs");
     QString a = dir + "/a.png", b = dir + "/b.png";

@@ -60,7 +60,7 @@ QString thumbnailCacheKey(const QString& path, double sizePoints, double display
 
 void clearThumbnailCache() { thumbnailCache().clear(); }
 
-FileThumbnail::FileThumbnail(const Workspace& workspace, ThumbnailService& service, const QString& path, double size,
+FileThumbnail::FileThumbnail(const AppLookup& workspace, ThumbnailService& service, const QString& path, double size,
                              QWidget* parent)
     : QWidget(parent), m_workspace(workspace), m_service(service), m_path(path), m_size(size) {
     int side = int(std::ceil(size));

@@ -45,7 +45,7 @@ void clearThumbnailCache();
 class FileThumbnail : public QWidget {
     Q_OBJECT
 public:
-    FileThumbnail(const Workspace& workspace, ThumbnailService& service, const QString& path, double size,
+    FileThumbnail(const AppLookup& workspace, ThumbnailService& service, const QString& path, double size,
                   QWidget* parent = nullptr);
     ~FileThumbnail() override;
 
@@ -62,7 +62,7 @@ protected:
 private:
     void load();
 
-    const Workspace& m_workspace;
+    const AppLookup& m_workspace;
     ThumbnailService& m_service;
     QString m_path;
     double m_size;

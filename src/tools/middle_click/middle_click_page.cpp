@@ -446,7 +446,7 @@ QWidget* toolPage(MiddleClickStore& store, TestCardState& state, const ViewEnvir
     auto* edit = new KitButton(excluded.isEmpty() ? QStringLiteral("Add App…") : QStringLiteral("Edit…"), ButtonStyle::standard);
     edit->setObjectName(QStringLiteral("editApps"));
     QObject::connect(edit, &QPushButton::clicked, edit, [s, button = edit] {
-        static DesktopWorkspace workspace({});
+        static DesktopAppLookup workspace({});
         auto* popover = new AppListPopover(workspace, QStringLiteral("Off in These Apps"),
                                            QStringLiteral("Over these apps' windows, three fingers do what they normally do."),
                                            Binding<QStringList>{[s] { return s->settings().excludedApps; }, [s](QStringList list) {
@@ -466,7 +466,7 @@ QWidget* toolPage(MiddleClickStore& store, TestCardState& state, const ViewEnvir
                                                 "it leaves the gesture alone too."),
                                  edit));
     if (!excluded.isEmpty()) {
-        static DesktopWorkspace workspace({});
+        static DesktopAppLookup workspace({});
         auto* chips = new QWidget;
         auto* flow = new QHBoxLayout(chips);
         flow->setContentsMargins(14, 0, 14, 12);

@@ -657,7 +657,7 @@ QSet<QString> duplicateNames(const AppHotkeysStore& store) {
 }
 
 std::function<QImage(const QString& path)> desktopAppIcons(FindApplication find) {
-    auto workspace = std::make_shared<DesktopWorkspace>(std::move(find));
+    auto workspace = std::make_shared<DesktopAppLookup>(std::move(find));
     return [workspace](const QString& path) { return cachedFileIcon(*workspace, path); };
 }
 
