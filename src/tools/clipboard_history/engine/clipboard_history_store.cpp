@@ -12,7 +12,7 @@
 #include "tools/clipboard_history/engine/clip_search.h"
 #include "tools/clipboard_history/engine/clip_storage.h"
 #include "tools/clipboard_history/engine/pasteboard_watcher.h"
-#include "tools/clipboard_history/engine/serial_queue.h"
+#include "tools/clipboard_history/engine/clip_work_queue.h"
 #include "tools/clipboard_history/engine/system_screenshot_watcher.h"
 
 #include <QCoreApplication>
@@ -55,10 +55,10 @@ struct ClipboardHistoryStore::Pending {
 
 ClipboardHistoryStore::ClipboardHistoryStore(Environment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_pending(std::make_unique<Pending>()) {
-    const auto mode = m_env.inlineQueues ? SerialQueue::Mode::inlined : SerialQueue::Mode::thread;
-    m_storageQueue = std::make_unique<SerialQueue>(mode);
-    m_captureQueue = std::make_unique<SerialQueue>(mode);
-    m_recognitionQueue = std::make_unique<SerialQueue>(mode);
+    const auto mode = m_env.inlineQueues ? ClipWorkQueue::Mode::inlined : ClipWorkQueue::Mode::thread;
+    m_storageQueue = std::make_unique<ClipWorkQueue>(mode);
+    m_captureQueue = std::make_unique<ClipWorkQueue>(mode);
+    m_recognitionQueue = std::make_unique<ClipWorkQueue>(mode);
     m_storage = std::make_unique<ClipStorage>(m_env.root);
     m_watcher = std::make_unique<PasteboardWatcher>(*m_env.loop, *m_env.pasteboard);
     if (m_env.places)

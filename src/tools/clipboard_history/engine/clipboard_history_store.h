@@ -30,7 +30,7 @@ class MainLoop;
 class Pasteboard;
 class PasteboardWatcher;
 class PictureRecognition;
-class SerialQueue;
+class ClipWorkQueue;
 class UserDefaults;
 class WindowServer;
 struct CapturedClip;
@@ -194,9 +194,9 @@ private:
     std::map<QUuid, QUuid> m_replacedBy;
     std::unique_ptr<Pending> m_pending; // timers, recognition flags
     // Queues last: destroying the store waits for their jobs first.
-    std::unique_ptr<SerialQueue> m_storageQueue;
-    std::unique_ptr<SerialQueue> m_captureQueue;
-    std::unique_ptr<SerialQueue> m_recognitionQueue;
+    std::unique_ptr<ClipWorkQueue> m_storageQueue;
+    std::unique_ptr<ClipWorkQueue> m_captureQueue;
+    std::unique_ptr<ClipWorkQueue> m_recognitionQueue;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

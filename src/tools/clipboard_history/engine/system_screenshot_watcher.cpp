@@ -5,7 +5,7 @@
 #include "platform/core/property_list.h"
 #include "platform/system/folder_access.h"
 #include "tools/clipboard_history/engine/clip_content.h"
-#include "tools/clipboard_history/engine/serial_queue.h"
+#include "tools/clipboard_history/engine/clip_work_queue.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -36,7 +36,7 @@ QDateTime createdAt(const QFileInfo& info) {
 SystemScreenshotWatcher::SystemScreenshotWatcher(MainLoop& loop, const Places& places, const FolderAccess* access,
                                                  bool inlineQueue)
     : m_loop(loop), m_places(places), m_access(access), m_since(loop.clock().now()),
-      m_queue(std::make_unique<SerialQueue>(inlineQueue ? SerialQueue::Mode::inlined : SerialQueue::Mode::thread)) {}
+      m_queue(std::make_unique<ClipWorkQueue>(inlineQueue ? ClipWorkQueue::Mode::inlined : ClipWorkQueue::Mode::thread)) {}
 
 SystemScreenshotWatcher::~SystemScreenshotWatcher() {
     m_alive.reset();

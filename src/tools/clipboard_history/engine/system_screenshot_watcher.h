@@ -24,7 +24,7 @@ namespace vantrel {
 
 class FolderAccess;
 class Places;
-class SerialQueue;
+class ClipWorkQueue;
 
 class SystemScreenshotWatcher {
 public:
@@ -72,7 +72,7 @@ private:
     ScopedTimer m_secondScan;
     ScopedTimer m_locationTimer;
     std::int64_t m_generation = 0;
-    std::unique_ptr<SerialQueue> m_queue;
+    std::unique_ptr<ClipWorkQueue> m_queue;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -1,6 +1,6 @@
 #include "tools/clipboard_history/picker/clip_picker_session.h"
 
-#include "tools/clipboard_history/engine/serial_queue.h"
+#include "tools/clipboard_history/engine/clip_work_queue.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -109,7 +109,7 @@ ClipPickerEmptyState ClipPickerEmptyState::make(bool historyIsEmpty, bool captur
 ClipPickerSession::ClipPickerSession(std::optional<PasteTarget> target, ClipPickerSource* source, QObject* sourceObject,
                                      bool inlineBackground)
     : m_target(std::move(target)), m_source(source), m_sourceObject(sourceObject),
-      m_queue(std::make_unique<SerialQueue>(inlineBackground ? SerialQueue::Mode::inlined : SerialQueue::Mode::thread)) {
+      m_queue(std::make_unique<ClipWorkQueue>(inlineBackground ? ClipWorkQueue::Mode::inlined : ClipWorkQueue::Mode::thread)) {
     runSearch(false);
 }
 

@@ -19,7 +19,7 @@
 
 namespace vantrel {
 
-class SerialQueue;
+class ClipWorkQueue;
 
 // What a session reads of the history.
 class ClipPickerSource {
@@ -134,7 +134,7 @@ private:
     ClipPickerList m_list;
     ClipSearchIndex m_index;
     std::int64_t m_request = 0;
-    std::unique_ptr<SerialQueue> m_queue;
+    std::unique_ptr<ClipWorkQueue> m_queue;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -8,13 +8,13 @@ namespace vantrel {
 // Runs jobs one after the other, in call order, on a thread of its own; or
 // at once on the caller's thread when made inline (tests). Jobs queued when
 // it is destroyed still run to the end first.
-class SerialQueue {
+class ClipWorkQueue {
 public:
     enum class Mode { thread, inlined };
-    explicit SerialQueue(Mode mode = Mode::thread);
-    ~SerialQueue();
-    SerialQueue(const SerialQueue&) = delete;
-    SerialQueue& operator=(const SerialQueue&) = delete;
+    explicit ClipWorkQueue(Mode mode = Mode::thread);
+    ~ClipWorkQueue();
+    ClipWorkQueue(const ClipWorkQueue&) = delete;
+    ClipWorkQueue& operator=(const ClipWorkQueue&) = delete;
 
     void run(std::function<void()> job);
     // Blocks until every job queued so far has finished.

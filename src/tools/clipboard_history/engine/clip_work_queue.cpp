@@ -1,4 +1,4 @@
-#include "tools/clipboard_history/engine/serial_queue.h"
+#include "tools/clipboard_history/engine/clip_work_queue.h"
 
 #include <condition_variable>
 #include <deque>
@@ -7,7 +7,7 @@
 
 namespace vantrel {
 
-struct SerialQueue::State {
+struct ClipWorkQueue::State {
     Mode mode;
     std::mutex mutex;
     std::condition_variable wake;
@@ -34,12 +34,12 @@ struct SerialQueue::State {
     }
 };
 
-SerialQueue::SerialQueue(Mode mode) : m_state(std::make_shared<State>()) {
+ClipWorkQueue::ClipWorkQueue(Mode mode) : m_state(std::make_shared<State>()) {
     m_state->mode = mode;
     if (mode == Mode::thread) m_state->worker = std::thread([state = m_state.get()] { state->loop(); });
 }
 
-SerialQueue::~SerialQueue() {
+ClipWorkQueue::~ClipWorkQueue() {
     if (m_state->mode != Mode::thread) return;
     {
         std::lock_guard lock(m_state->mutex);
@@ -49,7 +49,7 @@ SerialQueue::~SerialQueue() {
     m_state->worker.join();
 }
 
-void SerialQueue::run(std::function<void()> job) {
+void ClipWorkQueue::run(std::function<void()> job) {
     if (m_state->mode == Mode::inlined) {
         job();
         return;
@@ -61,7 +61,7 @@ void SerialQueue::run(std::function<void()> job) {
     m_state->wake.notify_one();
 }
 
-void SerialQueue::waitForIdle() {
+void ClipWorkQueue::waitForIdle() {
     if (m_state->mode == Mode::inlined) return;
     std::unique_lock lock(m_state->mutex);
     m_state->idle.wait(lock, [this] { return m_state->jobs.empty() && !m_state->busy; });
