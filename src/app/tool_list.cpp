@@ -3,6 +3,7 @@
 #include "tools/app_hotkeys/app_hotkeys.h"
 #include "tools/auto_quit/auto_quit.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
+#include "tools/gestures/gestures.h"
 #include "tools/middle_click/middle_click.h"
 
 // Each tool's public header, one line each, in creation order.
@@ -15,6 +16,7 @@ const std::vector<ToolJoin>& toolList() {
         &joinAutoQuit,
         &joinAppHotkeys,
         &joinCursorSpotlight,
+        &joinGestures,
         &joinMiddleClick,
     };
     return list;
