@@ -7,6 +7,7 @@
 #include "kit/ui/page_card.h"
 #include "kit/ui/page_tab_memory.h"
 #include "kit/ui/settings_rows.h"
+#include "kit/ui/symbols.h"
 #include "kit/ui/tool_page.h"
 #include "kit/ui/view_environment.h"
 #include <QEvent>
@@ -316,7 +317,7 @@ QWidget* cornersSection(TrackpadGesturesStore* s) {
     grid->setVerticalSpacing(14);
     int i = 0;
     for (Corner c : kAllCorners) {
-        grid->addWidget(cornerCell(s, c), i / 2, i % 2);
+        grid->addWidget(cornerCell(s, c), i / 2, i % 2, Qt::AlignTop);
         ++i;
     }
     v->addLayout(grid);
@@ -383,12 +384,8 @@ protected:
                 p.setPen(pen);
                 p.drawPath(shape);
             }
-            p.setPen(z.color);
-            QFont f = font();
-            f.setPointSizeF(7);
-            f.setWeight(QFont::DemiBold);
-            p.setFont(f);
-            p.drawText(r, Qt::AlignCenter, z.symbol.section(QLatin1Char('.'), 0, 0));
+            const double side = std::min({9.0 + 2, r.width(), r.height()});
+            paintSymbol(p, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side), z.symbol, z.color);
         }
         for (const Touch& t : touches) {
             QColor c = palette().color(QPalette::Text);

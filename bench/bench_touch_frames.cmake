@@ -1,0 +1,1 @@
+vantrel_bench(bench_touch_frames vantrel_tools_gestures vantrel_tools_middle_click vantrel_kit_services_touch vantrel_platform_input)
