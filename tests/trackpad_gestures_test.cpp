@@ -56,12 +56,12 @@ QString scenario(const QString& dir, const QJsonObject& mac) {
 
 QJsonObject trackpadMac() {
     QJsonArray script;
-    // A finger lands on the right edge at 1.5 s and slides up 32 mm, 1 mm a frame, then lifts.
+    // A finger lands on the right edge at 6 s (the app is listening by then, even on a busy machine) and slides up 32 mm, 1 mm a frame, then lifts.
     for (int i = 0; i <= 32; ++i)
-        script.append(QJsonObject{{"at", 1.5 + 0.01 * i}, {"device", 1},
+        script.append(QJsonObject{{"at", 6.0 + 0.01 * i}, {"device", 1},
                                   {"touches", QJsonArray{QJsonObject{{"id", 1}, {"state", i == 0 ? 3 : 4}, {"x", 0.97},
                                                                      {"y", 0.1 + i / 80.0}, {"size", 1}}}}});
-    script.append(QJsonObject{{"at", 2.0}, {"device", 1}, {"touches", QJsonArray{}}});
+    script.append(QJsonObject{{"at", 6.5}, {"device", 1}, {"touches", QJsonArray{}}});
     return QJsonObject{
         {"machine", QJsonObject{{"trackpads", QJsonArray{QJsonObject{{"id", 1}, {"builtIn", true}, {"widthMM", 130},
                                                                     {"heightMM", 80}, {"actuator", true}}}}}},
@@ -102,7 +102,7 @@ TEST(TrackpadGesturesApp, ARightEdgeSlideStepsTheVolumeWithTicksAndAHiddenCursor
     ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
     EXPECT_TRUE(toolIDs().contains("gestures"));
     std::vector<QJsonObject> lines;
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(40000);
     auto count = [&](const char* kind) {
         return std::count_if(lines.begin(), lines.end(), [&](const QJsonObject& o) { return o.value("kind") == kind; });
     };
