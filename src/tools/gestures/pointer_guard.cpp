@@ -36,8 +36,12 @@ void PointerGuard::setShieldUntil(double uptime) {
 }
 
 bool PointerGuard::start() {
-    std::lock_guard lock(m_lock);
-    if (m_tap) return true;
+    // Start and stop come from the main thread only, so nothing races between
+    // the check and the store; the tap is made outside the lock.
+    {
+        std::lock_guard lock(m_lock);
+        if (m_tap) return true;
+    }
     if (!m_system.taps) return false;
     m_thread->start();
     TapSpec spec;
@@ -49,12 +53,12 @@ bool PointerGuard::start() {
                 eventMaskBit(EventType::LeftMouseUp);
     spec.callback = [this](EventType type, const PlatformEvent& event) { return handle(type, event); };
     spec.runLoop = m_thread.get();
-    // Creating a tap never calls back into us, so holding the lock is safe.
     const auto tap = m_system.taps->createTap(std::move(spec));
     if (!tap) {
         m_thread->stop();
         return false;
     }
+    std::lock_guard lock(m_lock);
     m_tap = tap;
     return true;
 }

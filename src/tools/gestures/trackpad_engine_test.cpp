@@ -4,6 +4,7 @@
 #include "platform/input/sim_event_taps.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <mutex>
 
 namespace vantrel {
@@ -133,6 +134,33 @@ TEST(TrackpadEngine, LockScreenShortcutIsOneControlCommandQ) {
         EXPECT_EQ(e.keyCode, 12);
         EXPECT_EQ(e.flags, 0x140000u);
     }
+}
+
+TEST(PointerGuard, OneTapAndClicksShieldedOnlyAsAWhole) {
+    VirtualMainLoop loop;
+    SimEventTaps taps;
+    taps.setAccessibilityAllowed(true);
+    PointerGuard::System system;
+    system.taps = &taps;
+    system.uptime = [&loop] { return loop.clock().uptime(); };
+    system.toMain = [&loop](std::function<void()> work) { loop.post(std::move(work)); };
+    PointerGuard guard(system);
+    ASSERT_TRUE(guard.start());
+    ASSERT_TRUE(guard.start());
+    EXPECT_EQ(taps.tapCount(), 1u);
+    // A release without a freeze changes nothing.
+    guard.release();
+    EXPECT_FALSE(loop.hasPending());
+    // A press that passed keeps its release, even when the shield starts in between.
+    EXPECT_TRUE(taps.inject(PlatformEvent::mouseDown(0)).has_value());
+    guard.setShieldUntil(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(taps.inject(PlatformEvent::mouseUp(0)).has_value());
+    EXPECT_FALSE(taps.inject(PlatformEvent::mouseDown(0)).has_value());
+    guard.setShieldUntil(0);
+    EXPECT_FALSE(taps.inject(PlatformEvent::mouseUp(0)).has_value());
+    guard.stop();
+    EXPECT_EQ(taps.tapCount(), 0u);
+    EXPECT_FALSE(guard.isRunning());
 }
 
 } // namespace
