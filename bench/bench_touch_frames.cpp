@@ -8,6 +8,7 @@
 #include "tools/gestures/edge_recognizer.h"
 #include "tools/gestures/pointer_guard.h"
 #include "tools/middle_click/middle_click_engine.h"
+#include "tools/middle_click/middle_click_test_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,5 +57,24 @@ void BM_PointerGuardTap(benchmark::State& state) {
     guard.stop();
 }
 BENCHMARK(BM_PointerGuardTap)->Arg(0)->Arg(1);
+
+// A three-finger tap on the simulated Mac from its lifting frame to the posted
+// centre pair (the frame thread hop and the delivery queue included).
+void BM_TapToPostedPair(benchmark::State& state) {
+    testing::MiddleClickRig rig;
+    double t = 10;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.touch->pushFrame(1, t, {{1, 3, 0.5f, 0.5f, 1}, {2, 3, 0.55f, 0.5f, 1}, {3, 3, 0.6f, 0.5f, 1}});
+        rig.touch->drain();
+        state.ResumeTiming();
+        rig.touch->pushFrame(1, t + 0.1, {});
+        rig.touch->drain();
+        rig.store->engine().waitForDelivery();
+        t += 1;
+    }
+    state.counters["posted"] = double(rig.posted().size());
+}
+BENCHMARK(BM_TapToPostedPair)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
