@@ -3,6 +3,7 @@
 #include "tools/app_hotkeys/app_hotkeys.h"
 #include "tools/auto_quit/auto_quit.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
+#include "tools/gestures/gestures.h"
 #include "tools/middle_click/middle_click.h"
 #include "tools/clipboard_history/clipboard_history.h"
 #include "tools/disk_cleanup/disk_cleanup.h"
@@ -17,6 +18,7 @@ const std::vector<ToolJoin>& toolList() {
         &joinAutoQuit,
         &joinAppHotkeys,
         &joinCursorSpotlight,
+        &joinGestures,
         &joinMiddleClick,
         &joinClipboardHistory,
         &joinDiskCleanup,

@@ -4,7 +4,9 @@
 #include "app/delegate/app_delegate.h"
 #include "model/directory/tool_directory.h"
 #include "app/main_window.h"
+#include "menubar/keyboard_menu_items.h"
 #include "menubar/menu_bar_extra.h"
+#include "tools/gestures/gestures.h"
 #include "kit/services/checks/login_item.h"
 #include "platform/system/login_item_service.h"
 #include "platform/system/url_scheme_registration.h"
@@ -278,6 +280,19 @@ void VantrelApp::syncToolSurfaces() {
     m_menuBarSources.toolItems.clear();
     for (ToolID tool : m_seam->joinedTools())
         m_menuBarSources.toolItems[tool] = [seam = m_seam.get(), tool] { return seam->menuItems(tool); };
+    if (m_seam->find<TrackpadGesturesMenuSource>())
+        m_menuBarSources.toolItems[ToolID::gestures] = [seam = m_seam.get()] {
+            const auto* source = seam->find<TrackpadGesturesMenuSource>();
+            if (!source) return std::vector<MenuEntry>();
+            TrackpadGesturesMenuInput in;
+            in.isOn = source->isOn();
+            in.backlightEdge = source->backlightEdge();
+            in.haptics = TrackpadGesturesMenuInput::Haptics(source->haptics());
+            in.setOn = source->setOn;
+            in.setBacklightEdge = source->setBacklightEdge;
+            in.setHaptics = [f = source->setHaptics](TrackpadGesturesMenuInput::Haptics h) { f(int(h)); };
+            return trackpadGesturesItems(in);
+        };
 
     const auto hosts = m_seam->linkHosts();
     for (const QString& host : m_toolLinkHosts)

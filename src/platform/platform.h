@@ -43,6 +43,7 @@ struct Platform {
     class ProcessTable* processTable = nullptr;
     class AudioProcessObjects* audioProcesses = nullptr;
     class PointerMonitor* pointer = nullptr;
+    class CursorControl* cursor = nullptr;
     class WorkspaceNotices* workspaceNotices = nullptr;
     class AudioHardware* audio = nullptr;
     class LaunchServices* launchServices = nullptr;

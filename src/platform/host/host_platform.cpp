@@ -286,6 +286,30 @@ void HostPlatform::installTouch() {
         p.multitouch->setActuationSink([effects = p.effects](const SimMultitouch::Actuation& a) {
             effects->append({{"kind", "haptic"}, {"actuation", a.actuation}});
         });
+        p.input->cursor().setVisibilitySink(
+            [effects = p.effects](bool hidden) { effects->append({{"kind", "cursor"}, {"hidden", hidden}}); });
+    }
+    // The Shortcuts app's command: `list` prints the scenario's "shortcuts", `run` is logged.
+    if (p.processes) {
+        QStringList names;
+        if (const auto& list = p.mac->section("shortcuts"); list.is_array())
+            for (const auto& name : list)
+                if (name.is_string()) names << QString::fromStdString(name.get<std::string>());
+        p.processes->setStandIn(QStringLiteral("/usr/bin/shortcuts"),
+                                [names, effects = p.effects](const QStringList& arguments, const QStringList&, const QByteArray&) {
+                                    ProcessResult result;
+                                    result.exitStatus = 0;
+                                    if (effects) {
+                                        nlohmann::json args = nlohmann::json::array();
+                                        for (const QString& a : arguments) args.push_back(a.toStdString());
+                                        effects->append({{"kind", "program"}, {"arguments", args}});
+                                    }
+                                    if (arguments.value(0) == QLatin1String("list"))
+                                        result.standardOutput = names.join(QLatin1Char('\n')).toUtf8() + '\n';
+                                    else if (arguments.value(0) != QLatin1String("run"))
+                                        result.exitStatus = 64;
+                                    return result;
+                                });
     }
     // "touchScript": [{"at": seconds after launch, "device", "touches": [{"id", "state", "x", "y", "size"}]}].
     const auto& script = p.mac->section("touchScript");

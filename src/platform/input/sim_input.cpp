@@ -41,6 +41,7 @@ void SimInput::fill(Platform& platform) {
     platform.hotKeys = &m_hotKeys;
     platform.keyboardLayouts = &m_layouts;
     platform.pointer = &m_pointer;
+    platform.cursor = &m_cursor;
 }
 
 } // namespace vantrel

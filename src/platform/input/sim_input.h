@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/input/sim_cursor_control.h"
 #include "platform/input/sim_event_taps.h"
 #include "platform/input/sim_hot_key_service.h"
 #include "platform/input/sim_input_state.h"
@@ -36,6 +37,7 @@ public:
     SimEventTaps& eventTaps() { return m_taps; }
     SimKeyboardLayouts& keyboardLayouts() { return m_layouts; }
     SimPointerMonitor& pointer() { return m_pointer; }
+    SimCursorControl& cursor() { return m_cursor; }
 
     // Hands the facilities to the platform bundle.
     void fill(Platform& platform);
@@ -45,6 +47,7 @@ private:
     SimEventTaps m_taps;
     SimKeyboardLayouts m_layouts;
     SimPointerMonitor m_pointer;
+    SimCursorControl m_cursor{m_pointer};
 };
 
 } // namespace vantrel

@@ -86,6 +86,8 @@ TEST_F(X11EventTapsTest, ButtonsReachATapOnItsOwnThreadAndADisabledTapHearsNothi
     connection->sync();
     taps->postEvent(PlatformEvent::mouseDown(0));
     taps->postEvent(PlatformEvent::mouseUp(0));
+    // Two connections: the server orders their requests only once ours have arrived.
+    connection->sync();
     xcb_test_fake_input(display.client(), XCB_BUTTON_PRESS, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(display.client(), XCB_BUTTON_RELEASE, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     display.sync();
