@@ -374,7 +374,9 @@ void HostPlatform::installAudio() {
         p.audio = PulseAudioHardware::connect(QString(), 1.0);
         report(QStringLiteral("audio devices"), p.audio ? p.audio->backendName() : QStringLiteral("absent (no sound server answered)"));
     } else {
-        p.audio = std::make_unique<SimAudio>(m_loop, p.mac->section("audio"));
+        auto sim = std::make_unique<SimAudio>(m_loop, p.mac->section("audio"));
+        sim->setSystemVersion(p.mac->profile().osVersion);
+        p.audio = std::move(sim);
         report(QStringLiteral("audio devices"), simulatedFor(m_backend));
     }
     m_platform.audio = p.audio.get();
