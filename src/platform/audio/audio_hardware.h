@@ -169,6 +169,16 @@ public:
     virtual AudioStatus startDevice(AudioObjectID, AudioIOProcID) { return audio::unsupportedOperation; }
     virtual AudioStatus stopDevice(AudioObjectID, AudioIOProcID) { return audio::unsupportedOperation; }
 
+    // Per-app streams that the backend controls itself (a sound server's
+    // playback and recording streams), for a backend without taps: the
+    // process objects' own gain per side, mute, and the device they play on.
+    virtual bool controlsProcessStreams() const { return false; }
+    virtual AudioStatus setProcessStreamVolume(AudioObjectID, float /*left*/, float /*right*/) {
+        return audio::unsupportedOperation;
+    }
+    virtual AudioStatus setProcessStreamMute(AudioObjectID, bool) { return audio::unsupportedOperation; }
+    virtual AudioStatus moveProcessStream(AudioObjectID, const QString& /*deviceUID*/) { return audio::unsupportedOperation; }
+
     // What stands behind it, for the start-up log.
     virtual QString backendName() const = 0;
 };

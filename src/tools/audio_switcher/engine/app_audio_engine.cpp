@@ -65,6 +65,8 @@ void AppAudioEngine::rebuild(std::vector<Wanted> wanted) {
 }
 
 void AppAudioEngine::stopAll() {
+    for (const auto& [id, app] : m_streamApps) releaseStreams(app.processes, app.moved);
+    m_streamApps.clear();
     for (auto& [id, s] : m_sessions) s->stop();
     m_sessions.clear();
     std::lock_guard lock(m_metersLock);
@@ -87,7 +89,52 @@ const AppTapSession* AppAudioEngine::session(const QString& appID) const {
     return it == m_sessions.end() ? nullptr : it->second.get();
 }
 
+void AppAudioEngine::releaseStreams(const std::vector<AudioObjectID>& processes, bool moved) {
+    const auto defaultOutput = moved ? defaultOutputUID(m_hw) : std::nullopt;
+    for (AudioObjectID p : processes) {
+        m_hw.setProcessStreamVolume(p, 1.0f, 1.0f);
+        m_hw.setProcessStreamMute(p, false);
+        if (defaultOutput) m_hw.moveProcessStream(p, *defaultOutput);
+    }
+}
+
+void AppAudioEngine::applyToStreams(const std::vector<Wanted>& wanted) {
+    std::map<QString, StreamApp> next;
+    const auto defaultOutput = defaultOutputUID(m_hw);
+    for (const auto& w : wanted) {
+        if (w.isGlobal) continue; // a correction needs a tap of everything
+        const auto& d = w.decision;
+        StreamApp app{w.processObjects, false};
+        auto previous = m_streamApps.find(w.appID);
+        const bool wasMoved = previous != m_streamApps.end() && previous->second.moved;
+        for (AudioObjectID p : w.processObjects) {
+            if (d.mode == AppTapSession::Mode::mute) {
+                m_hw.setProcessStreamMute(p, true);
+                continue;
+            }
+            m_hw.setProcessStreamMute(p, false);
+            const float b = d.mode == AppTapSession::Mode::process ? d.parameters.balance : 0.0f;
+            const float gain = d.mode == AppTapSession::Mode::process ? d.parameters.gain : 1.0f;
+            m_hw.setProcessStreamVolume(p, gain * (b > 0 ? 1 - b : 1.0f), gain * (b < 0 ? 1 + b : 1.0f));
+        }
+        if (d.mode == AppTapSession::Mode::process && defaultOutput && d.outputUID != *defaultOutput) {
+            for (AudioObjectID p : w.processObjects) m_hw.moveProcessStream(p, d.outputUID);
+            app.moved = true;
+        } else if (wasMoved && defaultOutput) {
+            for (AudioObjectID p : w.processObjects) m_hw.moveProcessStream(p, *defaultOutput);
+        }
+        next[w.appID] = std::move(app);
+    }
+    for (const auto& [id, app] : m_streamApps)
+        if (!next.count(id)) releaseStreams(app.processes, app.moved);
+    m_streamApps = std::move(next);
+}
+
 void AppAudioEngine::applyNow(const std::vector<Wanted>& wanted) {
+    if (!m_hw.supportsProcessTaps() && m_hw.controlsProcessStreams()) {
+        applyToStreams(wanted);
+        return;
+    }
     std::set<QString> ids;
     for (const auto& w : wanted) ids.insert(w.appID);
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {

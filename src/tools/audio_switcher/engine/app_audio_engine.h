@@ -71,6 +71,14 @@ public:
 
 private:
     void applyNow(const std::vector<Wanted>& wanted);
+    // Without taps, on a backend that controls each app's stream: gain, mute and device on the stream itself.
+    void applyToStreams(const std::vector<Wanted>& wanted);
+    void releaseStreams(const std::vector<AudioObjectID>& processes, bool moved);
+    struct StreamApp {
+        std::vector<AudioObjectID> processes;
+        bool moved = false;
+    };
+    std::map<QString, StreamApp> m_streamApps;
 
     AudioHardware& m_hw;
     SerialQueue& m_queue;
