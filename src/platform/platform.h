@@ -45,6 +45,7 @@ struct Platform {
     class PointerMonitor* pointer = nullptr;
     class WorkspaceNotices* workspaceNotices = nullptr;
     class AudioHardware* audio = nullptr;
+    class MIDIService* midi = nullptr;
 };
 
 } // namespace vantrel

@@ -6,6 +6,7 @@
 #include "platform/apps/presence_server.h"
 #include "platform/apps/running_applications.h"
 #include "platform/apps/single_instance.h"
+#include "platform/audio/midi_service.h"
 #include "platform/audio/pulse_audio_hardware.h"
 #include "platform/audio/sim_audio.h"
 #include "platform/core/plist_user_defaults.h"
@@ -90,6 +91,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimSystemProfile> systemProfile;
     std::unique_ptr<SimWorkspaceNotices> workspace;
     std::unique_ptr<AudioHardware> audio;
+    std::unique_ptr<MIDIService> midi;
 };
 
 namespace {
@@ -380,6 +382,14 @@ void HostPlatform::installAudio() {
         report(QStringLiteral("audio devices"), simulatedFor(m_backend));
     }
     m_platform.audio = p.audio.get();
+    // MIDI stays simulated on every backend: the scenario's controllers.
+    std::vector<QString> sources;
+    const auto& section = p.mac->section("audio");
+    if (section.is_object() && section.contains("midiSources") && section["midiSources"].is_array())
+        for (const auto& name : section["midiSources"])
+            if (name.is_string()) sources.push_back(QString::fromStdString(name.get<std::string>()));
+    p.midi = std::make_unique<SimMIDI>(sources);
+    m_platform.midi = p.midi.get();
 }
 
 void HostPlatform::setAlerts(std::unique_ptr<Alerts> alerts) {
