@@ -837,25 +837,30 @@ bool SimAudio::removeProcess(std::int32_t pid) {
 
 bool SimAudio::setProcessRunning(std::int32_t pid, std::optional<bool> output, std::optional<bool> input) {
     std::vector<Call> calls;
+    bool found = false;
     {
         std::lock_guard lock(m_mutex);
         for (auto& p : m_processes) {
             if (p->pid != pid) continue;
-            if (output) {
+            found = true;
+            bool any = false;
+            if (output && p->output != *output) {
+                any = true;
                 p->output = *output;
                 changed(p->id, audio::processIsRunningOutput, audio::scopeGlobal, audio::elementMain, calls);
             }
-            if (input) {
+            if (input && p->input != *input) {
+                any = true;
                 p->input = *input;
                 changed(p->id, audio::processIsRunningInput, audio::scopeGlobal, audio::elementMain, calls);
             }
-            changed(audio::systemObject, audio::processObjectList, audio::scopeGlobal, audio::elementMain, calls);
+            if (any)
+                changed(audio::systemObject, audio::processObjectList, audio::scopeGlobal, audio::elementMain, calls);
             break;
         }
     }
-    if (calls.empty()) return false;
     dispatch(std::move(calls));
-    return true;
+    return found;
 }
 
 std::optional<AudioObjectID> SimAudio::processObject(std::int32_t pid) const {
@@ -1166,6 +1171,74 @@ void SimAudio::writeRecording(const QString& uid, const std::vector<float>& mix,
     file.write(le32(dataSize + 36));
     file.seek(40);
     file.write(le32(dataSize));
+}
+
+void SimAudio::applyLiveState(const Json& section) {
+    if (!section.is_object()) return;
+    if (auto it = section.find("devices"); it != section.end() && it->is_array()) {
+        std::vector<QString> wanted;
+        for (const Json& d : *it) {
+            const QString uid = text(d, "uid");
+            if (uid.isEmpty()) continue;
+            wanted.push_back(uid);
+            if (!objectID(uid)) {
+                plug(d);
+                continue;
+            }
+            for (const char* key : {"output", "input"}) {
+                if (!d.contains(key) || !d[key].is_object()) continue;
+                const Json& dir = d[key];
+                std::optional<float> volume;
+                std::optional<bool> muted;
+                if (dir.contains("volume") && dir["volume"].is_number()) volume = dir["volume"].get<float>();
+                if (dir.contains("muted") && dir["muted"].is_boolean()) muted = dir["muted"].get<bool>();
+                const bool input = std::string(key) == "input";
+                if (volume && mainVolume(uid, input) == volume) volume.reset();
+                if (muted && isMuted(uid, input) == muted) muted.reset();
+                if (volume || muted) setLevel(uid, input, volume, muted);
+            }
+        }
+        std::vector<QString> present;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& d : m_devices) present.push_back(d->uid);
+        }
+        for (const QString& uid : present)
+            if (std::find(wanted.begin(), wanted.end(), uid) == wanted.end()) unplug(uid);
+    }
+    if (auto it = section.find("defaults"); it != section.end() && it->is_object()) {
+        std::vector<Call> calls;
+        {
+            std::lock_guard lock(m_mutex);
+            const std::pair<const char*, std::uint32_t> routes[] = {{"output", audio::defaultOutputDevice},
+                                                                    {"input", audio::defaultInputDevice},
+                                                                    {"effects", audio::defaultSystemOutputDevice}};
+            for (const auto& [key, selector] : routes) {
+                const Device* d = findDeviceUID(text(*it, key));
+                if (!d || m_defaults[selector] == d->id) continue;
+                m_defaults[selector] = d->id;
+                changed(audio::systemObject, selector, audio::scopeGlobal, audio::elementMain, calls);
+            }
+        }
+        dispatch(std::move(calls));
+    }
+    if (auto it = section.find("processes"); it != section.end() && it->is_array()) {
+        std::vector<std::int32_t> wanted;
+        for (const Json& p : *it) {
+            const std::int32_t pid = value<std::int32_t>(p, "pid", 0);
+            if (pid <= 0) continue;
+            wanted.push_back(pid);
+            if (!processObject(pid)) addProcess(p);
+            else setProcessRunning(pid, value<bool>(p, "output", false), value<bool>(p, "input", false));
+        }
+        std::vector<std::int32_t> present;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& p : m_processes) present.push_back(p->pid);
+        }
+        for (std::int32_t pid : present)
+            if (std::find(wanted.begin(), wanted.end(), pid) == wanted.end()) removeProcess(pid);
+    }
 }
 
 } // namespace vantrel

@@ -118,6 +118,10 @@ public:
     // The last cycle's sound of an output device, interleaved stereo.
     std::vector<float> lastMix(const QString& uid) const;
     void setRecordDir(const QString& folder);
+    // Brings the machine in line with a live "audio" section (same shape as the
+    // scenario's): devices and processes come and go by uid and pid, defaults
+    // and levels follow, each change heard by the listeners like the system's own.
+    void applyLiveState(const nlohmann::json& section);
 
 private:
     struct Direction;

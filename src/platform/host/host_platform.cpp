@@ -9,6 +9,8 @@
 #include "platform/audio/midi_service.h"
 #include "platform/audio/pulse_audio_hardware.h"
 #include "platform/audio/sim_audio.h"
+#include "platform/audio/sim_audio_live_state.h"
+#include "platform/sim/sim_shared_state.h"
 #include "platform/core/plist_user_defaults.h"
 #include "platform/core/xdg_places.h"
 #include "platform/devices/bluetooth_report.h"
@@ -92,6 +94,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimWorkspaceNotices> workspace;
     std::unique_ptr<AudioHardware> audio;
     std::unique_ptr<MIDIService> midi;
+    std::unique_ptr<SimAudioLiveState> audioLive; // goes before the audio it feeds
 };
 
 namespace {
@@ -378,6 +381,9 @@ void HostPlatform::installAudio() {
     } else {
         auto sim = std::make_unique<SimAudio>(m_loop, p.mac->section("audio"));
         sim->setSystemVersion(p.mac->profile().osVersion);
+        // Another process may plug or unplug devices through the shared state.
+        SimSharedState& shared = p.mac->sharedState();
+        p.audioLive = std::make_unique<SimAudioLiveState>(*sim, shared.filePath(), [&shared] { return shared.read(); });
         p.audio = std::move(sim);
         report(QStringLiteral("audio devices"), simulatedFor(m_backend));
     }
