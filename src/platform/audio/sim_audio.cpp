@@ -274,8 +274,9 @@ bool SimAudio::has(AudioObjectID object, const AudioPropertyAddress& a) const {
     if (findProcess(object))
         return a.selector == audio::processPID || a.selector == audio::processBundleID ||
                a.selector == audio::processIsRunningOutput || a.selector == audio::processIsRunningInput;
-    for (const auto& g : m_aggregates)
-        if (g->id == object) return a.selector == audio::nominalSampleRate && m_aggregateRate.has_value();
+    if (!findDevice(object))
+        for (const auto& g : m_aggregates)
+            if (g->id == object) return a.selector == audio::nominalSampleRate && m_aggregateRate.has_value();
     const Device* d = findDevice(object);
     if (!d) return false;
     const Direction* dir = d->direction(a.scope);
@@ -339,7 +340,7 @@ std::vector<std::uint8_t> SimAudio::bytes(AudioObjectID object, const AudioPrope
         return out;
     };
     for (const auto& g : m_aggregates) {
-        if (g->id != object) continue;
+        if (g->id != object || findDevice(object)) continue;
         double rate = *m_aggregateRate;
         if (rate == 0.0) {
             const Device* main = findDeviceUID(g->description.mainSubDevice);
@@ -920,8 +921,34 @@ AudioStatus SimAudio::destroyProcessTap(AudioObjectID tap) {
 }
 
 AudioStatus SimAudio::createAggregateDevice(const AudioAggregateDescription& description, AudioObjectID& device) {
-    std::lock_guard lock(m_mutex);
     device = 0;
+    if (description.taps.empty()) {
+        // A device made of others (a speaker group) is a device like the others.
+        int channels = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_failNext.find(Step::aggregate); it != m_failNext.end()) {
+                const AudioStatus status = it->second;
+                m_failNext.erase(it);
+                return status;
+            }
+            const Device* main = findDeviceUID(description.mainSubDevice);
+            if (!main || findDeviceUID(description.uid)) return audio::badObject;
+            channels = main->out.channels;
+        }
+        device = plug({{"uid", description.uid.toStdString()},
+                       {"name", description.name.toStdString()},
+                       {"transport", "aggregate"},
+                       {"outputChannels", channels},
+                       {"hidden", false}});
+        std::lock_guard lock(m_mutex);
+        auto g = std::make_unique<Aggregate>();
+        g->id = device;
+        g->description = description;
+        m_aggregates.push_back(std::move(g));
+        return audio::noError;
+    }
+    std::lock_guard lock(m_mutex);
     if (auto it = m_failNext.find(Step::aggregate); it != m_failNext.end()) {
         const AudioStatus status = it->second;
         m_failNext.erase(it);
@@ -936,14 +963,17 @@ AudioStatus SimAudio::createAggregateDevice(const AudioAggregateDescription& des
 }
 
 AudioStatus SimAudio::destroyAggregateDevice(AudioObjectID device) {
+    QString listedUID;
     {
         std::lock_guard lock(m_mutex);
         auto it = std::find_if(m_aggregates.begin(), m_aggregates.end(), [device](const auto& g) { return g->id == device; });
         if (it == m_aggregates.end()) return audio::badObject;
+        if ((*it)->description.taps.empty()) listedUID = (*it)->description.uid;
         m_aggregates.erase(it);
         m_procs.erase(std::remove_if(m_procs.begin(), m_procs.end(), [device](const auto& p) { return p->device == device; }),
                       m_procs.end());
     }
+    if (!listedUID.isEmpty()) unplug(listedUID);
     updateIOThread();
     return audio::noError;
 }

@@ -116,5 +116,27 @@ TEST(SimAudio, LiveStateFileIsWatched) {
     EXPECT_FALSE(audio.objectID("usb"));
 }
 
+TEST(SimAudio, SpeakerGroupsAreDevicesAndTapAggregatesAreNot) {
+    SimAudio audio(nullptr, Json{{"devices", {{{"uid", "a"}, {"outputChannels", 2}}, {{"uid", "b"}, {"outputChannels", 2}}}}});
+    audio.setNotifyInline(true);
+    AudioAggregateDescription group;
+    group.uid = QStringLiteral("group-1");
+    group.name = QStringLiteral("Both Rooms");
+    group.mainSubDevice = QStringLiteral("a");
+    group.subDevices = {QStringLiteral("a"), QStringLiteral("b")};
+    AudioObjectID id = 0;
+    ASSERT_EQ(audio.createAggregateDevice(group, id), 0);
+    EXPECT_EQ(audio.objectID("group-1"), id);
+    AudioAggregateDescription tapped = group;
+    tapped.uid = QStringLiteral("tapped");
+    tapped.taps = {{QStringLiteral("X"), true}};
+    AudioObjectID hidden = 0;
+    ASSERT_EQ(audio.createAggregateDevice(tapped, hidden), 0);
+    EXPECT_FALSE(audio.objectID("tapped"));
+    EXPECT_EQ(audio.destroyAggregateDevice(id), 0);
+    EXPECT_FALSE(audio.objectID("group-1"));
+    EXPECT_EQ(audio.counts().aggregates, 1);
+}
+
 } // namespace
 } // namespace vantrel
