@@ -123,6 +123,11 @@ TEST(DeviceOptions, RoundTripsAndReadsKeyByKey) {
     EXPECT_EQ(read->volumes, o.volumes);
     EXPECT_TRUE(read->switchesByPriority);
     EXPECT_FALSE(deviceOptionsFromJson(nlohmann::json::array()));
+
+    // A stored correction with a number no filter can take is unreadable as a whole.
+    auto huge = j;
+    huge["corrections"]["a"]["filters"][0]["gain"] = 1e39;
+    EXPECT_TRUE(deviceOptionsFromJson(huge)->corrections.empty());
 }
 
 TEST(AppAudioSettings, ReadingTable) {
