@@ -1,5 +1,6 @@
 #include "tools/audio_switcher/engine/app_tap_session.h"
 
+#include "tools/audio_switcher/engine/app_audio_engine.h"
 #include "tools/audio_switcher/engine/audio_test_support.h"
 
 #include <QDir>
@@ -176,6 +177,31 @@ TEST_F(TapSessionTest, ToneThroughTheMixer) {
     std::memcpy(&dataSize, bytes.constData() + 40, 4);
     EXPECT_EQ(dataSize, 4u * 4800 * 4); // four cycles, stereo 16-bit
     EXPECT_EQ(bytes.size(), qsizetype(44 + dataSize));
+}
+
+// The running app's shape: the simulator's own I/O thread renders while the
+// engine changes parameters and another thread reads the meter.
+TEST(TapSessionThreads, ParametersAndMetersCrossThreadsSafely) {
+    SimAudio audio(nullptr, scenario());
+    ThreadQueue engineQueue(QStringLiteral("test.audio-switcher.apps"));
+    AppAudioEngine engine(audio, engineQueue, 1);
+    AppAudioEngine::Wanted w;
+    w.appID = QStringLiteral("player");
+    w.processObjects = {*audio.processObject(501)};
+    w.decision.outputUID = QStringLiteral("spk");
+    w.decision.parameters.gain = 0.5f;
+    engine.apply({w});
+    float peak = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; peak <= 0 && std::chrono::steady_clock::now() < deadline; ++i) {
+        w.decision.parameters.gain = i % 2 ? 0.5f : 0.75f;
+        engine.apply({w});
+        engineQueue.sync([] {});
+        peak = engine.meterLevel(QStringLiteral("player")).value_or(0);
+    }
+    EXPECT_GT(peak, 0.0f);
+    engineQueue.sync([&] { engine.stopAll(); });
+    EXPECT_EQ(audio.counts(), SimAudio::Counts{});
 }
 
 } // namespace
