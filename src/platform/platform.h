@@ -53,6 +53,7 @@ struct Platform {
     class Pasteboard* pasteboard = nullptr;
     class Volumes* volumes = nullptr;
     class Trash* trash = nullptr;
+    class MIDIService* midi = nullptr;
 };
 
 } // namespace vantrel

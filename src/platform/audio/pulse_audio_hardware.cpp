@@ -3,6 +3,8 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -27,6 +29,25 @@ struct PaDevice {
     bool operator==(const PaDevice& o) const {
         return id == o.id && name == o.name && description == o.description && bus == o.bus && muted == o.muted &&
                pa_cvolume_equal(&volume, &o.volume);
+    }
+};
+
+// One playback or recording stream, seen as a process object.
+struct PaStream {
+    AudioObjectID id = 0;
+    bool playback = true;
+    std::uint32_t index = 0;
+    std::int32_t pid = 0;
+    std::string appID;
+    bool corked = false;
+    bool muted = false;
+    pa_cvolume volume{};
+    pa_channel_map map{};
+    std::uint32_t device = 0;
+
+    bool operator==(const PaStream& o) const {
+        return id == o.id && pid == o.pid && appID == o.appID && corked == o.corked && muted == o.muted &&
+               device == o.device && pa_cvolume_equal(&volume, &o.volume);
     }
 };
 
@@ -78,6 +99,9 @@ struct PulseAudioHardware::State {
         void* clientData;
     };
     std::vector<Listener> listeners;
+    std::map<AudioObjectID, PaStream> streams;
+    std::map<std::pair<bool, std::uint32_t>, AudioObjectID> streamIDs;
+    std::map<AudioObjectID, std::uint32_t> combinedModules; // aggregate device → its module
 
     // Connection state, for connect().
     std::mutex stateMutex;
@@ -152,6 +176,73 @@ struct PulseAudioHardware::State {
             collect(audio::systemObject, audio::devices, calls);
         }
         run(calls);
+    }
+    void adoptStream(PaStream st) {
+        std::vector<Call> calls;
+        {
+            std::lock_guard lock(mutex);
+            auto [it, added] = streamIDs.try_emplace({st.playback, st.index}, nextID);
+            if (added) ++nextID;
+            st.id = it->second;
+            auto old = streams.find(st.id);
+            if (old != streams.end() && old->second == st) return;
+            const bool isNew = old == streams.end();
+            const bool runningChanged = isNew || old->second.corked != st.corked;
+            streams[st.id] = st;
+            if (!isNew) collect(st.id, 0, calls);
+            if (runningChanged) collect(audio::systemObject, audio::processObjectList, calls);
+        }
+        run(calls);
+    }
+    void forgetStream(bool playback, std::uint32_t index) {
+        std::vector<Call> calls;
+        {
+            std::lock_guard lock(mutex);
+            auto it = streamIDs.find({playback, index});
+            if (it == streamIDs.end()) return;
+            const AudioObjectID id = it->second;
+            streams.erase(id);
+            streamIDs.erase(it);
+            listeners.erase(std::remove_if(listeners.begin(), listeners.end(), [id](const Listener& l) { return l.object == id; }),
+                            listeners.end());
+            collect(audio::systemObject, audio::processObjectList, calls);
+        }
+        run(calls);
+    }
+    static PaStream streamOf(bool playback, std::uint32_t index, pa_proplist* props, bool corked, bool muted,
+                             const pa_cvolume& volume, const pa_channel_map& map, std::uint32_t device) {
+        PaStream st;
+        st.playback = playback;
+        st.index = index;
+        st.pid = std::atoi(prop(props, PA_PROP_APPLICATION_PROCESS_ID).c_str());
+        st.appID = prop(props, PA_PROP_APPLICATION_ID);
+        st.corked = corked;
+        st.muted = muted;
+        st.volume = volume;
+        st.map = map;
+        st.device = device;
+        return st;
+    }
+    static void onSinkInput(pa_context*, const pa_sink_input_info* i, int eol, void* self) {
+        auto* s = static_cast<State*>(self);
+        if (eol || !i) {
+            pa_threaded_mainloop_signal(s->loop, 0);
+            return;
+        }
+        s->adoptStream(streamOf(true, i->index, i->proplist, i->corked != 0, i->mute != 0, i->volume, i->channel_map, i->sink));
+    }
+    static void onSourceOutput(pa_context*, const pa_source_output_info* i, int eol, void* self) {
+        auto* s = static_cast<State*>(self);
+        if (eol || !i) {
+            pa_threaded_mainloop_signal(s->loop, 0);
+            return;
+        }
+        s->adoptStream(streamOf(false, i->index, i->proplist, i->corked != 0, i->mute != 0, i->volume, i->channel_map, i->source));
+    }
+    static void onIndex(pa_context*, std::uint32_t index, void* result) {
+        auto* r = static_cast<std::pair<State*, std::uint32_t>*>(result);
+        r->second = index;
+        pa_threaded_mainloop_signal(r->first->loop, 0);
     }
     void adoptServer(const pa_server_info* info) {
         std::vector<Call> calls;
@@ -247,6 +338,16 @@ struct PulseAudioHardware::State {
                 s->forget(false, index);
             else
                 op = pa_context_get_source_info_by_index(c, index, &State::onSource, s);
+        } else if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
+            if (kind == PA_SUBSCRIPTION_EVENT_REMOVE)
+                s->forgetStream(true, index);
+            else
+                op = pa_context_get_sink_input_info(c, index, &State::onSinkInput, s);
+        } else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT) {
+            if (kind == PA_SUBSCRIPTION_EVENT_REMOVE)
+                s->forgetStream(false, index);
+            else
+                op = pa_context_get_source_output_info(c, index, &State::onSourceOutput, s);
         } else if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
             op = pa_context_get_server_info(c, &State::onServer, s);
         }
@@ -323,11 +424,14 @@ std::unique_ptr<PulseAudioHardware> PulseAudioHardware::connect(const QString& s
     pa_context_set_subscribe_callback(s.context, &State::onEvent, &s);
     std::pair<State*, int> subscribed{&s, 0};
     s.await(pa_context_subscribe(
-        s.context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
+        s.context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER |
+                               PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT),
         &State::onSuccess, &subscribed));
     s.await(pa_context_get_sink_info_list(s.context, &State::onSink, &s));
     s.await(pa_context_get_source_info_list(s.context, &State::onSource, &s));
     s.await(pa_context_get_server_info(s.context, &State::onServer, &s));
+    s.await(pa_context_get_sink_input_info_list(s.context, &State::onSinkInput, &s));
+    s.await(pa_context_get_source_output_info_list(s.context, &State::onSourceOutput, &s));
     pa_threaded_mainloop_unlock(s.loop);
     return hw;
 }
@@ -366,6 +470,22 @@ std::optional<std::vector<std::uint8_t>> valueOf(const PulseAudioHardware::State
         case audio::defaultInputDevice:
         case audio::defaultSystemOutputDevice: return u32(s.defaultOf(a.selector));
         case audio::serviceRestarted: return u32(0);
+        case audio::processObjectList: {
+            std::vector<std::uint8_t> out;
+            for (const auto& [id, st] : s.streams) {
+                auto b = u32(id);
+                out.insert(out.end(), b.begin(), b.end());
+            }
+            return out;
+        }
+        default: return std::nullopt;
+        }
+    }
+    if (auto st = s.streams.find(object); st != s.streams.end()) {
+        switch (a.selector) {
+        case audio::processPID: return st->second.pid > 0 ? std::optional(u32(std::uint32_t(st->second.pid))) : std::nullopt;
+        case audio::processIsRunningOutput: return u32(st->second.playback && !st->second.corked ? 1 : 0);
+        case audio::processIsRunningInput: return u32(!st->second.playback && !st->second.corked ? 1 : 0);
         default: return std::nullopt;
         }
     }
@@ -404,6 +524,10 @@ std::optional<std::vector<std::uint8_t>> valueOf(const PulseAudioHardware::State
 }
 
 std::optional<QString> textOf(const PulseAudioHardware::State& s, AudioObjectID object, std::uint32_t selector) {
+    if (auto st = s.streams.find(object); st != s.streams.end()) {
+        if (selector != audio::processBundleID || st->second.appID.empty()) return std::nullopt;
+        return QString::fromStdString(st->second.appID);
+    }
     const PaDevice* d = s.find(object);
     if (!d) return std::nullopt;
     switch (selector) {
@@ -421,7 +545,7 @@ std::optional<QString> textOf(const PulseAudioHardware::State& s, AudioObjectID 
 
 bool isText(std::uint32_t selector) {
     return selector == audio::deviceUID || selector == audio::name || selector == audio::manufacturer ||
-           selector == audio::modelUID;
+           selector == audio::modelUID || selector == audio::processBundleID;
 }
 
 } // namespace
@@ -555,7 +679,7 @@ AudioStatus PulseAudioHardware::setPropertyData(AudioObjectID object, const Audi
 AudioStatus PulseAudioHardware::addPropertyListener(AudioObjectID object, const AudioPropertyAddress& address,
                                                     AudioPropertyListenerProc proc, void* clientData) {
     std::lock_guard lock(m_state->mutex);
-    if (object != audio::systemObject && !m_state->find(object)) return audio::badObject;
+    if (object != audio::systemObject && !m_state->find(object) && !m_state->streams.count(object)) return audio::badObject;
     m_state->listeners.push_back({object, address, proc, clientData});
     return audio::noError;
 }
@@ -570,6 +694,128 @@ AudioStatus PulseAudioHardware::removePropertyListener(AudioObjectID object, con
     if (it == list.end()) return audio::unknownProperty;
     list.erase(it);
     return audio::noError;
+}
+
+AudioStatus PulseAudioHardware::setProcessStreamVolume(AudioObjectID process, float left, float right) {
+    State& s = *m_state;
+    PaStream st;
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.streams.find(process);
+        if (it == s.streams.end()) return audio::badObject;
+        st = it->second;
+    }
+    if (!std::isfinite(left) || !std::isfinite(right)) return audio::paramError;
+    // Gains are linear factors; the server's volumes are on its own curve.
+    pa_cvolume cv = st.volume;
+    for (std::uint8_t i = 0; i < cv.channels; ++i) {
+        const pa_channel_position_t pos = st.map.map[i];
+        const bool isLeft = pos == PA_CHANNEL_POSITION_FRONT_LEFT || pos == PA_CHANNEL_POSITION_REAR_LEFT ||
+                            pos == PA_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER || pos == PA_CHANNEL_POSITION_SIDE_LEFT ||
+                            pos == PA_CHANNEL_POSITION_TOP_FRONT_LEFT || pos == PA_CHANNEL_POSITION_TOP_REAR_LEFT;
+        const bool isRight = pos == PA_CHANNEL_POSITION_FRONT_RIGHT || pos == PA_CHANNEL_POSITION_REAR_RIGHT ||
+                             pos == PA_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER || pos == PA_CHANNEL_POSITION_SIDE_RIGHT ||
+                             pos == PA_CHANNEL_POSITION_TOP_FRONT_RIGHT || pos == PA_CHANNEL_POSITION_TOP_REAR_RIGHT;
+        const float gain = isRight ? right : isLeft ? left : std::min(left, right);
+        cv.values[i] = pa_sw_volume_from_linear(std::clamp(double(gain), 0.0, 4.0));
+    }
+    return s.request([&](pa_context* c, pa_context_success_cb_t cb, void* r) {
+        return st.playback ? pa_context_set_sink_input_volume(c, st.index, &cv, cb, r)
+                           : pa_context_set_source_output_volume(c, st.index, &cv, cb, r);
+    });
+}
+
+AudioStatus PulseAudioHardware::setProcessStreamMute(AudioObjectID process, bool muted) {
+    State& s = *m_state;
+    PaStream st;
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.streams.find(process);
+        if (it == s.streams.end()) return audio::badObject;
+        st = it->second;
+    }
+    return s.request([&](pa_context* c, pa_context_success_cb_t cb, void* r) {
+        return st.playback ? pa_context_set_sink_input_mute(c, st.index, muted, cb, r)
+                           : pa_context_set_source_output_mute(c, st.index, muted, cb, r);
+    });
+}
+
+AudioStatus PulseAudioHardware::moveProcessStream(AudioObjectID process, const QString& deviceUID) {
+    State& s = *m_state;
+    PaStream st;
+    std::string name = deviceUID.toStdString();
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.streams.find(process);
+        if (it == s.streams.end()) return audio::badObject;
+        st = it->second;
+        if (!s.byName(name, st.playback)) return audio::illegalOperation;
+    }
+    return s.request([&](pa_context* c, pa_context_success_cb_t cb, void* r) {
+        return st.playback ? pa_context_move_sink_input_by_name(c, st.index, name.c_str(), cb, r)
+                           : pa_context_move_source_output_by_name(c, st.index, name.c_str(), cb, r);
+    });
+}
+
+namespace {
+// The description as one quoted module argument; quote marks and backslashes are dropped.
+std::string describedAs(const QString& text) {
+    std::string out = "sink_properties='device.description=\"";
+    for (char c : text.toStdString())
+        if (c != '"' && c != '\'' && c != '\\') out += c;
+    out += "\"'";
+    return out;
+}
+// Sink names are plain words.
+std::string sinkName(const QString& uid) {
+    std::string out;
+    for (QChar c : uid) out += c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-') ? char(c.toLatin1()) : '_';
+    return out;
+}
+} // namespace
+
+AudioStatus PulseAudioHardware::createAggregateDevice(const AudioAggregateDescription& d, AudioObjectID& device) {
+    State& s = *m_state;
+    device = 0;
+    if (d.isPrivate || !d.taps.empty()) return audio::unsupportedOperation;
+    std::string slaves;
+    for (const QString& uid : d.subDevices) {
+        if (!slaves.empty()) slaves += ',';
+        slaves += sinkName(uid);
+    }
+    const std::string name = sinkName(d.uid);
+    std::string args = "sink_name=";
+    args += name;
+    args += " slaves=";
+    args += slaves;
+    args += ' ';
+    args += describedAs(d.name.isEmpty() ? d.uid : d.name);
+    if (pa_threaded_mainloop_in_thread(s.loop)) return audio::illegalOperation;
+    std::pair<State*, std::uint32_t> loaded{&s, PA_INVALID_INDEX};
+    pa_threaded_mainloop_lock(s.loop);
+    s.await(pa_context_load_module(s.context, "module-combine-sink", args.c_str(), &State::onIndex, &loaded));
+    if (loaded.second != PA_INVALID_INDEX)
+        s.await(pa_context_get_sink_info_by_name(s.context, name.c_str(), &State::onSink, &s));
+    pa_threaded_mainloop_unlock(s.loop);
+    if (loaded.second == PA_INVALID_INDEX) return audio::illegalOperation;
+    std::lock_guard lock(s.mutex);
+    device = s.byName(name, true);
+    if (!device) return audio::illegalOperation;
+    s.combinedModules[device] = loaded.second;
+    return audio::noError;
+}
+
+AudioStatus PulseAudioHardware::destroyAggregateDevice(AudioObjectID device) {
+    State& s = *m_state;
+    std::uint32_t module;
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.combinedModules.find(device);
+        if (it == s.combinedModules.end()) return audio::badObject;
+        module = it->second;
+        s.combinedModules.erase(it);
+    }
+    return s.request([&](pa_context* c, pa_context_success_cb_t cb, void* r) { return pa_context_unload_module(c, module, cb, r); });
 }
 
 } // namespace vantrel

@@ -10,7 +10,7 @@ namespace vantrel {
 // as the audio hardware layer: sinks and the sources that are not monitors
 // are devices (uid = the server's name, name = its description), the
 // default sink and source are the default output and input, and volume and
-// mute live on the main element and per channel. The sound-effects default
+// mute live on the main element and per channel. Streams are process objects. The sound-effects default
 // is kept here and follows the default sink until someone sets it.
 // Reads answer from a picture the server keeps current through change
 // events; writes wait for the server's answer.
@@ -37,6 +37,17 @@ public:
     AudioStatus removePropertyListener(AudioObjectID object, const AudioPropertyAddress& address,
                                        AudioPropertyListenerProc proc, void* clientData) override;
     QString backendName() const override;
+
+    // Playback streams (sink-inputs) and recording streams (source-outputs) are
+    // the process objects; their volume, mute and sink are set on the stream.
+    bool controlsProcessStreams() const override { return true; }
+    AudioStatus setProcessStreamVolume(AudioObjectID process, float left, float right) override;
+    AudioStatus setProcessStreamMute(AudioObjectID process, bool muted) override;
+    AudioStatus moveProcessStream(AudioObjectID process, const QString& deviceUID) override;
+    // Non-private aggregates are combined sinks (module-combine-sink); private ones,
+    // taps and I/O procedures are not offered.
+    AudioStatus createAggregateDevice(const AudioAggregateDescription& description, AudioObjectID& device) override;
+    AudioStatus destroyAggregateDevice(AudioObjectID device) override;
 
     struct State;
 

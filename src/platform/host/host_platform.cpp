@@ -8,8 +8,11 @@
 #include "platform/apps/running_applications.h"
 #include "platform/apps/sim_launch_services.h"
 #include "platform/apps/single_instance.h"
+#include "platform/audio/midi_service.h"
 #include "platform/audio/pulse_audio_hardware.h"
 #include "platform/audio/sim_audio.h"
+#include "platform/audio/sim_audio_live_state.h"
+#include "platform/sim/sim_shared_state.h"
 #include "platform/core/plist_user_defaults.h"
 #include "platform/core/xdg_places.h"
 #include "platform/devices/bluetooth_report.h"
@@ -135,6 +138,8 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimWorkspaceNotices> workspace;
     std::unique_ptr<AudioHardware> audio;
     std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<MIDIService> midi;
+    std::unique_ptr<SimAudioLiveState> audioLive; // goes before the audio it feeds
 };
 
 namespace {
@@ -546,10 +551,23 @@ void HostPlatform::installAudio() {
         p.audio = PulseAudioHardware::connect(QString(), 1.0);
         report(QStringLiteral("audio devices"), p.audio ? p.audio->backendName() : QStringLiteral("absent (no sound server answered)"));
     } else {
-        p.audio = std::make_unique<SimAudio>(m_loop, p.mac->section("audio"));
+        auto sim = std::make_unique<SimAudio>(m_loop, p.mac->section("audio"));
+        sim->setSystemVersion(p.mac->profile().osVersion);
+        // Another process may plug or unplug devices through the shared state.
+        SimSharedState& shared = p.mac->sharedState();
+        p.audioLive = std::make_unique<SimAudioLiveState>(*sim, shared.filePath(), [&shared] { return shared.read(); });
+        p.audio = std::move(sim);
         report(QStringLiteral("audio devices"), simulatedFor(m_backend));
     }
     m_platform.audio = p.audio.get();
+    // MIDI stays simulated on every backend: the scenario's controllers.
+    std::vector<QString> sources;
+    const auto& section = p.mac->section("audio");
+    if (section.is_object() && section.contains("midiSources") && section["midiSources"].is_array())
+        for (const auto& name : section["midiSources"])
+            if (name.is_string()) sources.push_back(QString::fromStdString(name.get<std::string>()));
+    p.midi = std::make_unique<SimMIDI>(sources);
+    m_platform.midi = p.midi.get();
 }
 
 void HostPlatform::installPasteboard() {

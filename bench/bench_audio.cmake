@@ -1,0 +1,1 @@
+vantrel_bench(bench_audio vantrel_tools_audio_switcher_engine vantrel_platform_audio Qt6::Core)

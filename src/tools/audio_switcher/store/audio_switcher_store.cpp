@@ -1,0 +1,1 @@
+#include "tools/audio_switcher/store/audio_switcher_store.h"

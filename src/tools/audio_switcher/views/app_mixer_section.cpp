@@ -1,0 +1,452 @@
+#include "tools/audio_switcher/views/app_mixer_section.h"
+
+#include "kit/ui/brand_colors.h"
+#include "kit/ui/look.h"
+#include "kit/ui/symbols.h"
+#include "kit/ui/widgets.h"
+
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+// ---- Page state ----
+
+AudioControlPageState& AudioControlPageState::shared() {
+    static AudioControlPageState* state = new AudioControlPageState();
+    return *state;
+}
+
+void AudioControlPageState::setSelectedApp(const std::optional<QString>& app) {
+    if (m_selectedApp == app) return;
+    m_selectedApp = app;
+    Q_EMIT changed();
+}
+
+void AudioControlPageState::setShowsRememberedApps(bool on) {
+    if (m_showsRemembered == on) return;
+    m_showsRemembered = on;
+    Q_EMIT changed();
+}
+
+// ---- Row ----
+
+MixerAppRow::MixerAppRow(AudioSwitcherStore& store, const MixerApp& app, bool isSelected, std::function<void()> select,
+                         QWidget* parent)
+    : QWidget(parent), m_store(&store), m_app(app), m_selected(isSelected), m_select(std::move(select)) {
+    setAttribute(Qt::WA_Hover);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 7, 8, 7);
+    row->setSpacing(8);
+
+    auto* icon = new QLabel(this);
+    QPixmap pixmap = store.appIcon(app, 24, devicePixelRatioF());
+    if (!app.isRunning) {
+        QPixmap faded(pixmap.size());
+        faded.setDevicePixelRatio(pixmap.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(0.5);
+        p.drawPixmap(0, 0, pixmap);
+        pixmap = faded;
+    }
+    icon->setPixmap(pixmap);
+    icon->setFixedSize(24, 24);
+    row->addWidget(icon);
+
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(3);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    auto* name = new TextLabel(app.name, TextStyle::body, Tone::primary, this);
+    name->setTextStyle(TextStyle::body, isSelected ? QFont::DemiBold : QFont::Normal);
+    name->setOneLine(Qt::ElideRight);
+    name->setAccessibleName(app.name);
+    name->setObjectName(QStringLiteral("mixerRowName"));
+    line->addWidget(name, 1);
+    auto* level = new TextLabel(levelText(), TextStyle::caption, Tone::primary, this);
+    level->setObjectName(QStringLiteral("mixerRowLevel"));
+    level->setTextStyle(TextStyle::caption, QFont::Medium);
+    level->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    level->setFixedWidth(42);
+    if (isEffectivelyMuted()) level->setTone(Tone::secondary);
+    else if (app.settings.volume > 1.0f) level->setColor(brand::warning());
+    line->addWidget(level);
+    middle->addLayout(line);
+    if (QWidget* bar = store.makeVolumeBar(app, isEffectivelyMuted())) {
+        bar->setParent(this);
+        bar->setAccessibleName(app.name + QStringLiteral(" volume"));
+        middle->addWidget(bar);
+    }
+    row->addLayout(middle, 1);
+
+    auto* mute = new QToolButton(this);
+    mute->setObjectName(QStringLiteral("mixerRowMute"));
+    mute->setAutoRaise(true);
+    mute->setFixedSize(24, 24);
+    const ColorScheme scheme = colorScheme(this);
+    mute->setIcon(QIcon(isEffectivelyMuted() ? symbolPixmap(QStringLiteral("speaker.slash.fill"), 16, brand::danger().resolve(scheme), 2.0)
+                                             : symbolPixmap(QStringLiteral("speaker.wave.2.fill"), 16, toneColor(Tone::secondary, scheme), 2.0)));
+    mute->setToolTip(muteButtonTip());
+    mute->setAccessibleName(muteButtonTip());
+    QPointer<AudioSwitcherStore> weak(&store);
+    const QString id = app.id;
+    connect(mute, &QToolButton::clicked, this, [weak, id] {
+        if (weak) weak->toggleMute(id);
+    });
+    row->addWidget(mute);
+}
+
+bool MixerAppRow::isEffectivelyMuted() const {
+    return m_app.settings.isMuted || (m_store && m_store->settings().appOptions.allMuted);
+}
+
+QString MixerAppRow::levelText() const {
+    if (isEffectivelyMuted()) return QStringLiteral("Muted");
+    return QString::number(std::lround(double(m_app.settings.volume) * 100.0)) + QLatin1Char('%');
+}
+
+QString MixerAppRow::muteButtonTip() const {
+    return (m_app.settings.isMuted ? QStringLiteral("Unmute ") : QStringLiteral("Mute ")) + m_app.name;
+}
+
+void MixerAppRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = colorScheme(this);
+    QColor fill = toneColor(Tone::primary, scheme);
+    fill.setAlphaF(m_selected ? 0.09 : m_hovered ? 0.06 : 0.0);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(r, 8, 8);
+    p.fillPath(path, fill);
+    if (m_selected) {
+        QColor stroke = brand::accentText().resolve(scheme);
+        stroke.setAlphaF(0.6);
+        p.setPen(QPen(stroke, 1));
+        p.drawPath(path);
+    }
+}
+
+void MixerAppRow::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    if (m_select) m_select();
+}
+
+void MixerAppRow::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void MixerAppRow::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+// ---- Section ----
+
+AppMixerSection::AppMixerSection(AudioSwitcherStore& store, AudioControlPageState* page, QWidget* parent)
+    : QWidget(parent), m_store(&store), m_page(page ? *page : AudioControlPageState::shared()) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto* title = new TextLabel(QStringLiteral("App Mixer"), TextStyle::title3, Tone::primary, this);
+    title->setTextStyle(TextStyle::title3, QFont::DemiBold);
+    title->setAccessibleDescription(QStringLiteral("heading"));
+    header->addWidget(title, 0, Qt::AlignBaseline);
+    m_count = new TextLabel(QString(), TextStyle::subheadline, Tone::secondary, this);
+    header->addWidget(m_count, 0, Qt::AlignBaseline);
+    header->addStretch(1);
+    header->addSpacing(8);
+    m_muteAll = new KitButton(QStringLiteral("Mute All Apps"), ButtonStyle::standard, this);
+    connect(m_muteAll, &QPushButton::clicked, this, [this] {
+        if (m_store) m_store->setAllAppsMuted(!m_store->settings().appOptions.allMuted);
+    });
+    header->addWidget(m_muteAll);
+    m_reset = new KitButton(QStringLiteral("Reset All Apps\u2026"), ButtonStyle::standard, this);
+    connect(m_reset, &QPushButton::clicked, this, [this] { confirmResetAllApps(); });
+    header->addWidget(m_reset);
+    column->addLayout(header);
+
+    auto* split = new QHBoxLayout;
+    split->setSpacing(14);
+    m_listColumn = new QFrame(this);
+    auto* list = new QVBoxLayout(m_listColumn);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    auto* scroll = new QScrollArea(m_listColumn);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* listContent = new QWidget;
+    m_listLayout = new QVBoxLayout(listContent);
+    m_listLayout->setContentsMargins(6, 6, 6, 6);
+    m_listLayout->setSpacing(4);
+    scroll->setWidget(listContent);
+    list->addWidget(scroll, 1);
+    auto* divider = new QFrame(m_listColumn);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, separatorColor(colorScheme(this)));
+    divider->setPalette(line);
+    list->addWidget(divider);
+    auto* footer = new QWidget(m_listColumn);
+    auto* footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(12, 10, 12, 10);
+    footerLayout->setSpacing(4);
+    m_remembered = new QCheckBox(QStringLiteral("Show remembered apps"), footer);
+    m_remembered->setToolTip(QStringLiteral("Every app Vantrel remembers, playing or not"));
+    connect(m_remembered, &QCheckBox::toggled, this, [this](bool on) { m_page.setShowsRememberedApps(on); });
+    footerLayout->addWidget(m_remembered);
+    auto* note = new TextLabel(QStringLiteral("A browser is one app, so all its tabs share one slider."), TextStyle::caption,
+                               Tone::secondary, footer);
+    note->setWraps(true);
+    footerLayout->addWidget(note);
+    list->addWidget(footer);
+    split->addWidget(m_listColumn);
+    m_listColumn->setMinimumHeight(280);
+
+    m_detailHost = new QWidget(this);
+    auto* detailLayout = new QVBoxLayout(m_detailHost);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    split->addWidget(m_detailHost, 1);
+    column->addLayout(split, 1);
+
+    connect(m_store, &AudioSwitcherStore::changed, this, &AppMixerSection::storeChanged);
+    connect(&m_page, &AudioControlPageState::changed, this, &AppMixerSection::storeChanged);
+    m_lastPinned = pinnedApps();
+    m_lastShowsRemembered = m_page.showsRememberedApps();
+    rebuild();
+}
+
+AppMixerSection::~AppMixerSection() {
+    if (m_onScreen && m_store) m_store->setVisibleMixers(std::max(0, m_store->visibleMixers() - 1));
+}
+
+std::vector<QString> AppMixerSection::currentAppIDs() const {
+    std::vector<QString> ids;
+    if (!m_store) return ids;
+    for (const auto& app : m_store->mixerApps(m_page.showsRememberedApps())) ids.push_back(app.id);
+    return ids;
+}
+
+void AppMixerSection::appendNewAppIDs(const std::vector<QString>& ids) {
+    for (const auto& id : ids)
+        if (std::find(m_order.begin(), m_order.end(), id) == m_order.end()) m_order.push_back(id);
+}
+
+void AppMixerSection::resetOrder() { m_order = currentAppIDs(); }
+
+std::vector<MixerApp> AppMixerSection::visibleApps() const {
+    if (!m_store) return {};
+    auto apps = m_store->mixerApps(m_page.showsRememberedApps());
+    std::vector<std::pair<std::size_t, std::size_t>> keys; // (key, position)
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        auto it = std::find(m_order.begin(), m_order.end(), apps[i].id);
+        keys.emplace_back(it != m_order.end() ? std::size_t(it - m_order.begin()) : m_order.size() + i, i);
+    }
+    std::stable_sort(keys.begin(), keys.end());
+    std::vector<MixerApp> out;
+    for (const auto& [key, i] : keys) out.push_back(apps[i]);
+    return out;
+}
+
+std::optional<MixerApp> AppMixerSection::selectedApp() const {
+    const auto apps = visibleApps();
+    if (apps.empty()) return std::nullopt;
+    if (const auto& id = m_page.selectedApp())
+        for (const auto& a : apps)
+            if (a.id == *id) return a;
+    return apps.front();
+}
+
+QString AppMixerSection::countText(int count) {
+    return count == 1 ? QStringLiteral("1 app") : QString::number(count) + QStringLiteral(" apps");
+}
+
+QString AppMixerSection::emptyText() const {
+    if (!m_store || !m_store->settings().isOn) return QStringLiteral("Turn on Audio Control to see the apps playing sound.");
+    if (m_page.showsRememberedApps()) return QStringLiteral("No apps yet. They appear here when they play sound.");
+    return QStringLiteral("No apps are playing sound. They appear here when they do.");
+}
+
+void AppMixerSection::confirmResetAllApps() {
+    bool yes = false;
+    if (askReset) {
+        yes = askReset();
+    } else {
+        QMessageBox box;
+        box.setText(QStringLiteral("Reset every app's sound?"));
+        box.setInformativeText(
+            QStringLiteral("Volumes go back to 100%, with no mute, equaliser or output of their own. Pinned apps stay pinned."));
+        QPushButton* reset = box.addButton(QStringLiteral("Reset All Apps"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box.exec();
+        yes = box.clickedButton() == reset;
+    }
+    if (yes && m_store) m_store->resetAllApps();
+}
+
+std::set<QString> AppMixerSection::pinnedApps() const {
+    std::set<QString> pinned;
+    if (!m_store) return pinned;
+    for (const auto& [id, s] : m_store->settings().apps)
+        if (s.isPinned) pinned.insert(id);
+    return pinned;
+}
+
+std::vector<MixerAppRow*> AppMixerSection::rows() const {
+    const auto found = m_listLayout->parentWidget()->findChildren<MixerAppRow*>(QString(), Qt::FindDirectChildrenOnly);
+    std::vector<MixerAppRow*> out(found.begin(), found.end());
+    // Layout order, not creation order.
+    std::sort(out.begin(), out.end(), [this](MixerAppRow* a, MixerAppRow* b) {
+        return m_listLayout->indexOf(a) < m_listLayout->indexOf(b);
+    });
+    return out;
+}
+
+void AppMixerSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_onScreen || !m_store) return;
+    m_onScreen = true;
+    m_store->mixerAppeared();
+    resetOrder();
+    m_lastIDs = currentAppIDs();
+    rebuild();
+}
+
+void AppMixerSection::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!m_onScreen || !m_store) return;
+    m_onScreen = false;
+    m_store->setVisibleMixers(std::max(0, m_store->visibleMixers() - 1));
+}
+
+void AppMixerSection::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int w = width();
+    m_listColumn->setFixedWidth(int(std::min(380.0, std::max(250.0, 0.4 * w))));
+}
+
+void AppMixerSection::storeChanged() {
+    if (!m_store) return;
+    const auto pinned = pinnedApps();
+    const bool remembered = m_page.showsRememberedApps();
+    const auto ids = currentAppIDs();
+    if (pinned != m_lastPinned || remembered != m_lastShowsRemembered) {
+        resetOrder();
+    } else if (m_onScreen && ids != m_lastIDs) {
+        appendNewAppIDs(ids);
+    }
+    m_lastPinned = pinned;
+    m_lastShowsRemembered = remembered;
+    m_lastIDs = ids;
+    rebuild();
+}
+
+void AppMixerSection::rebuild() {
+    if (!m_store) return;
+    const auto& settings = m_store->settings();
+    const bool allMuted = settings.appOptions.allMuted;
+    const auto apps = visibleApps();
+    m_count->setText(countText(int(apps.size())));
+    m_muteAll->setText(allMuted ? QStringLiteral("Unmute All Apps") : QStringLiteral("Mute All Apps"));
+    m_muteAll->setToolTip(allMuted ? QStringLiteral("Bring every app's sound back")
+                                   : QStringLiteral("Silence every app at once. The Mac's own volume isn't changed."));
+    m_muteAll->setProperty("tint", allMuted ? QStringLiteral("BrandDanger") : QString());
+    if (allMuted) m_muteAll->setSymbol(QStringLiteral("speaker.slash.fill"), Tone::primary);
+    m_reset->setEnabled(!settings.apps.empty() || allMuted);
+    {
+        const QSignalBlocker block(m_remembered);
+        m_remembered->setChecked(m_page.showsRememberedApps());
+    }
+
+    // The list: notice, empty text, rows.
+    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (const auto problem = m_store->appAudioProblem()) {
+        if (QWidget* row = m_store->makeProblemRow(*problem)) m_listLayout->addWidget(row);
+    } else if (!m_store->supportsAppAudio()) {
+        auto* fact = new QWidget;
+        fact->setObjectName(QStringLiteral("mixerNotice"));
+        auto* h = new QHBoxLayout(fact);
+        h->setContentsMargins(8, 6, 8, 6);
+        h->addWidget(new SymbolView(QStringLiteral("info.circle"), 14));
+        auto* text = new TextLabel(QStringLiteral("Each app's volume needs macOS 14.2 or later."), TextStyle::callout, Tone::secondary);
+        text->setWraps(true);
+        h->addWidget(text, 1);
+        m_listLayout->addWidget(fact);
+    }
+    if (apps.empty()) {
+        auto* empty = new TextLabel(emptyText(), TextStyle::callout, Tone::secondary);
+        empty->setObjectName(QStringLiteral("mixerEmpty"));
+        empty->setWraps(true);
+        empty->setContentsMargins(8, 8, 8, 8);
+        m_listLayout->addWidget(empty);
+    }
+    const auto selected = selectedApp();
+    for (const auto& app : apps) {
+        const QString id = app.id;
+        AudioControlPageState* page = &m_page;
+        m_listLayout->addWidget(new MixerAppRow(*m_store, app, selected && selected->id == id,
+                                                [page, id] { page->setSelectedApp(id); }));
+    }
+    m_listLayout->addStretch(1);
+
+    // The detail: the selected app's editor, made afresh for another app.
+    const std::optional<QString> detailID = selected ? std::optional(selected->id) : std::nullopt;
+    if (m_detail && detailID == m_detailID) return;
+    if (m_detail) {
+        m_detail->hide();
+        m_detail->setParent(nullptr);
+        m_detail->deleteLater();
+    }
+    m_detailID = detailID;
+    if (selected) {
+        m_detail = m_store->makeAppEditor(*selected);
+    } else {
+        auto* placeholder = new QWidget;
+        auto* v = new QVBoxLayout(placeholder);
+        v->setContentsMargins(24, 24, 24, 24);
+        v->setSpacing(6);
+        v->addStretch(1);
+        auto* symbol = new SymbolView(QStringLiteral("slider.vertical.3"), 22);
+        symbol->setTone(Tone::tertiary);
+        v->addWidget(symbol, 0, Qt::AlignHCenter);
+        auto* text = new TextLabel(QStringLiteral("Choose an app to set its output, equaliser and balance."), TextStyle::body,
+                                   Tone::secondary);
+        text->setAlignment(Qt::AlignCenter);
+        text->setWraps(true);
+        v->addWidget(text);
+        v->addStretch(1);
+        m_detail = placeholder;
+    }
+    if (m_detail) {
+        m_detail->setObjectName(QStringLiteral("mixerDetail"));
+        m_detailHost->layout()->addWidget(m_detail);
+    }
+}
+
+} // namespace vantrel

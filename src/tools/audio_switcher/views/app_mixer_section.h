@@ -1,0 +1,126 @@
+#pragma once
+
+// The App Mixer section of the Audio Control page: the apps that play sound
+// (and on request every remembered app) with volume, level and mute, the
+// mute-all and reset buttons, why per-app sound is off, and the selected
+// app's editor beside the list.
+
+#include "tools/audio_switcher/store/audio_switcher_store.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QScrollArea;
+class QVBoxLayout;
+class QHBoxLayout;
+class QCheckBox;
+
+namespace vantrel {
+
+class KitButton;
+class TextLabel;
+class SymbolView;
+
+// The Audio Control page's shared state the mixer reads and writes.
+class AudioControlPageState : public QObject {
+    Q_OBJECT
+public:
+    static AudioControlPageState& shared();
+    const std::optional<QString>& selectedApp() const { return m_selectedApp; }
+    void setSelectedApp(const std::optional<QString>& app);
+    bool showsRememberedApps() const { return m_showsRemembered; }
+    void setShowsRememberedApps(bool on);
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::optional<QString> m_selectedApp;
+    bool m_showsRemembered = false;
+};
+
+// One app of the list.
+class MixerAppRow : public QWidget {
+    Q_OBJECT
+public:
+    MixerAppRow(AudioSwitcherStore& store, const MixerApp& app, bool isSelected, std::function<void()> select,
+                QWidget* parent = nullptr);
+    const MixerApp& app() const { return m_app; }
+    bool isSelected() const { return m_selected; }
+    bool isHovered() const { return m_hovered; }
+    bool isEffectivelyMuted() const;
+    QString levelText() const;
+    QString muteButtonTip() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QPointer<AudioSwitcherStore> m_store;
+    MixerApp m_app;
+    bool m_selected;
+    std::function<void()> m_select;
+    bool m_hovered = false;
+};
+
+class AppMixerSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppMixerSection(AudioSwitcherStore& store, AudioControlPageState* page = nullptr, QWidget* parent = nullptr);
+    ~AppMixerSection() override;
+
+    std::vector<MixerApp> visibleApps() const;
+    std::vector<QString> currentAppIDs() const;
+    void appendNewAppIDs(const std::vector<QString>& ids);
+    void resetOrder();
+    const std::vector<QString>& order() const { return m_order; }
+    QString emptyText() const;
+    static QString countText(int count);
+    std::optional<MixerApp> selectedApp() const;
+    void confirmResetAllApps();
+
+    // The reset confirmation's answer (a modal alert by default; tests answer it).
+    std::function<bool()> askReset;
+
+    // Widgets the tests look at.
+    KitButton* muteAllButton() const { return m_muteAll; }
+    KitButton* resetButton() const { return m_reset; }
+    std::vector<MixerAppRow*> rows() const;
+    QWidget* detail() const { return m_detail; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void storeChanged();
+    void rebuild();
+    std::set<QString> pinnedApps() const;
+
+    QPointer<AudioSwitcherStore> m_store;
+    AudioControlPageState& m_page;
+    std::vector<QString> m_order;
+    std::vector<QString> m_lastIDs;
+    std::set<QString> m_lastPinned;
+    bool m_lastShowsRemembered = false;
+    bool m_onScreen = false;
+
+    TextLabel* m_count = nullptr;
+    KitButton* m_muteAll = nullptr;
+    KitButton* m_reset = nullptr;
+    QWidget* m_listColumn = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QWidget* m_detailHost = nullptr;
+    QWidget* m_detail = nullptr;
+    std::optional<QString> m_detailID;
+    QCheckBox* m_remembered = nullptr;
+};
+
+} // namespace vantrel

@@ -1,0 +1,495 @@
+// The engine's views offscreen against a store double: the menu-bar item's
+// look and popover, the menu section and the mixer section, with screenshots.
+#include "tools/audio_switcher/views/app_mixer_section.h"
+#include "tools/audio_switcher/views/audio_menu_items.h"
+#include "tools/audio_switcher/views/audio_status_item.h"
+
+#include "kit/testing/test_environment.h"
+#include "kit/ui/symbols.h"
+#include "kit/ui/widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+AudioDeviceInfo device(const char* uid, const char* name, AudioTransport t, int outs, int ins) {
+    AudioDeviceInfo d;
+    d.uid = QString::fromLatin1(uid);
+    d.name = QString::fromUtf8(name);
+    d.transport = t;
+    d.outputStreams = outs;
+    d.inputStreams = ins;
+    return d;
+}
+
+class FakeStore final : public AudioSwitcherStore {
+public:
+    AudioSwitcherSettings s;
+    AudioSnapshot snap;
+    bool running = true;
+    std::map<QString, QString> problems;
+    std::optional<AppAudioProblem> problem;
+    bool appAudio = true;
+    std::optional<AudioPreset> current;
+    std::vector<DeviceRowModel> missingInputs;
+    std::vector<MixerApp> playing, remembered;
+    int mixers = 0, panelOpenings = 0, resets = 0;
+    bool panelOpen = false;
+    std::vector<QString> calls;
+
+    const AudioSwitcherSettings& settings() const override { return s; }
+    const AudioSnapshot& snapshot() const override { return snap; }
+    bool isRunning() const override { return running; }
+    const std::map<QString, QString>& shortcutProblems() const override { return problems; }
+    std::optional<AppAudioProblem> appAudioProblem() const override { return problem; }
+    bool supportsAppAudio() const override { return appAudio; }
+    std::optional<AudioPreset> currentSetup() const override { return current; }
+    QString displayName(const AudioDeviceInfo& d) const override { return d.name; }
+    QString displayName(const SavedDevice& d) const override { return d.name; }
+    std::vector<DeviceRowModel> deviceRows(AudioRoute route, const std::optional<QString>&) const override {
+        std::vector<DeviceRowModel> rows;
+        for (const auto& d : snap.devicesFor(route)) rows.push_back({DeviceRowModel::Kind::available, d, {}, {}});
+        if (route == AudioRoute::input) rows.insert(rows.end(), missingInputs.begin(), missingInputs.end());
+        return rows;
+    }
+    void select(const QString& uid, AudioRoute route, bool) override {
+        calls.push_back(QStringLiteral("select %1 %2").arg(uid).arg(int(route)));
+    }
+    void muteMicrophones() override {
+        calls.push_back(QStringLiteral("mute"));
+        s.micMute = MicMuteRecord{};
+    }
+    void restoreMicrophones() override {
+        calls.push_back(QStringLiteral("restore"));
+        s.micMute.reset();
+    }
+    void applySetup(const AudioPreset& p, bool) override { calls.push_back(QStringLiteral("apply ") + p.name); }
+    std::vector<MixerApp> mixerApps(bool includeRemembered) const override {
+        auto out = playing;
+        if (includeRemembered) out.insert(out.end(), remembered.begin(), remembered.end());
+        return out;
+    }
+    int visibleMixers() const override { return mixers; }
+    void setVisibleMixers(int count) override { mixers = count; }
+    void mixerAppeared() override { ++mixers; }
+    void setAllAppsMuted(bool muted) override {
+        s.appOptions.allMuted = muted;
+        Q_EMIT changed();
+    }
+    void resetAllApps() override { ++resets; }
+    void toggleMute(const QString& id) override { calls.push_back(QStringLiteral("toggle ") + id); }
+    void setVolume(float v, const QString& id) override { calls.push_back(QStringLiteral("volume %1 %2").arg(v).arg(id)); }
+    void panelDidOpen() override {
+        ++panelOpenings;
+        panelOpen = true;
+    }
+    void setPanelOpen(bool open) override { panelOpen = open; }
+    MenuEntry appSoundMenu() override { return MenuEntry::submenu(QStringLiteral("Apps"), {}); }
+    QWidget* makePanel() override {
+        auto* w = new QLabel(QStringLiteral("Audio switcher"));
+        w->setMinimumSize(300, 200);
+        return w;
+    }
+    QWidget* makeAppEditor(const MixerApp& app) override { return new QLabel(QStringLiteral("Editor of ") + app.name); }
+    QWidget* makeVolumeBar(const MixerApp& app, bool) override {
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setRange(0, 200);
+        slider->setValue(int(app.settings.volume * 100));
+        return slider;
+    }
+    QWidget* makeProblemRow(const AppAudioProblem&) override {
+        auto* l = new QLabel(QStringLiteral("Per-app sound needs permission."));
+        l->setObjectName(QStringLiteral("problemRow"));
+        return l;
+    }
+    QPixmap appIcon(const MixerApp&, double points, qreal dpr) const override {
+        return symbolPixmap(QStringLiteral("app"), points, QColor(0x55, 0x55, 0x66), dpr);
+    }
+    void loadMachine() {
+        snap.devices = {device("spk", "MacBook Pro Speakers", AudioTransport::builtIn, 2, 0),
+                        device("bt", "Jamie's AirPods Pro (2nd generation)", AudioTransport::bluetooth, 2, 1),
+                        device("mic", "MacBook Pro Microphone", AudioTransport::builtIn, 0, 1)};
+        snap.defaults = {{AudioRoute::output, "spk"}, {AudioRoute::input, "mic"}, {AudioRoute::effects, "spk"}};
+        snap.isLoaded = true;
+    }
+    void emitChanged() { Q_EMIT changed(); }
+};
+
+void shoot(QWidget* w, const QString& name) {
+    QApplication::processEvents(); // widgets added to a shown parent appear on the next turn
+    w->grab().save(vantrel::testing::screenshotDir() + QStringLiteral("/audio-") + name + QStringLiteral(".png"));
+}
+
+// ---- Menu-bar item ----
+
+TEST(AudioStatusItem, LookTable) {
+    struct Case {
+        const char* name;
+        void (*setUp)(FakeStore&);
+        const char* symbol;
+        const char* title;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"none", [](FakeStore&) {}, "speaker.wave.2", "", "Audio Control, output none"},
+        {"built-in", [](FakeStore& s) { s.loadMachine(); }, "speaker.wave.2", "",
+         "Audio Control, output MacBook Pro Speakers, microphone MacBook Pro Microphone"},
+        {"name", [](FakeStore& s) {
+             s.loadMachine();
+             s.s.menuBarShowsName = true;
+             s.snap.defaults[AudioRoute::output] = "bt";
+         }, "headphones", " Jamie's AirPods Pro (\u2026", "Audio Control, output Jamie's AirPods Pro (2nd generation), microphone MacBook Pro Microphone"},
+        {"output-muted", [](FakeStore& s) {
+             s.loadMachine();
+             s.snap.outputLevels.isMuted = true;
+         }, "speaker.slash", "", "Audio Control, output MacBook Pro Speakers, microphone MacBook Pro Microphone"},
+        {"mics-muted", [](FakeStore& s) {
+             s.loadMachine();
+             s.snap.outputLevels.isMuted = true;
+             s.s.micMute = MicMuteRecord{{{"mic", "MacBook Pro Microphone", 0.7f, std::nullopt}}, {}, {}};
+         }, "mic.slash.fill", "", "Audio Control, output MacBook Pro Speakers, microphone MacBook Pro Microphone, 1 microphone muted"},
+        {"mics-partly", [](FakeStore& s) {
+             s.loadMachine();
+             s.s.micMute = MicMuteRecord{{{"mic", "Mic", 0.7f, std::nullopt}},
+                                         {},
+                                         {{std::nullopt, "USB Mic", std::nullopt, MicMuteRecord::Unmuted::Reason::cantMute}}};
+         }, "mic.slash.fill", "",
+         "Audio Control, output MacBook Pro Speakers, microphone MacBook Pro Microphone, Some microphones muted, 1 microphone muted, USB Mic can't be muted"},
+    };
+    for (const Case& c : cases) {
+        FakeStore store;
+        c.setUp(store);
+        const auto look = audioStatusLook(store);
+        EXPECT_EQ(look.symbol, QString::fromLatin1(c.symbol)) << c.name;
+        EXPECT_EQ(look.title, QString::fromUtf8(c.title)) << c.name;
+        EXPECT_EQ(look.imageLeading, !look.title.isEmpty()) << c.name;
+        EXPECT_EQ(look.accessibilityLabel, QString::fromUtf8(c.label)) << c.name;
+        AudioStatusButton button;
+        button.setLook(look);
+        button.resize(button.sizeHint());
+        shoot(&button, QStringLiteral("status-item-") + QLatin1String(c.name));
+    }
+}
+
+TEST(AudioStatusItem, NamesAreShortenedPast22Characters) {
+    FakeStore store;
+    store.loadMachine();
+    store.s.menuBarShowsName = true;
+    store.snap.devices[0].name = QStringLiteral("1234567890123456789012"); // 22: whole
+    EXPECT_EQ(audioStatusLook(store).title, QStringLiteral(" 1234567890123456789012"));
+    store.snap.devices[0].name = QStringLiteral("12345678901234567890123"); // 23: 21 and an ellipsis
+    EXPECT_EQ(audioStatusLook(store).title, QStringLiteral(" 123456789012345678901\u2026"));
+}
+
+TEST(AudioStatusItem, ShowHideAndThePopoverFromTheAnchor) {
+    FakeStore store;
+    store.loadMachine();
+    AudioStatusItem item;
+    item.setStore(&store);
+    item.show();
+    item.show();
+    EXPECT_EQ(item.itemsCreated(), 1);
+    EXPECT_EQ(item.item()->objectName(), QStringLiteral("Vantrel Audio Switcher"));
+    item.hide();
+    EXPECT_FALSE(item.isShown());
+    item.show();
+    EXPECT_EQ(item.itemsCreated(), 2);
+
+    // No tray offscreen: the popover hangs from the anchor 190 points left of the top-right corner.
+    item.showPopover();
+    ASSERT_TRUE(item.popover() && item.popover()->isVisible());
+    ASSERT_TRUE(item.anchor());
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(item.anchor()->geometry(), QRect(visible.x() + visible.width() - 190, visible.y(), 2, 2));
+    EXPECT_EQ(store.panelOpenings, 1);
+    shoot(item.popover(), QStringLiteral("status-item-popover"));
+
+    item.togglePopover(); // open: closes
+    EXPECT_FALSE(item.popover()->isVisible());
+    EXPECT_FALSE(store.panelOpen);
+    EXPECT_FALSE(item.anchor()->isVisible());
+    item.showPopover();
+    item.showPopover(); // open: closed and shown again
+    EXPECT_TRUE(item.popover()->isVisible());
+    EXPECT_EQ(store.panelOpenings, 3);
+    item.hide();
+    EXPECT_FALSE(item.popover()->isVisible());
+}
+
+// ---- Menu items ----
+
+QStringList titles(const std::vector<MenuEntry>& entries) {
+    QStringList out;
+    for (const auto& e : entries) out << e.title;
+    return out;
+}
+
+// A Qt menu from the entries, for the screenshots.
+void fill(QMenu* menu, const std::vector<MenuEntry>& entries) {
+    for (const auto& e : entries) {
+        switch (e.kind) {
+        case MenuEntry::Kind::section:
+            menu->addSection(e.title);
+            fill(menu, e.children);
+            break;
+        case MenuEntry::Kind::submenu: fill(menu->addMenu(e.title), e.children); break;
+        case MenuEntry::Kind::divider: menu->addSeparator(); break;
+        default: {
+            QAction* a = menu->addAction(e.title);
+            a->setEnabled(e.enabled && e.kind != MenuEntry::Kind::text);
+            a->setCheckable(e.kind == MenuEntry::Kind::toggle);
+            a->setChecked(e.checked);
+            if (auto keys = menuKeySequence(e.shortcut)) a->setShortcut(*keys);
+        }
+        }
+    }
+}
+
+void shootMenu(const std::vector<MenuEntry>& entries, const QString& name, int openSubmenu = -1) {
+    QMenu menu;
+    fill(&menu, entries);
+    menu.adjustSize();
+    shoot(&menu, name);
+    if (openSubmenu >= 0 && !entries.empty()) {
+        const auto& section = entries.front().children;
+        QMenu sub;
+        fill(&sub, section.at(std::size_t(openSubmenu)).children);
+        sub.adjustSize();
+        shoot(&sub, name + QStringLiteral("-submenu"));
+    }
+}
+
+TEST(AudioMenuItems, SectionTable) {
+    FakeStore store;
+    AudioStatusItem item;
+    item.setStore(&store);
+    EXPECT_TRUE(audioMenuItems(store, &item).empty()); // not loaded yet
+    store.loadMachine();
+    store.s.isOn = false;
+    EXPECT_TRUE(audioMenuItems(store, &item).empty());
+    store.s.isOn = true;
+
+    auto items = audioMenuItems(store, &item);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, QStringLiteral("Sound"));
+    EXPECT_EQ(titles(items[0].children), (QStringList{"Output: MacBook Pro Speakers", "Apps", "Microphone: MacBook Pro Microphone",
+                                                      "Mute All Microphones", "Show Audio Switcher"}));
+    const auto& output = items[0].children[0];
+    EXPECT_EQ(titles(output.children), (QStringList{"MacBook Pro Speakers", "Jamie's AirPods Pro (2nd generation)"}));
+    EXPECT_TRUE(output.children[0].checked);
+    output.children[0].toggle(false); // already on: handed to the store all the same
+    output.children[1].toggle(true);
+    EXPECT_EQ(store.calls, (std::vector<QString>{"select spk 0", "select bt 0"}));
+    // Shown shortcuts: open always; mute-all unless it clashes.
+    EXPECT_TRUE(items[0].children[3].shortcut.has_value());
+    EXPECT_EQ(items[0].children[3].shortcut->modifiers, 0xE0000u);
+    EXPECT_TRUE(items[0].children[4].shortcut.has_value());
+    shootMenu(items, QStringLiteral("menu-section"), 0);
+
+    store.problems[QStringLiteral("muteAll")] = QStringLiteral("Taken");
+    store.snap.defaults.erase(AudioRoute::output);
+    SavedDevice headset{"h", "Headset", AudioTransport::usb, std::nullopt};
+    store.missingInputs = {{DeviceRowModel::Kind::missing, {}, headset, {}}};
+    AudioPreset desk;
+    desk.name = QStringLiteral("Desk");
+    desk.shortcut = KeyCombo{2, 0x100000 | 0x800000, QStringLiteral("D")};
+    AudioPreset call;
+    call.name = QStringLiteral("Call");
+    store.s.presets = {desk, call};
+    store.current = call;
+    items = audioMenuItems(store, &item);
+    const auto& entries = items[0].children;
+    EXPECT_EQ(entries[0].title, QStringLiteral("Output: None"));
+    EXPECT_FALSE(entries[3].shortcut);
+    EXPECT_EQ(entries[2].children.back().title, QStringLiteral("Headset (Not Connected)"));
+    EXPECT_FALSE(entries[2].children.back().enabled);
+    ASSERT_EQ(entries[4].title, QStringLiteral("Apply Setup"));
+    EXPECT_FALSE(entries[4].children[0].checked);
+    EXPECT_TRUE(entries[4].children[1].checked);
+    EXPECT_EQ(entries[4].children[0].shortcut->modifiers, 0x100000u); // other flag bits are left out
+    entries[4].children[1].toggle(false);
+    EXPECT_EQ(store.calls.back(), QStringLiteral("apply Call"));
+    shootMenu(items, QStringLiteral("menu-setups"), 4);
+
+    store.snap.devices = {device("spk", "MacBook Pro Speakers", AudioTransport::builtIn, 2, 0)};
+    store.missingInputs.clear();
+    items = audioMenuItems(store, &item);
+    EXPECT_EQ(items[0].children[2].title, QStringLiteral("No Microphone Connected"));
+    EXPECT_EQ(items[0].children[2].kind, MenuEntry::Kind::text);
+    shootMenu(items, QStringLiteral("menu-no-microphone"));
+}
+
+TEST(AudioMenuItems, MuteToggleFollowsTheStateAndShowNeedsARunningTool) {
+    FakeStore store;
+    store.loadMachine();
+    AudioStatusItem item;
+    item.setStore(&store);
+    auto entry = [&](const char* title) {
+        const auto items = audioMenuItems(store, &item);
+        for (const auto& e : items.at(0).children)
+            if (e.title == QLatin1String(title)) return e;
+        return MenuEntry{};
+    };
+    entry("Mute All Microphones").toggle(false); // the entry's value doesn't matter
+    EXPECT_TRUE(store.micsAreMuted());
+    EXPECT_TRUE(entry("Mute All Microphones").checked);
+    entry("Mute All Microphones").toggle(true);
+    EXPECT_FALSE(store.micsAreMuted());
+    EXPECT_EQ(store.calls, (std::vector<QString>{"mute", "restore"}));
+
+    store.running = false;
+    entry("Show Audio Switcher").run();
+    EXPECT_FALSE(item.popover());
+    store.running = true;
+    entry("Show Audio Switcher").run();
+    ASSERT_TRUE(item.popover());
+    EXPECT_TRUE(item.popover()->isVisible());
+    item.popover()->close();
+}
+
+// ---- Mixer ----
+
+MixerApp mixerApp(const char* id, const char* name, float volume = 1.0f, bool muted = false) {
+    MixerApp a;
+    a.id = QString::fromLatin1(id);
+    a.name = QString::fromLatin1(name);
+    a.isRunning = a.isPlaying = true;
+    a.settings.volume = volume;
+    a.settings.isMuted = muted;
+    return a;
+}
+
+QStringList rowNames(const AppMixerSection& section) {
+    QStringList out;
+    for (auto* r : section.rows()) out << r->app().name;
+    return out;
+}
+
+struct MixerTest : ::testing::Test {
+    FakeStore store;
+    AudioControlPageState page;
+    std::unique_ptr<AppMixerSection> section;
+    void open() {
+        section = std::make_unique<AppMixerSection>(store, &page);
+        section->resize(900, 480);
+        section->show();
+    }
+};
+
+TEST_F(MixerTest, EmptyStatesAndTheirTexts) {
+    struct Case {
+        const char* name;
+        bool isOn, remembered, appAudio;
+        std::optional<AppAudioProblem> problem;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"mixer-off", false, false, true, std::nullopt, "Turn on Audio Control to see the apps playing sound."},
+        {"mixer-empty", true, false, true, std::nullopt, "No apps are playing sound. They appear here when they do."},
+        {"mixer-empty-remembered", true, true, true, std::nullopt, "No apps yet. They appear here when they play sound."},
+        {"mixer-old-system", true, false, false, std::nullopt, "No apps are playing sound. They appear here when they do."},
+        {"mixer-problem", true, false, true, AppAudioProblem{AppAudioProblem::Kind::needsPermission, {}},
+         "No apps are playing sound. They appear here when they do."},
+    };
+    for (const Case& c : cases) {
+        store.s.isOn = c.isOn;
+        store.appAudio = c.appAudio;
+        store.problem = c.problem;
+        page.setShowsRememberedApps(c.remembered);
+        open();
+        EXPECT_EQ(section->emptyText(), QString::fromLatin1(c.text)) << c.name;
+        auto* empty = section->findChild<QLabel*>(QStringLiteral("mixerEmpty"));
+        ASSERT_TRUE(empty) << c.name;
+        EXPECT_EQ(empty->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(section->findChild<QWidget*>(QStringLiteral("mixerNotice")) != nullptr, !c.appAudio) << c.name;
+        EXPECT_EQ(section->findChild<QWidget*>(QStringLiteral("problemRow")) != nullptr, c.problem.has_value()) << c.name;
+        EXPECT_FALSE(section->resetButton()->isEnabled());
+        EXPECT_FALSE(section->selectedApp());
+        shoot(section.get(), QString::fromLatin1(c.name));
+    }
+    EXPECT_EQ(AppMixerSection::countText(0), QStringLiteral("0 apps"));
+    EXPECT_EQ(AppMixerSection::countText(1), QStringLiteral("1 app"));
+    EXPECT_EQ(AppMixerSection::countText(7), QStringLiteral("7 apps"));
+}
+
+TEST_F(MixerTest, RowsStayInPlaceAndNewAppsGoLast) {
+    store.playing = {mixerApp("b", "Browser", 0.125f), mixerApp("m", "Music", 1.5f), mixerApp("z", "Zoom", 0.8f, true)};
+    store.remembered = {mixerApp("old", "Podcasts")};
+    store.s.apps[QStringLiteral("m")] = AppAudioSettings{};
+    page.setSelectedApp(QStringLiteral("gone"));
+    open();
+    EXPECT_EQ(store.mixers, 1);
+    EXPECT_EQ(rowNames(*section), (QStringList{"Browser", "Music", "Zoom"}));
+    const auto rows = section->rows();
+    EXPECT_TRUE(rows[0]->isSelected()); // the selection names no listed app: the first row
+    EXPECT_EQ(rows[0]->levelText(), QStringLiteral("13%"));
+    EXPECT_EQ(rows[1]->levelText(), QStringLiteral("150%"));
+    EXPECT_EQ(rows[2]->levelText(), QStringLiteral("Muted"));
+    EXPECT_EQ(rows[2]->muteButtonTip(), QStringLiteral("Unmute Zoom"));
+    EXPECT_EQ(section->findChild<QLabel*>(QStringLiteral("mixerDetail"))->text(), QStringLiteral("Editor of Browser"));
+    shoot(section.get(), QStringLiteral("mixer-apps"));
+
+    // A new app at the front of the store's list goes last; the others keep their places.
+    store.playing.insert(store.playing.begin(), mixerApp("a", "Arc"));
+    store.playing.erase(store.playing.begin() + 2); // Music stops
+    store.emitChanged();
+    EXPECT_EQ(rowNames(*section), (QStringList{"Browser", "Zoom", "Arc"}));
+    // Pinning rebuilds the order from the store's list.
+    store.s.apps[QStringLiteral("z")].isPinned = true;
+    store.emitChanged();
+    EXPECT_EQ(rowNames(*section), (QStringList{"Arc", "Browser", "Zoom"}));
+    page.setShowsRememberedApps(true);
+    EXPECT_EQ(rowNames(*section), (QStringList{"Arc", "Browser", "Zoom", "Podcasts"}));
+
+    // A click anywhere on a row selects it and shows its editor.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(section->rows()[2], &press);
+    EXPECT_EQ(page.selectedApp(), QStringLiteral("z"));
+    EXPECT_TRUE(section->rows()[2]->isSelected());
+    EXPECT_EQ(section->findChild<QLabel*>(QStringLiteral("mixerDetail"))->text(), QStringLiteral("Editor of Zoom"));
+}
+
+TEST_F(MixerTest, MuteAllResetAndVisibility) {
+    store.playing = {mixerApp("b", "Browser", 0.6f)};
+    open();
+    EXPECT_EQ(section->muteAllButton()->text(), QStringLiteral("Mute All Apps"));
+    section->muteAllButton()->click();
+    EXPECT_TRUE(store.s.appOptions.allMuted);
+    EXPECT_EQ(section->muteAllButton()->text(), QStringLiteral("Unmute All Apps"));
+    EXPECT_EQ(section->muteAllButton()->toolTip(), QStringLiteral("Bring every app's sound back"));
+    EXPECT_TRUE(section->resetButton()->isEnabled()); // all muted, even with nothing saved
+    const auto row = section->rows().at(0);
+    EXPECT_EQ(row->levelText(), QStringLiteral("Muted"));
+    EXPECT_EQ(row->muteButtonTip(), QStringLiteral("Mute Browser")); // the app's own mute is off
+    row->findChild<QToolButton*>(QStringLiteral("mixerRowMute"))->click();
+    EXPECT_EQ(store.calls.back(), QStringLiteral("toggle b"));
+    shoot(section.get(), QStringLiteral("mixer-all-muted"));
+
+    section->askReset = [] { return false; };
+    section->confirmResetAllApps();
+    EXPECT_EQ(store.resets, 0);
+    section->askReset = [] { return true; };
+    section->confirmResetAllApps();
+    EXPECT_EQ(store.resets, 1);
+
+    section->hide();
+    EXPECT_EQ(store.mixers, 0);
+    store.mixers = 0;
+    section->show();
+    section->hide();
+    EXPECT_EQ(store.mixers, 0);
+}
+
+} // namespace
+} // namespace vantrel
