@@ -27,6 +27,7 @@
 #include "platform/dbus/dbus_bus.h"
 #include "platform/power/desktop_power_sources.h"
 #include "platform/power/sim_power_sources.h"
+#include "platform/process/proc_process_table.h"
 #include "platform/process/process_runner.h"
 #include "platform/process/responsible_process.h"
 #include "platform/process/sim_processes.h"
@@ -79,6 +80,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimDisplays> displays;
     std::unique_ptr<SimWindows> windows;
     std::unique_ptr<SimProcesses> simProcesses;
+    std::unique_ptr<ProcProcessTable> procTable;
     std::unique_ptr<SimHidRegistry> hid;
     std::unique_ptr<ProfilerBluetoothReport> bluetooth;
     std::unique_ptr<SimSessionEvents> session;
@@ -348,6 +350,14 @@ void HostPlatform::installProcesses() {
         report(QStringLiteral("responsible process"), simulatedFor(m_backend));
     }
     m_platform.responsibleProcess = p.responsible.get();
+
+    // The user's own processes are real on every backend; a scenario's table stands in for them in tests.
+    p.procTable = std::make_unique<ProcProcessTable>();
+    if (p.simProcesses && !p.simProcesses->hasProcessTable()) p.simProcesses->setListingFallback(p.procTable.get());
+    if (!m_platform.processTable) m_platform.processTable = p.procTable.get();
+    report(QStringLiteral("process table"), p.simProcesses && p.simProcesses->hasProcessTable()
+                                                ? simulatedFor(m_backend)
+                                                : QStringLiteral("/proc (this user's processes, sockets and folders)"));
 }
 
 void HostPlatform::installMachineFacts() {
