@@ -2,6 +2,7 @@
 
 #include "tools/auto_quit/auto_quit.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
+#include "tools/keep_awake/keep_awake.h"
 
 // Each tool's public header, one line each, in creation order.
 
@@ -10,6 +11,7 @@ namespace vantrel {
 const std::vector<ToolJoin>& toolList() {
     // One line per tool, in creation order: `&joinKeepAwake,`.
     static const std::vector<ToolJoin> list = {
+        &joinKeepAwake,
         &joinAutoQuit,
         &joinCursorSpotlight,
     };

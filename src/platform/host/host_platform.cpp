@@ -80,7 +80,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimDisplays> displays;
     std::unique_ptr<SimWindows> windows;
     std::unique_ptr<SimProcesses> simProcesses;
-    std::unique_ptr<ProcProcessTable> procTable;
+    std::unique_ptr<ProcfsProcessTable> procTable;
     std::unique_ptr<SimHidRegistry> hid;
     std::unique_ptr<ProfilerBluetoothReport> bluetooth;
     std::unique_ptr<SimSessionEvents> session;
@@ -352,7 +352,7 @@ void HostPlatform::installProcesses() {
     m_platform.responsibleProcess = p.responsible.get();
 
     // The user's own processes are real on every backend; a scenario's table stands in for them in tests.
-    p.procTable = std::make_unique<ProcProcessTable>();
+    p.procTable = std::make_unique<ProcfsProcessTable>();
     if (p.simProcesses && !p.simProcesses->hasProcessTable()) p.simProcesses->setListingFallback(p.procTable.get());
     if (!m_platform.processTable) m_platform.processTable = p.procTable.get();
     report(QStringLiteral("process table"), p.simProcesses && p.simProcesses->hasProcessTable()

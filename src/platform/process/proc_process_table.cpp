@@ -64,25 +64,25 @@ void listeningSockets(const QByteArray& table, bool v6, std::map<quint64, Listen
 
 } // namespace
 
-ProcProcessTable::ProcProcessTable(ProcFolder folder)
+ProcfsProcessTable::ProcfsProcessTable(ProcFolder folder)
     : m_folder(std::move(folder)), m_ticksPerSecond(double(std::max(1L, ::sysconf(_SC_CLK_TCK)))) {}
 
-std::optional<std::int32_t> ProcProcessTable::parentProcessId(std::int32_t pid) const {
+std::optional<std::int32_t> ProcfsProcessTable::parentProcessId(std::int32_t pid) const {
     auto parent = m_folder.parentPid(pid);
     if (!parent) return std::nullopt;
     return std::int32_t(*parent);
 }
 
-std::uint32_t ProcProcessTable::currentUser() const { return ::getuid(); }
+std::uint32_t ProcfsProcessTable::currentUser() const { return ::getuid(); }
 
-std::int64_t ProcProcessTable::bootTime() const {
+std::int64_t ProcfsProcessTable::bootTime() const {
     const QByteArray stat = readAll(m_folder.root() + QStringLiteral("/stat"), kSmallFileLimit);
     for (const QByteArray& line : stat.split('\n'))
         if (line.startsWith("btime ")) return line.mid(6).trimmed().toLongLong();
     return 0;
 }
 
-std::optional<std::vector<ProcessEntry>> ProcProcessTable::processes() const {
+std::optional<std::vector<ProcessEntry>> ProcfsProcessTable::processes() const {
     const std::int64_t boot = bootTime();
     std::vector<ProcessEntry> out;
     for (std::int64_t pid : m_folder.processIds()) {
@@ -96,14 +96,14 @@ std::optional<std::vector<ProcessEntry>> ProcProcessTable::processes() const {
     return out;
 }
 
-std::optional<QString> ProcProcessTable::executablePath(std::int32_t pid) const {
+std::optional<QString> ProcfsProcessTable::executablePath(std::int32_t pid) const {
     auto bytes = m_folder.executableBytes(pid);
     if (!bytes || bytes->isEmpty()) return std::nullopt;
     if (bytes->endsWith(" (deleted)")) bytes->chop(10);
     return QString::fromUtf8(*bytes);
 }
 
-std::optional<QStringList> ProcProcessTable::arguments(std::int32_t pid) const {
+std::optional<QStringList> ProcfsProcessTable::arguments(std::int32_t pid) const {
     const QByteArrayList args = m_folder.commandLine(pid);
     if (args.isEmpty()) return std::nullopt;
     QStringList out;
@@ -111,20 +111,20 @@ std::optional<QStringList> ProcProcessTable::arguments(std::int32_t pid) const {
     return out;
 }
 
-std::optional<double> ProcProcessTable::cpuSeconds(std::int32_t pid) const {
+std::optional<double> ProcfsProcessTable::cpuSeconds(std::int32_t pid) const {
     const auto stat = m_folder.stat(pid);
     if (!stat) return std::nullopt;
     return double(stat->userTicks + stat->systemTicks) / m_ticksPerSecond;
 }
 
-std::optional<QString> ProcProcessTable::workingDirectory(std::int32_t pid) const {
+std::optional<QString> ProcfsProcessTable::workingDirectory(std::int32_t pid) const {
     if (pid <= 0) return std::nullopt;
     auto bytes = readLink(m_folder.root() + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/cwd"));
     if (!bytes) return std::nullopt;
     return QString::fromUtf8(*bytes);
 }
 
-std::vector<ListeningPort> ProcProcessTable::listeningPorts(std::int32_t pid) const {
+std::vector<ListeningPort> ProcfsProcessTable::listeningPorts(std::int32_t pid) const {
     if (pid <= 0) return {};
     const QString base = m_folder.root() + QLatin1Char('/') + QString::number(pid);
     std::set<quint64> inodes;

@@ -5,14 +5,15 @@
 
 namespace vantrel {
 
-// The process table as the kernel's process folder shows it. Start times are
+// The process table as the kernel's process folder shows it (not the command line's own
+// ProcProcessTable, which answers less). Start times are
 // the boot time plus the start tick count (whole seconds); processor time is
 // user + system ticks at the kernel's tick rate. Listening ports come from
 // net/tcp and net/tcp6 matched to the process's socket descriptors. A process
 // that vanishes while it is read answers "none". Nothing here blocks.
-class ProcProcessTable final : public ProcessTable {
+class ProcfsProcessTable final : public ProcessTable {
 public:
-    explicit ProcProcessTable(ProcFolder folder = ProcFolder());
+    explicit ProcfsProcessTable(ProcFolder folder = ProcFolder());
 
     std::optional<std::int32_t> parentProcessId(std::int32_t pid) const override;
     bool hasResponsibilityLookup() const override { return false; }

@@ -36,14 +36,14 @@ struct Listener {
 
 } // namespace
 
-TEST(ProcProcessTable, ReadsAChildAsTheKernelShowsIt) {
+TEST(ProcfsProcessTable, ReadsAChildAsTheKernelShowsIt) {
     QTemporaryDir folder;
     QProcess child;
     child.setWorkingDirectory(folder.path());
     child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(child.waitForStarted());
     const auto pid = std::int32_t(child.processId());
-    const ProcProcessTable table;
+    const ProcfsProcessTable table;
 
     const auto list = table.processes();
     ASSERT_TRUE(list);
@@ -69,20 +69,20 @@ TEST(ProcProcessTable, ReadsAChildAsTheKernelShowsIt) {
     EXPECT_FALSE(table.cpuSeconds(pid));
 }
 
-TEST(ProcProcessTable, FindsThisProcessesListeningSockets) {
+TEST(ProcfsProcessTable, FindsThisProcessesListeningSockets) {
     const Listener loopback(true);
     const Listener any(false);
     ASSERT_NE(loopback.port, 0);
     ASSERT_NE(any.port, 0);
-    const ProcProcessTable table;
+    const ProcfsProcessTable table;
     const auto ports = table.listeningPorts(::getpid());
     EXPECT_NE(std::find(ports.begin(), ports.end(), ListeningPort{loopback.port, true}), ports.end());
     EXPECT_NE(std::find(ports.begin(), ports.end(), ListeningPort{any.port, false}), ports.end());
     EXPECT_TRUE(table.listeningPorts(0).empty());
 }
 
-TEST(ProcProcessTable, CountsProcessorTimeOfABusyProcess) {
-    const ProcProcessTable table;
+TEST(ProcfsProcessTable, CountsProcessorTimeOfABusyProcess) {
+    const ProcfsProcessTable table;
     const double before = table.cpuSeconds(::getpid()).value_or(-1);
     // Spin until this process has used 0.3 s of processor time, however busy the machine is.
     const std::clock_t start = std::clock();

@@ -2,6 +2,7 @@
 
 #include "kit/base/json.h"
 #include "platform/core/user_defaults.h"
+#include "tools/keep_awake/keep_awake.h"
 
 #include <algorithm>
 
@@ -91,14 +92,7 @@ void KeepAwakeSettings::save(UserDefaults* defaults) const {
     if (defaults && !bytes.isEmpty()) defaults->setValue(QString::fromLatin1(kKey), bytes);
 }
 
-QString KeepAwakeSettings::durationTitle(std::optional<int> minutes) {
-    if (!minutes) return QStringLiteral("Until I Turn It Off");
-    const int m = *minutes;
-    if (m == 1) return QStringLiteral("1 Minute");
-    if (m >= 60 && m < 120) return QStringLiteral("1 Hour");
-    if (m >= 120) return QString::number(m / 60) + QStringLiteral(" Hours");
-    return QString::number(m) + QStringLiteral(" Minutes");
-}
+QString KeepAwakeSettings::durationTitle(std::optional<int> minutes) { return keepAwakeDurationTitle(minutes); }
 
 QString KeepAwakeSettings::durationPhrase(std::optional<int> minutes) {
     if (!minutes) return QStringLiteral("Until you turn it off");

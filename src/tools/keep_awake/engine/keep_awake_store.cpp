@@ -53,6 +53,13 @@ void KeepAwakeStore::setObserved(T& field, const T& value) {
 KeepAwakeStore::KeepAwakeStore(Dependencies deps, QObject* parent)
     : QObject(parent), m_deps(std::move(deps)), m_loop(*m_deps.loop), m_alive(std::make_shared<bool>(true)),
       m_gate(std::make_unique<WorkGate>()) {
+    if (!m_deps.lidHelper) m_deps.lidHelper = m_deps.ownedLidHelper.get();
+    if (m_deps.threaded && !m_deps.background) {
+        m_pool = std::make_unique<QThreadPool>();
+        m_pool->setMaxThreadCount(1); // one serial queue: assertions keep their order
+        QThreadPool* pool = m_pool.get();
+        m_deps.background = [pool](std::function<void()> job) { pool->start(std::move(job)); };
+    }
     m_settings = KeepAwakeSettings::load(m_deps.defaults);
     BackgroundRunner runner;
     if (m_deps.background) {
@@ -126,6 +133,7 @@ KeepAwakeStore::KeepAwakeStore(Dependencies deps, QObject* parent)
 KeepAwakeStore::~KeepAwakeStore() {
     m_alive.reset();
     m_gate->close();
+    if (m_pool) m_pool->waitForDone();
     cancelPendingSleep(Guard::of(Guard::Kind::keepAwakeChanged));
     // Inline, past the closed gate: nothing may be left holding the machine awake.
     if (m_holding) m_assertions->releaseNow();
@@ -904,6 +912,12 @@ void KeepAwakeStore::setKeepsRunningWithLidClosed(bool on) {
                                                              : lidFailureText(false, std::nullopt, false)));
     });
 }
+
+BatteryHelperInstallState KeepAwakeStore::lidHelperInstallState() const {
+    return m_deps.lidHelper ? m_deps.lidHelper->installState() : BatteryHelperInstallState::notInstalled;
+}
+
+void KeepAwakeStore::clearLastStop() { setObserved(m_lastStop, std::optional<QString>()); }
 
 void KeepAwakeStore::installLidHelper() {
     if (!m_deps.lidHelper) return;

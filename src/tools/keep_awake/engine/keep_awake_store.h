@@ -2,6 +2,7 @@
 
 #include "kit/base/main_loop.h"
 #include "model/shortcuts/shortcut_stores.h"
+#include "platform/permissions/system_permissions.h"
 #include "tools/battery_care/battery_care.h"
 #include "tools/keep_awake/engine/keep_awake_settings.h"
 #include "tools/keep_awake/engine/power_assertions.h"
@@ -15,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QThreadPool;
 
 namespace vantrel {
 
@@ -82,8 +85,12 @@ public:
         // The user's home, where Claude Code keeps its files.
         QString home;
         std::int32_t ownPid = 0;
-        // Where blocking work runs (scans, assertions); unset: inline.
+        // Where blocking work runs (scans, assertions); unset: inline, or
+        // with `threaded` one worker thread of the store's own.
         BackgroundRunner background;
+        bool threaded = false;
+        // The lid helper when the store owns it.
+        std::shared_ptr<LidHelper> ownedLidHelper;
         // The display name of an app by bundle identifier; unset: the workspace's name.
         std::function<QString(const QString& bundleID)> appName;
         // The notification click: show the AI sessions section.
@@ -121,6 +128,7 @@ public:
     void dismissApps();
     void stopManualSession();
     void stopAIWatching();
+    void clearLastStop();
     void applyHolds();
     std::vector<Hold> activeHolds() const;
     std::optional<QString> holdSummary() const;
@@ -162,6 +170,7 @@ public:
     bool appsMayHoldLid() const;
     ChargeOrigin holdOrigin() const;
     void installLidHelper();
+    BatteryHelperInstallState lidHelperInstallState() const;
 
     // The global shortcut (slot 0 of the keepAwake fixed store).
     void registerShortcut();
@@ -206,6 +215,7 @@ private:
     MainLoop& m_loop;
     std::shared_ptr<bool> m_alive;
     std::unique_ptr<WorkGate> m_gate;
+    std::unique_ptr<QThreadPool> m_pool;
 
     KeepAwakeSettings m_settings;
     std::optional<Manual> m_manual;
