@@ -159,7 +159,11 @@ void KeepAwakeStore::runBackground(std::function<void()> job) {
 QDateTime KeepAwakeStore::now() const { return m_loop.clock().now(); }
 
 QString KeepAwakeStore::shortTime(const QDateTime& date) {
-    return QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    // The locale's short time, never with seconds (some locales' short form has them).
+    const QLocale locale;
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss")).remove(QStringLiteral(".ss"));
+    return locale.toString(date.toLocalTime().time(), format);
 }
 
 // Settings.

@@ -10,6 +10,7 @@
 #include "tools/keep_awake/engine/lid_helper.h"
 #include "tools/keep_awake/page/keep_awake_page.h"
 #include "tools/keep_awake/page/keep_awake_page_state.h"
+#include "tools/keep_awake/page/sleep_countdown_panel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,6 +76,7 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
     if (platform) KeepAwakePageState::shared().setDefaults(platform->defaults);
     auto store = std::make_unique<KeepAwakeStore>(std::move(deps));
     KeepAwakeStore* s = store.get();
+    SleepCountdownPanel::attach(s->countdown());
 
     ToolHooks hooks;
     hooks.isOn = [s] { return s->isOn(); };

@@ -171,6 +171,7 @@ QWidget* durationChoices(KeepAwakeStore& store) {
             const bool selected = store.settings().defaultMinutes == minutes;
             auto* b = new KitButton(T::durationChoiceTitle(minutes), selected ? ButtonStyle::prominent : ButtonStyle::standard);
             if (selected) b->setSymbol(QStringLiteral("checkmark"), Tone::primary);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             b->setCheckable(true);
             b->setChecked(selected);
             QObject::connect(b, &QPushButton::clicked, b, [&store, minutes] {
@@ -680,12 +681,22 @@ QWidget* completionGroup(KeepAwakeStore& store) {
                                            "it. A short pause between steps won’t count, and a session waiting for your "
                                            "answer keeps your Mac awake. Being idle doesn’t show the task is done.")}));
     rows.push_back(divider(14));
-    rows.push_back(new SettingsToggleRow(
-        QStringLiteral("Notify me when a session needs me or ends its turn"),
-        QStringLiteral("When Claude Code asks you something or ends its turn."),
-        Binding<bool>{[&store] { return store.settings().tellsWhenAgentsNeedYou; },
-                      [&store](bool on) { store.setTellsWhenAgentsNeedYou(on); }, &store},
-        QStringLiteral("Other agents don’t report this.")));
+    // A row of its own: in the 310-point column the title has to wrap.
+    auto* notify = new QWidget;
+    auto* nl = row(notify, 12, {14, 10, 14, 10});
+    auto* words = new QWidget;
+    auto* wl = column(words, 2);
+    wl->addWidget(text(QStringLiteral("Notify me when a session needs me or ends its turn"), TextStyle::body, Tone::primary, true));
+    wl->addWidget(text(QStringLiteral("When Claude Code asks you something or ends its turn."), TextStyle::caption,
+                       Tone::secondary, true));
+    wl->addWidget(text(QStringLiteral("Other agents don’t report this."), TextStyle::caption, Tone::secondary, true));
+    nl->addWidget(words, 1);
+    auto* sw = new ToggleSwitch(ToggleSwitch::Size::small);
+    sw->setAccessibleName(QStringLiteral("Notify me when a session needs me or ends its turn"));
+    sw->bind(Binding<bool>{[&store] { return store.settings().tellsWhenAgentsNeedYou; },
+                           [&store](bool on) { store.setTellsWhenAgentsNeedYou(on); }, &store});
+    nl->addWidget(sw, 0, Qt::AlignTop);
+    rows.push_back(notify);
     return group(QStringLiteral("When a Session Stops"), rows);
 }
 
@@ -716,14 +727,23 @@ QWidget* aiSessionsSection(KeepAwakeStore& store, const KeepAwakePageServices& s
         return new ShellSection(QStringLiteral("Stay Awake While AI Works"), card({body}, 12, 14));
     };
 
-    auto sessions = [&, counts, watched]() -> QWidget* {
+    // Everything the lambda keeps outlives this call: the store and the page's own view state.
+    KeepAwakeStore* storePtr = &store;
+    AISessionFilter* filterPtr = &filter;
+    std::map<QString, bool>* openPtr = &openOverride;
+    std::set<QString>* idlePtr = &showsIdle;
+    auto sessions = [storePtr, filterPtr, openPtr, idlePtr, services, rebuild, counts, watched]() -> QWidget* {
+        KeepAwakeStore& store = *storePtr;
+        AISessionFilter& filter = *filterPtr;
+        std::map<QString, bool>& openOverride = *openPtr;
+        std::set<QString>& showsIdle = *idlePtr;
         auto* body = new QWidget;
         auto* bl = column(body, 10);
         auto* chips = new QWidget;
         auto* flow = new FlowLayout(6, false, chips);
         for (AISessionFilter f : kAISessionFilters) {
-            auto* chip = new FilterChip(T::filterTitle(f), T::filterCount(f, counts), f == filter, [&filter, f, rebuild] {
-                filter = f;
+            auto* chip = new FilterChip(T::filterTitle(f), T::filterCount(f, counts), f == filter, [filterPtr, f, rebuild] {
+                *filterPtr = f;
                 rebuild();
             });
             flow->addWidget(chip);
@@ -766,8 +786,8 @@ QWidget* aiSessionsSection(KeepAwakeStore& store, const KeepAwakePageServices& s
                 header->setMinimumHeight(header->layout()->sizeHint().height());
                 header->setToolTip(g.id.isEmpty() ? QStringLiteral("Sessions whose folder couldn’t be read") : g.id);
                 header->setAccessibleName(g.name + QStringLiteral(", ") + g.summary());
-                QObject::connect(header, &QPushButton::clicked, header, [&openOverride, id = g.id, open, rebuild] {
-                    openOverride[id] = !open;
+                QObject::connect(header, &QPushButton::clicked, header, [openPtr, id = g.id, open, rebuild] {
+                    (*openPtr)[id] = !open;
                     rebuild();
                 });
                 list.push_back(header);
@@ -784,8 +804,8 @@ QWidget* aiSessionsSection(KeepAwakeStore& store, const KeepAwakePageServices& s
                             list.push_back(sessionRow(store, s, services));
                         }
                     list.push_back(divider(34));
-                    auto* more = button(T::showIdleTitle(int(g.foldedIdle.size()), shown), [&showsIdle, id = g.id, rebuild] {
-                        if (!showsIdle.erase(id)) showsIdle.insert(id);
+                    auto* more = button(T::showIdleTitle(int(g.foldedIdle.size()), shown), [idlePtr, id = g.id, rebuild] {
+                        if (!idlePtr->erase(id)) idlePtr->insert(id);
                         rebuild();
                     }, ButtonStyle::link);
                     list.push_back(padded(more, 34, 8));
@@ -815,9 +835,13 @@ QWidget* aiSessionsSection(KeepAwakeStore& store, const KeepAwakePageServices& s
             ll->addWidget(sessions());
             ll->addStretch();
             l->addWidget(left, 1, Qt::AlignTop);
-            auto* side = completionGroup(store);
+            // A column of its own, so the wrapped texts get the height they need at 310 points.
+            auto* side = new QWidget;
             side->setFixedWidth(310);
-            l->addWidget(side, 0, Qt::AlignTop);
+            auto* sl = column(side, 0);
+            sl->addWidget(completionGroup(store));
+            sl->addStretch();
+            l->addWidget(side);
         } else {
             auto* l = column(w, 28);
             l->addWidget(overview());
