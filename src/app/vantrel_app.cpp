@@ -277,6 +277,10 @@ void VantrelApp::createTools() {
     context.displays = m_connectedDisplays.get();
     context.reservations = m_reservations.get();
     context.notifier = m_notifier.get();
+    // The toast is made with the shell, after the tools: looked up when shown.
+    context.toast = [this](const QString& text, const QString& symbol, const QString& source) {
+        if (m_toast) m_toast->show(VantrelToast::Message{text, symbol, std::nullopt, {}}, ToastPriority::normal, source, false);
+    };
     m_seam = std::make_unique<ToolSeam>(context, *m_directory);
     for (ToolJoin join : toolList()) m_tools.push_back(join(*m_seam));
     syncToolSurfaces();

@@ -55,6 +55,8 @@ struct ToolContext {
     ConnectedDisplays* displays = nullptr;               // none without a display server
     ScreenReservationRegistry* reservations = nullptr;   // none without a display server
     VantrelNotifier* notifier = nullptr;                 // none without notifications
+    // Shows the app's toast: text, symbol name and the source it comes from.
+    std::function<void(const QString& text, const QString& symbol, const QString& source)> toast;
 };
 
 class ToolSeam final : public QObject {

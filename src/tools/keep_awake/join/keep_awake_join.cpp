@@ -8,6 +8,10 @@
 #include "tools/battery_care/battery_care.h"
 #include "tools/keep_awake/engine/keep_awake_store.h"
 #include "tools/keep_awake/engine/lid_helper.h"
+#include "tools/keep_awake/engine/session_window.h"
+#include "kit/base/checked_file.h"
+#include "platform/permissions/system_permissions.h"
+#include "platform/windows/window_server.h"
 #include "tools/keep_awake/page/keep_awake_page.h"
 #include "tools/keep_awake/page/keep_awake_page_state.h"
 #include "tools/keep_awake/page/sleep_countdown_panel.h"
@@ -74,6 +78,7 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
     deps.showSessions = [] { KeepAwakePageState::shared().setSection(KeepAwakePageSection::aiSessions); };
 
     if (platform) KeepAwakePageState::shared().setDefaults(platform->defaults);
+    const QString home = deps.home;
     auto store = std::make_unique<KeepAwakeStore>(std::move(deps));
     KeepAwakeStore* s = store.get();
     SleepCountdownPanel::attach(s->countdown());
@@ -98,8 +103,37 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
         QPointer<KeepAwakeStore> weak(s);
         context.shortcutStores->setFixed(FixedStoreKind::keepAwake, [weak]() -> FixedShortcutStore* { return weak.data(); });
     }
-    seam.provide(ToolID::keepAwake, keepAwakeSource(*s));
-    seam.setPage(ToolID::keepAwake, [s] { return makeKeepAwakePage(*s); });
+    // Showing a session's window (its toasts come from "aiSessions").
+    SessionWindowShower::Services shower;
+    shower.loop = context.loop;
+    shower.home = home;
+    if (platform) {
+        shower.processes = platform->processTable;
+        shower.workspace = platform->workspace;
+        shower.accessibility = platform->accessibility;
+        shower.permissions = platform->permissions;
+        WindowServer* windows = platform->windowServer;
+        shower.open = [windows](const QUrl& url, const QString&) { return windows && windows->openURL(url); };
+        shower.infoPlist = [](const QString& appPath) {
+            auto bytes = readOutsideFile(appPath + QStringLiteral("/Contents/Info.plist"), 1 << 20, FollowLinks::yes);
+            return bytes ? bytes.value() : QByteArray();
+        };
+    }
+    auto toast = context.toast;
+    shower.toast = [toast](const QString& message) {
+        if (toast) toast(message, QStringLiteral("exclamationmark.bubble"), QStringLiteral("aiSessions"));
+    };
+    auto show = std::make_shared<SessionWindowShower>(std::move(shower));
+    KeepAwakeSource source = keepAwakeSource(*s);
+    source.showSession = [show](const AISession& session) { show->show(session); };
+    seam.provide(ToolID::keepAwake, source);
+    KeepAwakePageServices services;
+    services.showSession = source.showSession;
+    if (platform && platform->permissions) {
+        SystemPermissions* permissions = platform->permissions;
+        services.accessibilityAllowed = [permissions] { return permissions->isAccessibilityTrusted(); };
+    }
+    seam.setPage(ToolID::keepAwake, [s, services] { return makeKeepAwakePage(*s, services); });
     return store;
 }
 
