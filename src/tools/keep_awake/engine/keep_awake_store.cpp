@@ -78,13 +78,26 @@ KeepAwakeStore::KeepAwakeStore(Dependencies deps, QObject* parent)
     };
 
     // The power source: its state, then every change applies the holds.
-    m_powerSource = std::make_unique<PowerSource>(m_deps.power, &m_loop);
+    // With a worker, the first reading (a bus round trip on the desktop) is
+    // made there; until it arrives the state is the fallback (no battery, on the adapter).
+    const bool readHere = !m_deps.background;
+    m_powerSource = std::make_unique<PowerSource>(m_deps.power, &m_loop, readHere);
     m_power = m_powerSource->state();
     m_hasBattery = m_power.hasBattery;
     m_powerSource->onChange = [this] {
         setObserved(m_power, m_powerSource->state());
         applyHolds();
     };
+    if (!readHere) {
+        PowerSources* power = m_deps.power;
+        runBackground([this, power] {
+            const PowerSource::State state = PowerSource::readState(power);
+            post([this, state] {
+                m_hasBattery = state.hasBattery;
+                m_powerSource->apply(state);
+            });
+        });
+    }
 
     if (Workspace* workspace = m_deps.workspace) {
         m_appObservers.push_back(workspace->observeApps([this](AppLifecycleEvent event, const WorkspaceApp&) {

@@ -77,7 +77,8 @@ std::set<std::uint32_t> PowerAssertions::ids() const {
     return out;
 }
 
-PowerSource::PowerSource(PowerSources* power, MainLoop* /*loop*/) : m_power(power), m_state(readState(power)) {
+PowerSource::PowerSource(PowerSources* power, MainLoop* /*loop*/, bool readAtOnce)
+    : m_power(power), m_state(readAtOnce ? readState(power) : State{}) {
     if (m_power) m_observer = m_power->observePowerSource([this] { refresh(); });
 }
 
@@ -96,8 +97,9 @@ PowerSource::State PowerSource::readState(const PowerSources* power) {
     return state;
 }
 
-void PowerSource::refresh() {
-    State fresh = readState(m_power);
+void PowerSource::refresh() { apply(readState(m_power)); }
+
+void PowerSource::apply(const State& fresh) {
     if (fresh == m_state) return;
     m_state = fresh;
     if (onChange) onChange();

@@ -58,8 +58,9 @@ public:
         bool operator==(const State&) const = default;
     };
 
-    // Reads at once and follows the system's power notifications.
-    PowerSource(PowerSources* power, MainLoop* loop);
+    // Reads at once (unless told not to: the owner then reads off the main
+    // thread and hands the state to apply()) and follows the system's power notifications.
+    PowerSource(PowerSources* power, MainLoop* loop, bool readAtOnce = true);
     ~PowerSource();
     PowerSource(const PowerSource&) = delete;
     PowerSource& operator=(const PowerSource&) = delete;
@@ -72,6 +73,8 @@ public:
     std::function<void()> onChange;
     // Reads again; runs onChange only when the state differs.
     void refresh();
+    // Takes a state read elsewhere, as refresh() would.
+    void apply(const State& state);
 
 private:
     PowerSources* m_power;
