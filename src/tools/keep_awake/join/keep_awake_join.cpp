@@ -10,6 +10,7 @@
 #include "tools/keep_awake/engine/lid_helper.h"
 #include "tools/keep_awake/engine/session_window.h"
 #include "kit/base/checked_file.h"
+#include "kit/services/shortcuts/shortcut_registry.h"
 #include "platform/permissions/system_permissions.h"
 #include "platform/windows/window_server.h"
 #include "tools/keep_awake/page/keep_awake_page.h"
@@ -133,6 +134,12 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
         SystemPermissions* permissions = platform->permissions;
         services.accessibilityAllowed = [permissions] { return permissions->isAccessibilityTrusted(); };
     }
+    if (platform) services.layouts = platform->keyboardLayouts;
+    ShortcutRegistry* owners = context.shortcuts;
+    services.validateShortcut = [owners](const KeyCombo& combo) -> std::optional<QString> {
+        if (!owners) return combo.typingProblem();
+        return owners->problem(combo, {}, QStringLiteral("Keep Awake"));
+    };
     seam.setPage(ToolID::keepAwake, [s, services] { return makeKeepAwakePage(*s, services); });
     return store;
 }

@@ -1,5 +1,6 @@
 #include "tools/keep_awake/page/keep_awake_page.h"
 
+#include "kit/services/shortcuts/shortcut_recorder.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/chips.h"
 #include "kit/ui/flow_layout.h"
@@ -523,8 +524,15 @@ QWidget* settingsSection(KeepAwakeStore& store, const KeepAwakePageServices& ser
     }
     {
         const auto problem = store.shortcutProblem();
-        const QString combo = store.settings().shortcut ? store.settings().shortcut->displayString() : QStringLiteral("None");
-        auto* shown = text(combo, TextStyle::body, Tone::secondary);
+        auto* shown = new ShortcutRecorder(services.layouts);
+        shown->setShortcut(store.settings().shortcut);
+        shown->setClearHelp(QStringLiteral("No shortcut: use the switch here or the menu bar"));
+        shown->setOnShortcutChanged([&store](const std::optional<KeyCombo>& combo) { store.setShortcut(0, combo, false); });
+        shown->setOnSuspend([&store] { store.unregisterHotKey(0); });
+        shown->setOnResume([&store] { store.registerShortcut(); });
+        shown->setValidate([validate = services.validateShortcut](const KeyCombo& combo) -> std::optional<QString> {
+            return validate ? validate(combo) : combo.typingProblem();
+        });
         l->addWidget(group(QStringLiteral("Keyboard Shortcut"),
                            {new SettingsRow(QStringLiteral("Turn Keep Awake on or off"),
                                             problem.value_or(QStringLiteral("Works from any app.")), problem.has_value(),

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class KeepAwakeStore;
+class KeyboardLayouts;
 class SectionTabs;
 class TextLabel;
 class ToggleSwitch;
@@ -32,6 +33,10 @@ struct KeepAwakePageServices {
     std::function<bool()> accessibilityAllowed;
     // Notifications: allowed, denied, or not asked (none).
     std::function<std::optional<bool>()> notificationsAllowed;
+    // The shortcut recorder: the keyboard's layouts and the app-wide check of a
+    // combination (other owners than Keep Awake); unset: the typing check only.
+    const KeyboardLayouts* layouts = nullptr;
+    std::function<std::optional<QString>(const KeyCombo&)> validateShortcut;
 };
 
 // Keep Awake's page: header with status, switch and "Add 1 Hour", the four
