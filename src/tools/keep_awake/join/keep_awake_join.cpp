@@ -10,6 +10,7 @@
 #include "tools/keep_awake/engine/lid_helper.h"
 #include "tools/keep_awake/engine/session_window.h"
 #include "kit/base/checked_file.h"
+#include "kit/ui/app_chooser.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
 #include "platform/permissions/system_permissions.h"
 #include "platform/windows/window_server.h"
@@ -135,6 +136,10 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
         services.accessibilityAllowed = [permissions] { return permissions->isAccessibilityTrusted(); };
     }
     if (platform) services.layouts = platform->keyboardLayouts;
+    if (platform && platform->places) {
+        const QString applications = platform->places->path(Place::applications);
+        services.chooseApps = [applications] { return chooseAppBundleIDs(applications, true); };
+    }
     ShortcutRegistry* owners = context.shortcuts;
     services.validateShortcut = [owners](const KeyCombo& combo) -> std::optional<QString> {
         if (!owners) return combo.typingProblem();
