@@ -7,6 +7,7 @@
 #include "tools/middle_click/middle_click.h"
 #include "tools/clipboard_history/clipboard_history.h"
 #include "tools/disk_cleanup/disk_cleanup.h"
+#include "tools/keep_awake/keep_awake.h"
 
 // Each tool's public header, one line each, in creation order.
 
@@ -15,6 +16,7 @@ namespace vantrel {
 const std::vector<ToolJoin>& toolList() {
     // One line per tool, in creation order: `&joinKeepAwake,`.
     static const std::vector<ToolJoin> list = {
+        &joinKeepAwake,
         &joinAutoQuit,
         &joinAppHotkeys,
         &joinCursorSpotlight,

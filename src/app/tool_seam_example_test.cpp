@@ -29,7 +29,7 @@
 
 namespace vantrel {
 
-class KeepAwakeStore final : public QObject {
+class WidgetDockStore final : public QObject {
     Q_OBJECT
 public:
     bool isOn() const { return m_on; }
@@ -44,19 +44,19 @@ private:
     bool m_on = false;
 };
 
-// Declared in tools/keep_awake/keep_awake.h and listed in app/tool_list.cpp.
-std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
-    auto store = std::make_unique<KeepAwakeStore>();
-    KeepAwakeStore* s = store.get();
+// Declared in tools/widget_dock/widget_dock.h and listed in app/tool_list.cpp.
+std::unique_ptr<QObject> joinWidgetDock(ToolSeam& seam) {
+    auto store = std::make_unique<WidgetDockStore>();
+    WidgetDockStore* s = store.get();
     ToolHooks hooks;
     hooks.isOn = [s] { return s->isOn(); };
     hooks.setOn = [s](bool on) { s->setOn(on); };
-    seam.join(ToolID::keepAwake, std::move(hooks), s);
-    seam.setPage(ToolID::keepAwake, [] { return new QLabel(QStringLiteral("Keeps your Mac awake.")); });
-    seam.setMenuItems(ToolID::keepAwake, [s] {
-        return std::vector{MenuEntry::toggleItem(QStringLiteral("Keep Awake"), s->isOn(), [s](bool on) { s->setOn(on); })};
+    seam.join(ToolID::widgetDock, std::move(hooks), s);
+    seam.setPage(ToolID::widgetDock, [] { return new QLabel(QStringLiteral("Widgets at the edge of your screen.")); });
+    seam.setMenuItems(ToolID::widgetDock, [s] {
+        return std::vector{MenuEntry::toggleItem(QStringLiteral("Widget Dock"), s->isOn(), [s](bool on) { s->setOn(on); })};
     });
-    seam.addLinkHost(ToolID::keepAwake, QStringLiteral("awake-now"), [s](const QString&) { s->setOn(true); });
+    seam.addLinkHost(ToolID::widgetDock, QStringLiteral("dock-now"), [s](const QString&) { s->setOn(true); });
     return store;
 }
 
@@ -100,40 +100,40 @@ TEST(ToolSeamExample, AToolJoinsEverySurfaceThroughTheSeamAndLeavesAgain) {
     AppFolders folders{*sim.platform().places, std::optional<QString>(sim.bundleIdentifier())};
     sim.platform().defaults->removePersistentDomain();
     VantrelApp app(sim.platform(), folders);
-    ASSERT_FALSE(app.directory().isAvailable(ToolID::keepAwake));
+    ASSERT_FALSE(app.directory().isAvailable(ToolID::widgetDock));
 
-    QObject* store = app.addTool(&joinKeepAwake);
+    QObject* store = app.addTool(&joinWidgetDock);
 
     // The directory and the sidebar.
-    EXPECT_TRUE(app.directory().isAvailable(ToolID::keepAwake));
+    EXPECT_TRUE(app.directory().isAvailable(ToolID::widgetDock));
     const auto visible = app.directory().visibleTools();
-    EXPECT_NE(std::find(visible.begin(), visible.end(), ToolID::keepAwake), visible.end());
-    app.directory().open(SidebarItem::tool(ToolID::keepAwake));
-    EXPECT_EQ(app.mainWindow().shell()->current(), SidebarItem::tool(ToolID::keepAwake));
+    EXPECT_NE(std::find(visible.begin(), visible.end(), ToolID::widgetDock), visible.end());
+    app.directory().open(SidebarItem::tool(ToolID::widgetDock));
+    EXPECT_EQ(app.mainWindow().shell()->current(), SidebarItem::tool(ToolID::widgetDock));
     bool pageShown = false;
     for (QLabel* label : app.mainWindow().shell()->pageHost()->findChildren<QLabel*>())
-        pageShown |= label->text() == "Keeps your Mac awake.";
+        pageShown |= label->text() == "Widgets at the edge of your screen.";
     EXPECT_TRUE(pageShown);
 
     // The menu-bar sources.
-    auto items = app.menuBarSources().toolItems.find(ToolID::keepAwake);
+    auto items = app.menuBarSources().toolItems.find(ToolID::widgetDock);
     ASSERT_NE(items, app.menuBarSources().toolItems.end());
     ASSERT_EQ(items->second().size(), 1u);
-    EXPECT_EQ(items->second()[0].title, "Keep Awake");
+    EXPECT_EQ(items->second()[0].title, "Widget Dock");
 
     // The automation catalogue and the link handler.
     nlohmann::json status;
     app.automationCatalog().statusReport(status);
-    EXPECT_NE(status.dump().find("keep"), std::string::npos) << status.dump();
-    EXPECT_TRUE(app.links().hostHandlers().contains("awake-now"));
+    EXPECT_NE(status.dump().find("widgetDock"), std::string::npos) << status.dump();
+    EXPECT_TRUE(app.links().hostHandlers().contains("dock-now"));
 
     app.removeTool(store);
-    EXPECT_FALSE(app.directory().isAvailable(ToolID::keepAwake));
-    EXPECT_FALSE(app.menuBarSources().toolItems.contains(ToolID::keepAwake));
-    EXPECT_FALSE(app.links().hostHandlers().contains("awake-now"));
+    EXPECT_FALSE(app.directory().isAvailable(ToolID::widgetDock));
+    EXPECT_FALSE(app.menuBarSources().toolItems.contains(ToolID::widgetDock));
+    EXPECT_FALSE(app.links().hostHandlers().contains("dock-now"));
     nlohmann::json after;
     app.automationCatalog().statusReport(after);
-    EXPECT_EQ(after.dump().find("keep"), std::string::npos) << after.dump();
+    EXPECT_EQ(after.dump().find("widgetDock"), std::string::npos) << after.dump();
 }
 
 #include "tool_seam_example_test.moc"

@@ -5,6 +5,7 @@
 #include "model/directory/tool_directory.h"
 #include "app/main_window.h"
 #include "menubar/keyboard_menu_items.h"
+#include "menubar/keep_awake_menu_items.h"
 #include "menubar/menu_bar_extra.h"
 #include "tools/gestures/gestures.h"
 #include "kit/services/checks/login_item.h"
@@ -61,6 +62,29 @@
 namespace vantrel {
 
 namespace {
+
+KeepAwakeMenuInput keepAwakeMenuInput(const KeepAwakeSource& s) {
+    KeepAwakeMenuInput in;
+    in.isOn = s.isOn();
+    in.holdSummary = s.holdSummary();
+    in.pendingSleep = s.pendingSleep();
+    for (KeepAwakeSource::Hold hold : s.activeHolds())
+        in.activeHolds.push_back(static_cast<KeepAwakeMenuInput::Hold>(hold));
+    in.aiSessions = s.aiSessions();
+    in.aiWatches = s.aiWatchCount();
+    in.shortcut = s.shortcut();
+    in.defaultMinutes = s.defaultMinutes();
+    in.turnOff = s.turnOff;
+    in.startManual = s.startManual;
+    in.cancelPendingSleep = s.cancelPendingSleep;
+    in.stopManualSession = s.stopManualSession;
+    in.stopAIWatching = s.stopAIWatching;
+    in.dismissApps = s.dismissApps;
+    in.isWatching = s.isWatching;
+    in.watch = s.watch;
+    in.stopWatching = s.stopWatching;
+    return in;
+}
 // The app's information dictionary as the updater and the About page read it.
 QVariantMap infoDictionary() {
     const QString version = QCoreApplication::applicationVersion();
@@ -148,6 +172,8 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     m_linkConfirmation = std::make_unique<LinkConfirmation>(loop, LinkConfirmation::alertAsker(*platform.alerts));
     m_linkConfirmation->setBringToFront([this] { showMainWindow(); });
     m_links = std::make_unique<URLCommandHandler>(loop, *m_linkConfirmation);
+    // One origin for the process: links and automation requests set it, Keep Awake reads it.
+    m_links->setChargeOrigin({[] { return currentChargeOrigin(); }, [](ChargeOrigin o) { currentChargeOrigin() = o; }});
     m_catalog = std::make_unique<AutomationCatalog>(loop, *m_agentAccess, *m_links);
     if (WindowServer* windows = platform.windowServer) {
         m_catalog->sources().workspace = {windows, [windows](const RunningApplication& app) { return windows->terminate(app.pid); }};
@@ -320,6 +346,17 @@ void VantrelApp::syncToolSurfaces() {
     const DiskScanSource* scan = m_seam->find<DiskScanSource>();
     m_menuBarSources.isScanning = scan ? scan->isScanning : std::function<bool()>();
     m_menuBarSources.forceScan = scan ? scan->forceScan : std::function<void()>();
+    // Keep Awake: the menu bar's items and mark, and its sessions for the automation reads.
+    m_menuBarSources.keepAwakeOn = {};
+    if (const KeepAwakeSource* awake = m_seam->find<KeepAwakeSource>()) {
+        const KeepAwakeSource source = *awake;
+        m_menuBarSources.keepAwakeOn = source.isOn;
+        m_menuBarSources.toolItems[ToolID::keepAwake] = [source] { return keepAwakeItems(keepAwakeMenuInput(source)); };
+        if (!sources.aiSessions.isSet()) sources.aiSessions = AISessionSource{source.aiSessions};
+        if (source.store && std::find(m_menuBarSources.observed.begin(), m_menuBarSources.observed.end(), source.store) ==
+                                m_menuBarSources.observed.end())
+            m_menuBarSources.observed.push_back(source.store);
+    }
 }
 
 void VantrelApp::createShell() {
@@ -350,6 +387,20 @@ void VantrelApp::createShell() {
     env.appIcon = [] { return appIconPixmap(80, 2.0); };
     env.toast = m_toast.get();
     env.tabMemory = m_tabMemory.get();
+    // The overview's Keep Awake card, answered by the tool while it runs.
+    {
+        ToolSeam* seam = m_seam.get();
+        auto awake = [seam] { return seam->find<KeepAwakeSource>(); };
+        env.quick.keepAwakeIsOn = [awake] { return awake() && awake()->isOn(); };
+        env.quick.keepAwakeHoldSummary = [awake] { return awake() ? awake()->holdSummary() : std::nullopt; };
+        env.quick.turnOffKeepAwake = [awake] {
+            if (awake()) awake()->turnOff();
+        };
+        env.quick.keepAwakeFor = [awake](std::optional<int> minutes) {
+            if (awake()) awake()->startManual(minutes);
+        };
+        if (const KeepAwakeSource* source = awake()) env.quick.source = source->store;
+    }
     env.toolPage = [seam = m_seam.get()](const SidebarItem& item) -> QWidget* {
         const std::optional<ToolID> tool = item.kind() == SidebarItem::Kind::diskCleanup ? ToolID::diskCleanup : item.toolID();
         if (!tool) return nullptr;

@@ -1,6 +1,7 @@
 // The application object in-process, on the simulated Mac.
 #include "app/vantrel_app.h"
 
+#include "automation/catalog/automation_catalog.h"
 #include "automation/links/url_command_handler.h"
 
 #include "model/directory/tool_directory.h"
@@ -102,7 +103,7 @@ TEST(VantrelApp, UnbuiltToolsAreOfferedNowhere) {
     EXPECT_FALSE(f.app->directory().isAvailable(ToolID::widgetDock));
     f.app->mainWindow().show();
     f.app->mainWindow().shell()->open(SidebarItem::general());
-    f.app->directory().open(SidebarItem::tool(ToolID::keepAwake));
+    f.app->directory().open(SidebarItem::tool(ToolID::widgetDock));
     QCoreApplication::processEvents();
     EXPECT_EQ(f.app->mainWindow().shell()->current(), SidebarItem::overview());
 }
@@ -130,6 +131,22 @@ TEST(VantrelApp, AppShortcutsJoinsTheDirectoryAndMenu) {
     EXPECT_EQ(items->second()[0].title, "App Shortcuts");
     items->second()[0].children[0].run(); // Pause App Shortcuts
     EXPECT_EQ(f.app->directory().isOn(ToolID::appHotkeys), false);
+}
+
+TEST(VantrelApp, KeepAwakeFillsTheMenuBarTheDirectoryAndTheSessionsRead) {
+    AppFixture f;
+    ASSERT_TRUE(f.app->directory().isAvailable(ToolID::keepAwake));
+    ASSERT_TRUE(f.app->menuBarSources().keepAwakeOn);
+    EXPECT_FALSE(f.app->menuBarSources().keepAwakeOn());
+    auto items = f.app->menuBarSources().toolItems.find(ToolID::keepAwake);
+    ASSERT_NE(items, f.app->menuBarSources().toolItems.end());
+    EXPECT_FALSE(items->second().empty());
+    EXPECT_TRUE(f.app->automationCatalog().sources().aiSessions.isSet());
+    f.app->directory().setOn(true, ToolID::keepAwake);
+    EXPECT_TRUE(f.app->menuBarSources().keepAwakeOn());
+    EXPECT_EQ(f.app->directory().isOn(ToolID::keepAwake), true);
+    f.app->directory().setOn(false, ToolID::keepAwake);
+    EXPECT_FALSE(f.app->menuBarSources().keepAwakeOn());
 }
 
 TEST(VantrelApp, QuitWithNoToolOnQuitsAtOnce) {

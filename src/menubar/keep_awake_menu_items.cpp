@@ -17,18 +17,6 @@ bool holds(const KeepAwakeMenuInput& in, KeepAwakeMenuInput::Hold hold) {
 
 } // namespace
 
-const std::vector<std::optional<int>>& keepAwakeDurations() {
-    static const std::vector<std::optional<int>> durations = {15, 30, 60, 120, 300, std::nullopt};
-    return durations;
-}
-
-QString keepAwakeDurationTitle(std::optional<int> minutes) {
-    if (!minutes) return QStringLiteral("Until I Turn It Off");
-    if (*minutes < 60 || *minutes % 60 != 0) return QStringLiteral("%1 Minutes").arg(*minutes);
-    const int hours = *minutes / 60;
-    return hours == 1 ? QStringLiteral("1 Hour") : QStringLiteral("%1 Hours").arg(hours);
-}
-
 std::vector<MenuEntry> keepAwakeItems(const KeepAwakeMenuInput& in) {
     using Hold = KeepAwakeMenuInput::Hold;
     std::vector<MenuEntry> items;

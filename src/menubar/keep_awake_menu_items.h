@@ -39,11 +39,6 @@ struct KeepAwakeMenuInput {
     std::function<void(const QString& id)> stopWatching;
 };
 
-// The durations offered, in minutes; none is "until turned off".
-const std::vector<std::optional<int>>& keepAwakeDurations();
-// "15 Minutes", "1 Hour", "2 Hours", "Until I Turn It Off" …
-QString keepAwakeDurationTitle(std::optional<int> minutes);
-
 std::vector<MenuEntry> keepAwakeItems(const KeepAwakeMenuInput& input);
 
 } // namespace vantrel

@@ -146,18 +146,4 @@ std::vector<QuickActionCard> quickActionCards(const ToolReader& directory, const
     return out;
 }
 
-const std::vector<std::optional<int>>& keepAwakeDurations() {
-    static const std::vector<std::optional<int>> list{15, 30, 60, 120, 300, std::nullopt};
-    return list;
-}
-
-QString keepAwakeDurationTitle(std::optional<int> minutes) {
-    if (!minutes) return QStringLiteral("Until I Turn It Off");
-    const int m = *minutes;
-    if (m == 1) return QStringLiteral("1 Minute");
-    if (m >= 60 && m < 120) return QStringLiteral("1 Hour");
-    if (m >= 120) return QString::number(m / 60) + QStringLiteral(" Hours");
-    return QString::number(m) + QStringLiteral(" Minutes");
-}
-
 } // namespace vantrel

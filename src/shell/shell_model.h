@@ -6,6 +6,7 @@
 #include "kit/catalog/tool_id.h"
 #include "model/permissions/app_permission.h"
 #include "model/directory/tool_reader.h"
+#include "tools/keep_awake/keep_awake.h"
 
 #include <QString>
 #include <optional>
@@ -54,9 +55,5 @@ struct QuickActionCard {
 // 1 (Keep Awake) plus each of capture, text from screen and colour picker offered.
 int quickActionCardCount(const ToolReader& directory);
 std::vector<QuickActionCard> quickActionCards(const ToolReader& directory, const QuickActionServices& services);
-// Minutes offered by the Keep Awake card: 15, 30, 60, 120, 300, until turned off.
-const std::vector<std::optional<int>>& keepAwakeDurations();
-// "Until I Turn It Off", "1 Minute", "1 Hour", "2 Hours", "15 Minutes".
-QString keepAwakeDurationTitle(std::optional<int> minutes);
 
 } // namespace vantrel

@@ -35,6 +35,66 @@ struct Descriptor {
 
 } // namespace
 
+namespace {
+
+// Opens a regular file without blocking or following a link (unless asked):
+// the descriptor, or the problem.
+Result<int, OutsideFileError> openOutsideFile(const char* path, FollowLinks follow) {
+    if (!path || !*path) return refuse(OutsideFileProblem::missing);
+    if (follow == FollowLinks::yes) {
+        struct stat target {};
+        if (::stat(path, &target) != 0) {
+            return refuse(errno == ENOENT || errno == ENOTDIR ? OutsideFileProblem::missing : OutsideFileProblem::unreadable);
+        }
+        if (!S_ISREG(target.st_mode)) return refuse(problemOf(target.st_mode));
+    }
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    if (follow == FollowLinks::no) flags |= O_NOFOLLOW;
+    int fd = -1;
+    do {
+        fd = ::open(path, flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return refuse(OutsideFileProblem::missing);
+        if (errno == ELOOP || errno == ENXIO) return refuse(OutsideFileProblem::notRegular);
+        if (errno == EISDIR) return refuse(OutsideFileProblem::isFolder);
+        return refuse(OutsideFileProblem::unreadable);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const OutsideFileProblem problem = ::fstat(fd, &info) != 0 ? OutsideFileProblem::unreadable : problemOf(info.st_mode);
+        ::close(fd);
+        return refuse(problem);
+    }
+    return fd;
+}
+
+} // namespace
+
+Result<QByteArray, OutsideFileError> readOutsideFileTail(const QString& path, qint64 tail, FollowLinks follow) {
+    auto opened = openOutsideFile(QFile::encodeName(path).constData(), follow);
+    if (!opened) return fail(opened.error());
+    Descriptor file;
+    file.fd = opened.value();
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) return refuse(OutsideFileProblem::unreadable);
+    const qint64 start = info.st_size > tail ? info.st_size - tail : 0;
+    QByteArray bytes;
+    bytes.resize(qsizetype(std::max<qint64>(0, std::min<qint64>(tail, info.st_size - start))));
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::pread(file.fd, bytes.data() + filled, size_t(bytes.size() - filled), off_t(start + filled));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return refuse(OutsideFileProblem::unreadable);
+        }
+        if (n == 0) break;
+        filled += n;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
 Result<QByteArray, OutsideFileError> readOutsideFile(const char* path, qint64 limit, FollowLinks follow) {
     if (!path || !*path) return refuse(OutsideFileProblem::missing);
     // A followed link is looked at before it is opened: opening a device can

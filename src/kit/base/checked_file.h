@@ -31,6 +31,12 @@ enum class FollowLinks { no, yes };
 Result<QByteArray, OutsideFileError> readOutsideFile(const QString& path, qint64 limit,
                                                      FollowLinks follow = FollowLinks::no);
 
+// The last `tail` bytes of a file from outside (all of a smaller one), with
+// the same checks; the size of the file doesn't matter, nothing before the
+// tail is read.
+Result<QByteArray, OutsideFileError> readOutsideFileTail(const QString& path, qint64 tail,
+                                                         FollowLinks follow = FollowLinks::no);
+
 // The same for an already encoded path.
 Result<QByteArray, OutsideFileError> readOutsideFile(const char* path, qint64 limit,
                                                      FollowLinks follow = FollowLinks::no);

@@ -116,3 +116,33 @@ TEST(ReadOutsideFile, AFileWithoutReadPermissionIsUnreadable) {
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().problem, OutsideFileProblem::unreadable);
 }
+
+TEST(CheckedFile, ReadsOnlyTheTailOfALargeFileAndRefusesAFifo) {
+    const QString dir = QDir::tempPath() + "/checked-tail-" + QString::number(::getpid());
+    QDir().mkpath(dir);
+    const QString path = dir + "/big";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30)); // sparse
+        file.seek((qint64(1) << 30) - 4);
+        file.write("tail");
+    }
+    auto tail = readOutsideFileTail(path, 8);
+    ASSERT_TRUE(tail.ok());
+    EXPECT_EQ(tail.value(), QByteArray("\0\0\0\0tail", 8));
+    QFile::remove(path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("short");
+    }
+    EXPECT_EQ(readOutsideFileTail(path, 100).value(), QByteArray("short"));
+
+    const QString fifo = dir + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto refused = readOutsideFileTail(fifo, 8);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().problem, OutsideFileProblem::notRegular);
+    QDir(dir).removeRecursively();
+}

@@ -260,6 +260,10 @@ void ToolDirectory::appendOwnIssues(ToolID tool, std::vector<ToolIssue>& out) co
         }
         break;
     }
+    case ToolID::keepAwake:
+        if (h->holdProblem)
+            if (std::optional<QString> problem = h->holdProblem()) out.push_back({tool, Kind::problem(), *problem});
+        break;
     case ToolID::screenShareShield:
         if (ask(h->isSharing) && m_members.permissions &&
             m_members.permissions->state(AppPermission::screenRecording) != PermissionState::allowed)

@@ -70,6 +70,7 @@ struct ToolHooks {
     std::function<bool()> allAppsMuted;                         // audio
     std::function<bool()> nightMode;                            // audio
     std::function<std::optional<QString>()> holdSummary;        // keep awake
+    std::function<std::optional<QString>()> holdProblem;        // keep awake: the system refused to hold
 
     // Quick actions this tool's stores serve, by action id ("capture",
     // "record", "text", "colour", "ruler", "clipboard", "shelf", "clean").

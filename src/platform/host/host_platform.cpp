@@ -36,7 +36,7 @@
 #include "platform/dbus/dbus_bus.h"
 #include "platform/power/desktop_power_sources.h"
 #include "platform/power/sim_power_sources.h"
-#include "platform/process/proc_folder_process_table.h"
+#include "platform/process/proc_process_table.h"
 #include "platform/process/process_runner.h"
 #include "platform/process/responsible_process.h"
 #include "platform/process/sim_processes.h"
@@ -123,7 +123,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimWindows> windows;
     std::unique_ptr<SimProcesses> simProcesses;
     std::unique_ptr<SimLaunchServices> launchServices;
-    std::unique_ptr<ProcFolderProcessTable> procTable;
+    std::unique_ptr<ProcfsProcessTable> procTable;
     std::unique_ptr<SimHidRegistry> hid;
     std::unique_ptr<ProfilerBluetoothReport> bluetooth;
     std::unique_ptr<SimSessionEvents> session;
@@ -400,9 +400,6 @@ void HostPlatform::installScreensAndWindows() {
         report(QStringLiteral("windows and apps"), QStringLiteral("X11 (EWMH window manager)"));
         p.x11->workspace->setOwnBundleIdentifier(m_bundleIdentifier);
         report(QStringLiteral("workspace"), QStringLiteral("X11 (desktop entries and EWMH windows, process ends by pidfd)"));
-        p.procTable = std::make_unique<ProcFolderProcessTable>();
-        m_platform.processTable = p.procTable.get();
-        report(QStringLiteral("other apps' processes"), QStringLiteral("/proc"));
         report(QStringLiteral("other apps' sound"), QStringLiteral("absent (no desktop backend yet)"));
         return;
     }
@@ -500,6 +497,14 @@ void HostPlatform::installProcesses() {
         report(QStringLiteral("responsible process"), simulatedFor(m_backend));
     }
     m_platform.responsibleProcess = p.responsible.get();
+
+    // The user's own processes are real on every backend; a scenario's table stands in for them in tests.
+    p.procTable = std::make_unique<ProcfsProcessTable>();
+    if (p.simProcesses && !p.simProcesses->hasProcessTable()) p.simProcesses->setListingFallback(p.procTable.get());
+    if (!m_platform.processTable) m_platform.processTable = p.procTable.get();
+    report(QStringLiteral("process table"), p.simProcesses && p.simProcesses->hasProcessTable()
+                                                ? simulatedFor(m_backend)
+                                                : QStringLiteral("/proc (this user's processes, sockets and folders)"));
 }
 
 namespace {

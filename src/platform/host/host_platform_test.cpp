@@ -198,7 +198,7 @@ TEST(HostPlatform, TheDesktopChoiceRunsScreensWindowsAndInputOnTheRealDisplay) {
         EXPECT_EQ(p.processTable->parentProcessId(std::int32_t(::getpid())), std::int32_t(::getppid()));
         const QString text = log.join('\n');
         for (const char* line : {"windows and apps: X11", "hot keys, event taps and keyboard layouts: X11", "workspace: X11",
-                                 "other apps' processes: /proc", "pointer location and mouse monitor: X11",
+                                 "process table: /proc", "pointer location and mouse monitor: X11",
                                  "Reduce Motion and Space changes: X11", "other apps' sound: absent"})
             EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
     }

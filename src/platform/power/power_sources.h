@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct PowerAssertionRecord {
     std::optional<std::int32_t> onBehalfOf;
     bool operator==(const PowerAssertionRecord&) const = default;
 };
+
+using PowerObserverId = std::uint64_t;
 
 // The Mac's power: battery and charger, thermal state, low power mode,
 // power assertions and per-process energy accounting.
@@ -46,6 +49,16 @@ public:
 
     // The process's cumulative energy in joules; none when its usage can't be read.
     virtual std::optional<double> processEnergyJoules(std::int64_t pid) const = 0;
+
+    // Calls `handler` on the main thread after the power source may have
+    // changed (adapter plugged or unplugged, charge, a battery appearing).
+    // 0 when the system offers no such notification.
+    virtual PowerObserverId observePowerSource(std::function<void()> /*handler*/) { return 0; }
+    virtual void removePowerObserver(PowerObserverId /*id*/) {}
+    // The lid: closed (true) or open; none when it can't be read.
+    virtual std::optional<bool> clamshellClosed() const { return std::nullopt; }
+    // Puts the machine to sleep now; false when that isn't possible here.
+    virtual bool sleepNow() { return false; }
 };
 
 QString thermalStateName(ThermalState state);

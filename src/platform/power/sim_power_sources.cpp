@@ -43,7 +43,7 @@ Json fromScenario(const Json& section) {
     if (!section.is_object()) return power;
     if (auto it = section.find("battery"); it != section.end() && BatteryState::fromJson(*it)) power["battery"] = *it;
     for (const char* key : {"thermalState", "lowPowerMode", "refusesAssertions", "cpuWatts", "processEnergy",
-                            "assertionsUnreadable"})
+                            "assertionsUnreadable", "clamshellClosed"})
         if (auto it = section.find(key); it != section.end()) power[key] = *it;
     if (auto it = section.find("assertions"); it != section.end() && it->is_array()) {
         Json& list = power["assertions"] = Json::array();
@@ -191,19 +191,66 @@ std::optional<double> SimPowerSources::processEnergyJoules(std::int64_t pid) con
 }
 
 bool SimPowerSources::setBattery(const std::optional<BatteryState>& battery) {
-    return change([&](Json& power) {
+    const bool written = change([&](Json& power) {
         if (battery) power["battery"] = battery->toJson();
         else power.erase("battery");
     });
+    notifyPowerObservers();
+    return written;
 }
 
 bool SimPowerSources::updateBattery(const std::function<void(BatteryState&)>& edit) {
-    return change([&](Json& power) {
+    const bool written = change([&](Json& power) {
         std::optional<BatteryState> state = BatteryState::fromJson(sub(power, "battery"));
         if (!state) return;
         edit(*state);
         power["battery"] = state->toJson();
     });
+    notifyPowerObservers();
+    return written;
+}
+
+PowerObserverId SimPowerSources::observePowerSource(std::function<void()> handler) {
+    const PowerObserverId id = m_nextObserver++;
+    m_observers[id] = std::move(handler);
+    return id;
+}
+
+void SimPowerSources::removePowerObserver(PowerObserverId id) { m_observers.erase(id); }
+
+void SimPowerSources::notifyPowerObservers() {
+    // A copy: a handler may add or remove observers.
+    const auto observers = m_observers;
+    for (const auto& [id, handler] : observers)
+        if (m_observers.contains(id) && handler) handler();
+}
+
+std::optional<bool> SimPowerSources::clamshellClosed() const {
+    const Json power = current();
+    auto it = power.find("clamshellClosed");
+    if (it == power.end() || !it->is_boolean()) return std::nullopt;
+    return it->get<bool>();
+}
+
+bool SimPowerSources::setClamshellClosed(std::optional<bool> closed) {
+    return change([&](Json& power) {
+        if (closed) power["clamshellClosed"] = *closed;
+        else power.erase("clamshellClosed");
+    });
+}
+
+bool SimPowerSources::sleepNow() {
+    return change([](Json& power) {
+        int count = 0;
+        json::read(power, "sleepRequests", count);
+        power["sleepRequests"] = count + 1;
+    });
+}
+
+int SimPowerSources::sleepRequests() const {
+    int count = 0;
+    json::read(current(), "sleepRequests", count);
+    return count;
 }
 
 bool SimPowerSources::setThermalState(ThermalState state) {

@@ -3,6 +3,7 @@
 #include "platform/power/power_sources.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 
@@ -21,7 +22,10 @@ class SimSharedState;
 //   "processEnergy": {"<pid>": joules} scripted readings that win over the estimate,
 //   "assertions": [{"pid", "type", "name", "onBehalfOf"}] held by the simulated
 //   Mac's own apps and helpers (they never vanish with a real process),
-//   "assertionsUnreadable": bool, the listing can't be read.
+//   "assertionsUnreadable": bool, the listing can't be read,
+//   "clamshellClosed": bool, the lid (left out: unknown).
+// Sleeping is a recording stand-in: "sleepRequests" counts the requests and
+// nothing suspends the machine.
 // Assertions this process creates are kept with its process id and vanish with it.
 class SimPowerSources final : public PowerSources {
 public:
@@ -36,6 +40,11 @@ public:
     bool releaseAssertion(std::uint32_t id) override;
     std::optional<std::vector<PowerAssertionRecord>> assertionsByProcess() const override;
     std::optional<double> processEnergyJoules(std::int64_t pid) const override;
+    PowerObserverId observePowerSource(std::function<void()> handler) override;
+    void removePowerObserver(PowerObserverId id) override;
+    std::optional<bool> clamshellClosed() const override;
+    bool sleepNow() override;
+    int sleepRequests() const;
 
     // Scripting the machine (tests and scenario runs). False when the shared
     // state could not be written.
@@ -45,6 +54,7 @@ public:
     bool setLowPowerMode(bool on);
     bool setRefusesAssertions(bool refuses);
     bool setProcessEnergy(std::int64_t pid, double joules);
+    bool setClamshellClosed(std::optional<bool> closed);
 
     // Pretends to be another process when creating assertions (tests).
     void setOwnerProcessId(std::int64_t pid) { m_ownerPid = pid; }
@@ -55,7 +65,10 @@ private:
 
     SimSharedState& m_state;
     std::unique_ptr<nlohmann::json> m_scenario;
+    void notifyPowerObservers();
     std::int64_t m_ownerPid;
+    std::map<PowerObserverId, std::function<void()>> m_observers;
+    PowerObserverId m_nextObserver = 1;
 };
 
 } // namespace vantrel

@@ -133,3 +133,28 @@ TEST(SimPowerSources, ProcessEnergyIsScriptedOrEstimatedFromBusyTime) {
     ASSERT_TRUE(sources.setProcessEnergy(999'999'999, 7200.0));
     EXPECT_EQ(sources.processEnergyJoules(999'999'999), 7200.0);
 }
+
+TEST(SimPowerSources, TellsObserversOfPowerChangesReadsTheLidAndOnlyRecordsSleep) {
+    Machine m;
+    Json withLid = scenario();
+    withLid["clamshellClosed"] = true;
+    SimPowerSources power(m.state, withLid);
+    int calls = 0;
+    const PowerObserverId id = power.observePowerSource([&] { ++calls; });
+    ASSERT_NE(id, 0u);
+    power.updateBattery([](BatteryState& b) { b.isPluggedIn = true; });
+    power.setBattery(std::nullopt);
+    EXPECT_EQ(calls, 2);
+    power.removePowerObserver(id);
+    power.setBattery(std::nullopt);
+    EXPECT_EQ(calls, 2);
+
+    EXPECT_EQ(power.clamshellClosed(), true);
+    power.setClamshellClosed(false);
+    EXPECT_EQ(power.clamshellClosed(), false);
+    power.setClamshellClosed(std::nullopt);
+    EXPECT_EQ(power.clamshellClosed(), std::nullopt);
+
+    EXPECT_TRUE(power.sleepNow());
+    EXPECT_EQ(power.sleepRequests(), 1);
+}

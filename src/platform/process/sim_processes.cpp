@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -32,6 +33,7 @@ SimProcesses::SimProcesses(const nlohmann::json& scenario) {
         QString version;
         if (json::read(*machine, "osVersion", version)) m_supported = versionAtLeast(version, 14, 4);
     }
+    if (auto table = scenario.find("processes"); table != scenario.end() && table->is_array()) m_hasTable = true;
     for (const char* key : {"apps", "processes"}) {
         const auto list = scenario.find(key);
         if (list == scenario.end() || !list->is_array()) continue;
@@ -42,6 +44,18 @@ SimProcesses::SimProcesses(const nlohmann::json& scenario) {
             json::read(entry, "name", p.name);
             json::read(entry, "path", p.path);
             readAudio(entry, p);
+            std::uint32_t uid = 0;
+            if (json::read(entry, "uid", uid)) p.uid = uid;
+            std::vector<QString> args;
+            if (json::readList(entry, "args", args)) p.args = QStringList(args.begin(), args.end());
+            QString cwd;
+            if (json::read(entry, "cwd", cwd)) p.cwd = cwd;
+            json::read(entry, "start", p.start);
+            json::read(entry, "cpuSeconds", p.cpuSeconds);
+            if (auto ports = entry.find("listening"); ports != entry.end() && ports->is_array())
+                for (const auto& port : *ports)
+                    if (port.is_number_integer() && port.get<int>() > 0 && port.get<int>() < 65536)
+                        p.ports.push_back(ListeningPort{port.get<std::uint16_t>(), true});
             m_processes.emplace(p.pid, p);
         }
     }
@@ -92,7 +106,64 @@ std::optional<std::vector<AudioProcessObject>> SimProcesses::processObjects() co
 
 void SimProcesses::addProcess(const Process& process) {
     const std::lock_guard lock(m_mutex);
+    m_hasTable = true;
     m_processes[process.pid] = process;
+}
+
+std::uint32_t SimProcesses::currentUser() const { return ::getuid(); }
+
+std::optional<std::vector<ProcessEntry>> SimProcesses::processes() const {
+    const std::lock_guard lock(m_mutex);
+    if (!m_hasTable && m_fallback) return m_fallback->processes();
+    if (m_processes.empty()) return std::nullopt;
+    std::vector<ProcessEntry> out;
+    for (const auto& [pid, p] : m_processes) out.push_back({pid, p.ppid, p.uid.value_or(::getuid()), p.start});
+    return out;
+}
+
+std::optional<QString> SimProcesses::executablePath(std::int32_t pid) const {
+    const std::lock_guard lock(m_mutex);
+    if (!m_hasTable && m_fallback) return m_fallback->executablePath(pid);
+    auto it = m_processes.find(pid);
+    if (it == m_processes.end() || it->second.path.isEmpty()) return std::nullopt;
+    return it->second.path;
+}
+
+std::optional<QStringList> SimProcesses::arguments(std::int32_t pid) const {
+    const std::lock_guard lock(m_mutex);
+    if (!m_hasTable && m_fallback) return m_fallback->arguments(pid);
+    auto it = m_processes.find(pid);
+    if (it == m_processes.end() || it->second.args.isEmpty()) return std::nullopt;
+    return it->second.args;
+}
+
+std::optional<double> SimProcesses::cpuSeconds(std::int32_t pid) const {
+    const std::lock_guard lock(m_mutex);
+    if (!m_hasTable && m_fallback) return m_fallback->cpuSeconds(pid);
+    auto it = m_processes.find(pid);
+    if (it == m_processes.end()) return std::nullopt;
+    return it->second.cpuSeconds;
+}
+
+std::optional<QString> SimProcesses::workingDirectory(std::int32_t pid) const {
+    const std::lock_guard lock(m_mutex);
+    if (!m_hasTable && m_fallback) return m_fallback->workingDirectory(pid);
+    auto it = m_processes.find(pid);
+    if (it == m_processes.end()) return std::nullopt;
+    return it->second.cwd;
+}
+
+std::vector<ListeningPort> SimProcesses::listeningPorts(std::int32_t pid) const {
+    const std::lock_guard lock(m_mutex);
+    if (!m_hasTable && m_fallback) return m_fallback->listeningPorts(pid);
+    auto it = m_processes.find(pid);
+    if (it == m_processes.end()) return {};
+    return it->second.ports;
+}
+
+void SimProcesses::setCpuSeconds(std::int32_t pid, double seconds) {
+    const std::lock_guard lock(m_mutex);
+    if (auto it = m_processes.find(pid); it != m_processes.end()) it->second.cpuSeconds = seconds;
 }
 
 void SimProcesses::removeProcess(std::int32_t pid) {

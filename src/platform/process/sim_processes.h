@@ -3,6 +3,7 @@
 #include "platform/process/process_table.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <mutex>
 #include <nlohmann/json_fwd.hpp>
@@ -12,7 +13,9 @@ namespace vantrel {
 // The simulated Mac's process table and audio process objects.
 //
 // Scenario keys: "processes": a list of helpers { "pid", "ppid", "name",
-// "path", "audio": {"output": bool, "input": bool} }; entries of "apps" may
+// "path", "audio": {"output": bool, "input": bool}, "uid" (default: this
+// process's user), "args" (the argument vector, program name first), "cwd",
+// "start" (seconds since 1970), "cpuSeconds" }; entries of "apps" may
 // carry "audio" too (an app's parent is launchd, pid 1). "responsible": an
 // object mapping a pid (as text) to the pid responsible for it; without it
 // the system has no responsibility lookup. "audio": {"listUnreadable": true}
@@ -27,6 +30,12 @@ public:
         QString path;
         std::optional<bool> audioOutput; // none: no audio process object
         std::optional<bool> audioInput;
+        std::optional<std::uint32_t> uid; // none: this process's user
+        QStringList args;
+        std::optional<QString> cwd;
+        std::int64_t start = 0;
+        double cpuSeconds = 0;
+        std::vector<ListeningPort> ports;
     };
 
     SimProcesses() = default;
@@ -38,6 +47,20 @@ public:
     bool supported() const override;
     std::optional<std::vector<AudioProcessObject>> processObjects() const override;
 
+    std::uint32_t currentUser() const override;
+    std::optional<std::vector<ProcessEntry>> processes() const override;
+    std::optional<QString> executablePath(std::int32_t pid) const override;
+    std::optional<QStringList> arguments(std::int32_t pid) const override;
+    std::optional<double> cpuSeconds(std::int32_t pid) const override;
+    std::optional<QString> workingDirectory(std::int32_t pid) const override;
+    std::vector<ListeningPort> listeningPorts(std::int32_t pid) const override;
+
+    // Whether the scenario gave a table of processes at all. Without one the
+    // host lists the machine's own processes for these queries instead
+    // (`listingFallback`): they are real on every backend.
+    bool hasProcessTable() const { return m_hasTable; }
+    void setListingFallback(const ProcessTable* fallback) { m_fallback = fallback; }
+
     // Scripting.
     void addProcess(const Process& process);
     void removeProcess(std::int32_t pid);
@@ -46,6 +69,7 @@ public:
     void setResponsibilityLookup(bool available);
     void setListUnreadable(bool unreadable);
     void setSystemVersion(const QString& version);
+    void setCpuSeconds(std::int32_t pid, double seconds);
 
 private:
     mutable std::mutex m_mutex;
@@ -54,6 +78,8 @@ private:
     bool m_lookup = false;
     bool m_listUnreadable = false;
     bool m_supported = true;
+    bool m_hasTable = false;
+    const ProcessTable* m_fallback = nullptr;
 };
 
 } // namespace vantrel

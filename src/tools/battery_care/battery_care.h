@@ -9,14 +9,25 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vantrel {
 
 // Who asked for a charge change; every case but `interactive` is unattended.
 enum class ChargeOrigin : std::uint8_t { interactive, schedule, smartTopUp, cli, mcp, shortcuts, link, keepAwake };
+
+// The origin of the request running now, one per process: links and the
+// automation catalogue set it around the requests they run (main thread);
+// `interactive` while none runs.
+inline ChargeOrigin& currentChargeOrigin() {
+    static ChargeOrigin current = ChargeOrigin::interactive;
+    return current;
+}
 
 // What an unattended origin may be allowed to do.
 enum class ChargeAction : std::uint8_t { setLimit, topUp, discharge, calibrate, chargeSettings, powerModes, lidAwake };
@@ -30,6 +41,21 @@ inline std::optional<ChargeAction> chargeAction(const QString& agentAction) {
     if (agentAction == QLatin1String("calibrate")) return ChargeAction::calibrate;
     return std::nullopt;
 }
+
+// What other tools use of Battery Care's store while it runs (Keep Awake's
+// lid-closed mode and its list of other holds). A tool finds it through the
+// seam; none while Battery Care has no store.
+struct BatteryCareLink {
+    // The helper's automation policy allows the origin these actions.
+    std::function<bool(ChargeOrigin origin, const std::set<ChargeAction>& actions)> policyAllows;
+    // Asks the helper to allow (or forbid) the origin these actions; `done`
+    // gets whether that worked and whether an administrator's approval was needed.
+    std::function<void(ChargeOrigin origin, const std::set<ChargeAction>& actions, bool allowed,
+                       std::function<void(bool ok, bool neededAdministrator)> done)>
+        setAutomationPermission;
+    // The keys of the sleep holds Battery Care takes ("agent", "limit", "link.<name>").
+    std::function<QStringList()> holdKeys;
+};
 
 // What the menu-bar label shows of the battery.
 enum class MenuBarShows : std::uint8_t { nothing, percent, percentAndState };

@@ -63,6 +63,20 @@ QString AISession::stateText() const {
     return isWorking().value_or(false) ? QStringLiteral("Working") : QStringLiteral("Idle");
 }
 
+const std::vector<std::optional<int>>& keepAwakeDurations() {
+    static const std::vector<std::optional<int>> durations = {15, 30, 60, 120, 300, std::nullopt};
+    return durations;
+}
+
+QString keepAwakeDurationTitle(std::optional<int> minutes) {
+    if (!minutes) return QStringLiteral("Until I Turn It Off");
+    const int m = *minutes;
+    if (m == 1) return QStringLiteral("1 Minute");
+    if (m >= 60 && m < 120) return QStringLiteral("1 Hour");
+    if (m >= 120) return QString::number(m / 60) + QStringLiteral(" Hours");
+    return QString::number(m) + QStringLiteral(" Minutes");
+}
+
 QString waitingForText(const QString& waitingFor) {
     const QString value = waitingFor.toLower();
     auto has = [&](const char* part) { return value.contains(QLatin1String(part)); };

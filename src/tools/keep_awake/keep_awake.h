@@ -1,13 +1,22 @@
 #pragma once
 
-// Keep Awake's public types: the AI coding-agent sessions it finds and the
-// rules every surface applies to them (the menu, the automation reads, the
-// pages). Types and rules only until the tool's store lands here.
+// Keep Awake: keeps the machine awake by hand, while chosen apps run or
+// while chosen AI agents work, within battery limits. Its public types: the
+// AI coding-agent sessions it finds, the rules every surface applies to them,
+// and the narrow source the app reads of the store.
+
+#include "kit/services/shortcuts/key_combo.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
+
+#include <QObject>
 
 namespace vantrel {
 
@@ -51,5 +60,41 @@ struct AISession {
 
 // The short text for what a waiting agent waits for ("Asks for permission" …).
 QString waitingForText(const QString& waitingFor);
+
+// The session lengths offered, in minutes; none is "until turned off".
+const std::vector<std::optional<int>>& keepAwakeDurations();
+// "1 Minute", "15 Minutes", "1 Hour", "2 Hours", "Until I Turn It Off".
+QString keepAwakeDurationTitle(std::optional<int> minutes);
+
+// What the menu bar, the overview, the automation reads and other tools read
+// of Keep Awake's store (`provide`d through the seam). `store` emits changed().
+struct KeepAwakeSource {
+    enum class Hold : std::uint8_t { manual, ai, apps };
+
+    QPointer<QObject> store;
+    std::function<bool()> isOn;
+    std::function<std::optional<QString>()> holdSummary;
+    std::function<std::vector<Hold>()> activeHolds;
+    std::function<bool()> pendingSleep;
+    std::function<std::vector<AISession>()> aiSessions;
+    std::function<int()> aiWatchCount;
+    std::function<std::optional<KeyCombo>()> shortcut;
+    std::function<std::optional<int>()> defaultMinutes;
+
+    std::function<void()> turnOff;
+    std::function<void(std::optional<int> minutes)> startManual;
+    std::function<void()> cancelPendingSleep;
+    std::function<void()> stopManualSession;
+    std::function<void()> stopAIWatching;
+    std::function<void()> dismissApps;
+    std::function<bool(const QString& id)> isWatching;
+    std::function<void(const AISession&)> watch;
+    std::function<void(const QString& id)> stopWatching;
+    std::function<void(const AISession&)> showSession;
+};
+
+class ToolSeam;
+
+std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam);
 
 } // namespace vantrel

@@ -1,0 +1,1 @@
+vantrel_bench(bench_keep_awake vantrel_tools_keep_awake_engine vantrel_platform_process vantrel_platform_power vantrel_platform_sim Qt6::Core)
