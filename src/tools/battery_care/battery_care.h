@@ -6,6 +6,7 @@
 // sources that produce it and is offered here with the rest.
 
 #include "platform/power/battery_state.h"
+#include "shared/charge/charge_model.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,11 +16,8 @@
 
 namespace vantrel {
 
-// Who asked for a charge change; every case but `interactive` is unattended.
-enum class ChargeOrigin : std::uint8_t { interactive, schedule, smartTopUp, cli, mcp, shortcuts, link, keepAwake };
-
-// What an unattended origin may be allowed to do.
-enum class ChargeAction : std::uint8_t { setLimit, topUp, discharge, calibrate, chargeSettings, powerModes, lidAwake };
+// `ChargeOrigin`, `ChargeAction`, `AutomationPolicy`, `ChargeConfig` and
+// `HelperStatus` are the charge helper's shared words (shared/charge).
 
 // "set_charge_limit" → setLimit, "top_up" → topUp, "discharge", "calibrate";
 // any other agent action is no charge action.
