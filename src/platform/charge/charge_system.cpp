@@ -107,6 +107,7 @@ bool SimChargeAuthority::setDefinition(const QString& right, const Json& definit
     bool refused = false;
     const bool written = m_state.update([&](Json& state) {
         Json& a = state["authority"];
+        if (!a.is_object()) a = Json::object();
         if (a.value("refusesDefinitions", false)) {
             refused = true;
             return;
@@ -120,7 +121,7 @@ bool SimChargeAuthority::setDefinition(const QString& right, const Json& definit
 void SimChargeAuthority::removeDefinition(const QString& right) {
     m_state.update([&](Json& state) {
         Json& a = state["authority"];
-        if (a.contains("rights")) a["rights"].erase(right.toStdString());
+        if (a.is_object() && a.contains("rights")) a["rights"].erase(right.toStdString());
     });
 }
 
@@ -153,6 +154,7 @@ QString SimChargeAuthority::extend(const QByteArray& form, const QString& right,
     QString answer = QStringLiteral("denied");
     m_state.update([&](Json& state) {
         Json& a = state["authority"];
+        if (!a.is_object()) a = Json::object();
         a["prompts"].push_back(prompt.toStdString());
         std::string scripted = "granted";
         if (a.contains("answers") && a["answers"].is_array() && !a["answers"].empty()) {
