@@ -273,7 +273,7 @@ ChargeHelper::Gate ChargeHelper::gate(Kind kind, const ChargeActions& actions, C
 }
 
 std::optional<HelperReply> ChargeHelper::authorizeRequest(const std::optional<QByteArray>& form, ChargeRight right, const Peer& peer) {
-    const auto outcome = m_rights.authorize(form, right, peer.pid, peer.uid);
+    const auto outcome = m_rights.authorize(form, right, peer.pid, peer.processUid);
     if (outcome == HelperRights::Outcome::authorized) return std::nullopt;
     HelperReply reply = HelperReply::refusal(HelperError::authorizationRequired);
     reply.right = right;

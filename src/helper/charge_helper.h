@@ -51,6 +51,7 @@ public:
         std::uint64_t sessionId = 0;
         std::uint32_t uid = 0; // the user the peer stands for
         std::int64_t pid = 0;
+        std::uint32_t processUid = 0; // the peer's own uid, which its authorizations carry
     };
 
     explicit ChargeHelper(ChargeHelperEnvironment env);

@@ -54,7 +54,7 @@ struct Rig {
     HelperReply call(HelperMethod m, const QByteArray& body, const Peer& peer) { return helper->handle(m, body, peer); }
     HelperReply hello(const Peer& peer) { return call(HelperMethod::hello, encode(HelloRequest{4, "7"}), peer); }
     QByteArray form(const Peer& peer, ChargeRight right) {
-        const auto f = authority->createForm(peer.pid, peer.uid);
+        const auto f = authority->createForm(peer.pid, peer.processUid);
         authority->extend(*f, rawValue(right), prompt(right));
         return *f;
     }
@@ -73,8 +73,8 @@ struct Rig {
     std::vector<QString> logged;
 };
 
-const Peer kUser{1, kConsole, 4242};
-const Peer kOther{2, 777, 4343};
+const Peer kUser{1, kConsole, 4242, kConsole};
+const Peer kOther{2, 777, 4343, 777};
 
 ApplyRequest limitTo(std::int64_t limit, ChargeOrigin origin, std::optional<QByteArray> form = {}) {
     ApplyRequest r;

@@ -62,7 +62,7 @@ void HelperServer::accept() {
         const std::uint64_t id = ++m_nextId;
         auto c = std::make_unique<Connection>();
         c->socket = std::move(socket);
-        c->peer = ChargeHelper::Peer{id, m_console.userOf(cred.uid), cred.pid};
+        c->peer = ChargeHelper::Peer{id, m_console.userOf(cred.uid), cred.pid, cred.uid};
         c->helloDeadline.after(m_loop, kHelloDeadline, [this, id] {
             const auto it = m_connections.find(id);
             if (it != m_connections.end() && !it->second->greeted) close(id);
