@@ -227,7 +227,7 @@ struct SimRig {
             s["serviceManager"]["approvalRequired"] = true;
         });
         service = std::make_unique<SimChargeHelperService>(shared, root, chargeServiceName(),
-                                                           QString::fromUtf8(qgetenv("VANTREL_BUILD_DIR")) + "/bin/VantrelChargeHelper");
+                                                           QCoreApplication::applicationDirPath() + "/VantrelChargeHelper");
         auth = std::make_unique<SimChargeAuthorizations>(shared);
         client = std::make_unique<BatteryHelperClient>(loop, *service, *auth, std::make_unique<SocketHelperTransport>(loop, *service),
                                                        chargeBundleIdentifier(), "0");
