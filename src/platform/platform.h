@@ -45,6 +45,8 @@ struct Platform {
     class PointerMonitor* pointer = nullptr;
     class WorkspaceNotices* workspaceNotices = nullptr;
     class AudioHardware* audio = nullptr;
+    class ChargeHelperService* chargeHelper = nullptr;
+    class ChargeAuthorizations* chargeAuthorizations = nullptr;
 };
 
 } // namespace vantrel

@@ -87,6 +87,8 @@ private:
     void installNotifications();
     void installSearch();
     void installPower();
+    void installChargeHelper();
+    void wireHelperState();
     void installScreensAndWindows();
     void installDevices();
     void installSystem();
