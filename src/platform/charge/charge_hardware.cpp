@@ -92,6 +92,12 @@ bool SysfsChargeHardware::write(const char* name, const QString& value) {
         }
         m_saved[key] = *now;
     }
+    if (const auto now = read(name)) {
+        QString selected = *now;
+        const auto open = selected.indexOf('['), close = selected.indexOf(']');
+        if (open >= 0 && close > open) selected = selected.mid(open + 1, close - open - 1);
+        if (selected == value) return true; // already in force
+    }
     QFile f(m_battery + "/" + name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly)) return false;
     const QByteArray bytes = value.toUtf8() + '\n';
@@ -157,13 +163,20 @@ bool SimSmc::writeKey(const QString& key, const QByteArray& bytes) {
     if (size == 0) return false;
     QByteArray sent = bytes.left(size);
     sent.append(QByteArray(size - sent.size(), '\0'));
+    const std::string hex = sent.toHex().toStdString();
+    {
+        // The same bytes again change nothing: no write of the shared state.
+        const auto now = m_state.read();
+        if (now.contains("smc") && now["smc"].is_object() && now["smc"].contains("values") &&
+            now["smc"]["values"].value(key.toStdString(), std::string()) == hex)
+            return true;
+    }
     const auto scenario = nlohmann::json::parse(m_scenario.toStdString(), nullptr, false);
     return m_state.update([&](nlohmann::json& state) {
         nlohmann::json& smc = state["smc"];
         if (!smc.is_object()) smc = nlohmann::json::object();
         if (!smc.contains("keys")) smc["keys"] = scenario.is_object() && scenario.contains("keys") ? scenario["keys"] : nlohmann::json::object();
-        smc["values"][key.toStdString()] = sent.toHex().toStdString();
-        smc["writes"] = smc.value("writes", 0) + 1;
+        smc["values"][key.toStdString()] = hex;
     });
 }
 

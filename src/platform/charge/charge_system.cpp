@@ -15,41 +15,55 @@ using Json = nlohmann::json;
 SimPowerSettingsTool::SimPowerSettingsTool(SimSharedState& state, const QByteArray& scenarioSectionJson)
     : m_state(state), m_scenario(scenarioSectionJson) {}
 
+namespace {
+Json pmsetOf(const Json& state, const QByteArray& scenario) {
+    const auto it = state.find("pmset");
+    if (it != state.end() && it->is_object()) return *it;
+    const Json seeded = Json::parse(scenario.toStdString(), nullptr, false);
+    return seeded.is_object() ? seeded : Json::object();
+}
+} // namespace
+
 std::optional<QString> SimPowerSettingsTool::run(const QStringList& args) {
-    std::optional<QString> out;
-    m_state.update([&](Json& state) {
-        Json& pmset = state["pmset"];
-        if (!pmset.is_object()) {
-            const Json seeded = Json::parse(m_scenario.toStdString(), nullptr, false);
-            pmset = seeded.is_object() ? seeded : Json::object();
-        }
-        Json runs = pmset.value("runs", Json::array());
-        Json list = Json::array();
-        for (const auto& a : args) list.push_back(a.toStdString());
-        runs.push_back(list);
-        pmset["runs"] = runs;
-        if (pmset.value("failing", false)) return;
+    // Reports only read the shared state; changes are recorded with their arguments.
+    if (!args.isEmpty() && args[0] == "-g") {
+        const Json pmset = pmsetOf(m_state.read(), m_scenario);
+        if (pmset.value("failing", false)) return std::nullopt;
         const Json settings = pmset.value("settings", Json::object());
         if (args == QStringList{"-g", "custom"}) {
             QString text;
             for (const auto& [section, prefix] : {std::pair{"Battery Power", "b."}, std::pair{"AC Power", "c."}}) {
                 text += QString::fromLatin1(section) + ":\n";
                 for (const auto& [name, value] : settings.items())
-                    if (name.rfind(prefix, 0) == 0)
+                    if (name.rfind(prefix, 0) == 0 && value.is_number_integer())
                         text += QStringLiteral(" %1\t\t%2\n").arg(QString::fromStdString(name.substr(2))).arg(value.get<int>());
             }
-            out = text;
-        } else if (args == QStringList{"-g"}) {
-            out = QStringLiteral("System-wide power settings:\n SleepDisabled\t\t%1\n").arg(pmset.value("sleepDisabled", false) ? 1 : 0);
-        } else if (args.size() == 3 && args[0] == "-a" && args[1] == "disablesleep") {
+            return text;
+        }
+        if (args == QStringList{"-g"})
+            return QStringLiteral("System-wide power settings:\n SleepDisabled\t\t%1\n").arg(pmset.value("sleepDisabled", false) ? 1 : 0);
+        return std::nullopt;
+    }
+    std::optional<QString> out;
+    m_state.update([&](Json& state) {
+        Json pmset = pmsetOf(state, m_scenario);
+        Json runs = pmset.value("runs", Json::array());
+        Json list = Json::array();
+        for (const auto& a : args) list.push_back(a.toStdString());
+        runs.push_back(list);
+        pmset["runs"] = runs;
+        const bool failing = pmset.value("failing", false);
+        if (!failing && args.size() == 3 && args[0] == "-a" && args[1] == "disablesleep") {
             pmset["sleepDisabled"] = args[2] == "1";
             out = QString();
-        } else if (args.size() == 3 && (args[0] == "-b" || args[0] == "-c")) {
+        } else if (!failing && args.size() == 3 && (args[0] == "-b" || args[0] == "-c")) {
             const std::string name = (args[0] == "-b" ? "b." : "c.") + args[1].toStdString();
-            if (!settings.contains(name)) return;
-            pmset["settings"][name] = args[2].toInt();
-            out = QString();
+            if (pmset.value("settings", Json::object()).contains(name)) {
+                pmset["settings"][name] = args[2].toInt();
+                out = QString();
+            }
         }
+        state["pmset"] = pmset;
     });
     return out;
 }
