@@ -71,6 +71,28 @@ ChargeActions ChargeConfig::actions(const ChargeConfig& inForce) const {
     return out;
 }
 
+ChargeConfig ChargeConfig::applyingEdits(const ChargeConfig& base, const ChargeConfig& edited) const {
+    ChargeConfig out = *this;
+    auto take = [](auto& result, const auto& b, const auto& e) {
+        if (!(e == b)) result = e; // a heat limit that is not a number always counts as an edit
+    };
+    take(out.isOn, base.isOn, edited.isOn);
+    take(out.limit, base.limit, edited.limit);
+    take(out.sailing, base.sailing, edited.sailing);
+    take(out.heatProtection, base.heatProtection, edited.heatProtection);
+    take(out.heatLimit, base.heatLimit, edited.heatLimit);
+    take(out.pauseWhenBusyAndHot, base.pauseWhenBusyAndHot, edited.pauseWhenBusyAndHot);
+    take(out.topUp, base.topUp, edited.topUp);
+    take(out.discharge, base.discharge, edited.discharge);
+    take(out.autoDischarge, base.autoDischarge, edited.autoDischarge);
+    take(out.stopWhileAsleep, base.stopWhileAsleep, edited.stopWhileAsleep);
+    take(out.keepWhenAppClosed, base.keepWhenAppClosed, edited.keepWhenAppClosed);
+    take(out.magSafeLight, base.magSafeLight, edited.magSafeLight);
+    if (edited.calibrationRequest != base.calibrationRequest)
+        out.calibrationRequest = calibrationRequest >= 1000000 ? 1000000 : calibrationRequest + 1;
+    return out;
+}
+
 nlohmann::json ChargeConfig::toJson() const {
     return nlohmann::json{{"isOn", isOn},
                           {"limit", limit},
@@ -102,6 +124,24 @@ std::optional<ChargeConfig> ChargeConfig::fromJson(const nlohmann::json& value) 
 }
 
 QString rawValue(ChargeReason reason) { return QLatin1String(kReasonNames[static_cast<int>(reason)]); }
+QString title(ChargeReason reason) {
+    switch (reason) {
+    case ChargeReason::off: return QStringLiteral("macOS is in charge");
+    case ChargeReason::charging: return QStringLiteral("Charging");
+    case ChargeReason::atLimit: return QStringLiteral("Holding at the limit");
+    case ChargeReason::sailing: return QStringLiteral("Drifting down before charging again");
+    case ChargeReason::hot: return QStringLiteral("Paused while the battery cools down");
+    case ChargeReason::busyAndHot: return QStringLiteral("Paused while your Mac works hard");
+    case ChargeReason::discharging: return QStringLiteral("Running on battery to reach the limit");
+    case ChargeReason::asleep: return QStringLiteral("Paused while asleep");
+    case ChargeReason::topUp: return QStringLiteral("Topping up to 100%");
+    case ChargeReason::calibrating: return QStringLiteral("Calibrating");
+    case ChargeReason::onBattery: return QStringLiteral("On battery");
+    case ChargeReason::full: return QStringLiteral("Full");
+    }
+    return {};
+}
+
 QString rawValue(CalibrationStep step) { return QLatin1String(kStepNames[static_cast<int>(step)]); }
 std::optional<ChargeReason> chargeReasonFromRaw(const QString& raw) {
     for (int i = 0; i < 12; ++i)

@@ -35,6 +35,10 @@ struct ChargeConfig {
     static const std::array<const char*, 13>& fieldNames();
 
     bool isValid() const;
+    // This configuration (what the helper holds) with the user's edits from
+    // `base` to `edited` on top; a new calibration request raises the
+    // helper's counter by one, at most to 1,000,000.
+    ChargeConfig applyingEdits(const ChargeConfig& base, const ChargeConfig& edited) const;
     // What this requested configuration amounts to against the one in force.
     ChargeActions actions(const ChargeConfig& inForce) const;
 
@@ -51,6 +55,8 @@ enum class CalibrationStep : std::uint8_t { toFull, toLow, backToFull };
 enum class MagSafeLight : std::uint8_t { system = 0, off = 1, green = 3, orange = 4 };
 
 QString rawValue(ChargeReason reason);
+// What the app shows for a reason.
+QString title(ChargeReason reason);
 QString rawValue(CalibrationStep step);
 std::optional<ChargeReason> chargeReasonFromRaw(const QString& raw);
 std::optional<CalibrationStep> calibrationStepFromRaw(const QString& raw);

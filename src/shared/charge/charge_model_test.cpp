@@ -1,5 +1,6 @@
 #include "shared/charge/charge_model.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -76,6 +77,28 @@ TEST(ChargeConfig, DecodingNeedsEveryKeyWithItsType) {
     auto fractional = j;
     fractional["limit"] = 80.5;
     EXPECT_FALSE(ChargeConfig::fromJson(fractional));
+}
+
+TEST(ChargeConfig, EditsGoOnTopOfWhatTheHelperHolds) {
+    ChargeConfig base, target;
+    target.sailing = 7;
+    target.calibrationRequest = 5;
+    EXPECT_EQ(target.applyingEdits(base, base), target);
+    ChargeConfig edited = base;
+    edited.limit = 90;
+    ChargeConfig want = target;
+    want.limit = 90;
+    EXPECT_EQ(target.applyingEdits(base, edited), want);
+    edited.calibrationRequest = 1;
+    EXPECT_EQ(target.applyingEdits(base, edited).calibrationRequest, 6);
+    target.calibrationRequest = 1000000;
+    EXPECT_EQ(target.applyingEdits(base, edited).calibrationRequest, 1000000);
+    ChargeConfig nan = base;
+    nan.heatLimit = NAN;
+    EXPECT_FALSE(nan == nan);
+    EXPECT_TRUE(std::isnan(target.applyingEdits(nan, nan).heatLimit));
+    EXPECT_EQ(title(ChargeReason::asleep), "Paused while asleep");
+    EXPECT_EQ(title(ChargeReason::off), "macOS is in charge");
 }
 
 TEST(HelperStatus, OptionalsAreLeftOutAndRoundTrip) {
