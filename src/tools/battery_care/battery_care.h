@@ -50,6 +50,13 @@ struct EnergyGroup {
     Kind kind = Kind::app;
     double watts = 0; // the group's present draw
     std::vector<std::int32_t> pids;
+    // The processes the group started from: quitting ends these.
+    std::vector<std::int32_t> rootPIDs;
+    std::optional<QString> detail;
+    std::optional<QString> appPath; // an app group's bundle
+    // A background developer tool a drain group stands for.
+    enum class Drain : std::uint8_t { none, docker, simulator, other };
+    Drain drain = Drain::none;
     bool operator==(const EnergyGroup&) const = default;
 };
 
