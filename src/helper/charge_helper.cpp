@@ -1,5 +1,6 @@
 #include "helper/charge_helper.h"
 
+#include "helper/legacy_helper_migration.h"
 #include "kit/base/clock.h"
 #include "platform/charge/charge_hardware.h"
 #include "platform/charge/charge_system.h"
@@ -32,9 +33,30 @@ void ChargeHelper::log(const QString& category, const QString& line) const {
     if (m_env.log) m_env.log(category, line);
 }
 
+bool ChargeHelper::migrate(std::optional<HelperState>* carriedInto) {
+    LegacyHelperMigration::Launchctl launchctl = m_env.launchctl;
+    if (!launchctl) launchctl = [](const QStringList&) { return -1; }; // no such tool: nothing is loaded
+    LegacyHelperMigration migration(
+        m_env.stateBase, launchctl, *m_env.pmset,
+        [this](const QString& line) { log("migration", line); }, m_env.trust.owners);
+    const auto outcome = migration.run();
+    m_lastMigrationAttempt = now();
+    m_legacyStillRunning = outcome.legacyStillRunning;
+    if (carriedInto && outcome.carried) {
+        HelperState s;
+        s.config = outcome.carried->config;
+        s.configured = true;
+        s.calibration = outcome.carried->calibration;
+        s.lastCalibration = outcome.carried->lastCalibration;
+        s.lastCalibrationRequest = outcome.carried->lastCalibrationRequest;
+        *carriedInto = s;
+    }
+    return m_legacyStillRunning;
+}
+
 void ChargeHelper::start() {
-    // The older helper's takeover has nothing to take over on this system.
-    m_legacyStillRunning = false;
+    std::optional<HelperState> carried;
+    migrate(&carried);
     auto opened = RootDirectory::open(m_env.stateBase, m_env.stateComponents, m_env.createModes, m_env.trust);
     if (auto* dir = std::get_if<std::unique_ptr<RootDirectory>>(&opened)) m_directory = std::move(*dir);
     if (!m_directory) {
@@ -46,6 +68,8 @@ void ChargeHelper::start() {
             m_state = loaded.state;
             m_state.schema = 2;
             if (m_state.sailing) m_decision = {true, false, MagSafeLight::system, ChargeReason::sailing};
+        } else if (loaded.kind == HelperState::LoadKind::none && carried) {
+            m_state = *carried;
         } else if (loaded.kind == HelperState::LoadKind::unusable) {
             log("helper", "The saved state couldn't be read; starting from defaults.");
             if (const auto report = m_env.pmset->run({"-g"}); report && pmset::sleepDisabled(*report) == true)
@@ -164,12 +188,18 @@ void ChargeHelper::advanceCalibration(const BatteryState& r) {
     saveState();
 }
 
-void ChargeHelper::evaluate(bool /*retryMigration: nothing to take over*/) {
+void ChargeHelper::evaluate(bool retryMigration) {
     if (m_lidOwner) {
         const auto record = m_sessions.find(*m_lidOwner);
         const auto console = m_env.console->consoleUid();
         const bool keep = record != m_sessions.end() ? (console && *console == record->second.uid) : !console;
         if (!keep) releaseLidAwake();
+    }
+    if (m_legacyStillRunning) {
+        if (!retryMigration || now() - m_lastMigrationAttempt <= 60) return;
+        if (migrate(nullptr)) return;
+        m_env.hardware->restoreDefaults();
+        scheduleIdleExit();
     }
     if (m_removing) return;
     const auto reading = BatteryState::read(*m_env.power);

@@ -34,6 +34,8 @@ struct ChargeHelperEnvironment {
     std::map<QString, int> createModes{{"Vantrel", 0755}, {"ChargeHelper", 0700}};
     RootDirectory::Trust trust{{0}, false};
     QString buildString = QStringLiteral("0");
+    // The service manager's control tool (launchctl's arguments); its exit status, -1 when it can't run.
+    std::function<int(const QStringList& arguments)> launchctl;
     std::function<void(int status)> exit;
     std::function<void(const QString& category, const QString& line)> log;
 };
@@ -114,6 +116,7 @@ private:
     PowerSettings currentSettings();
     bool setSetting(PmsetSetting s, std::int64_t value);
     double now() const;
+    bool migrate(std::optional<HelperState>* carriedInto);
     void log(const QString& category, const QString& line) const;
 
     ChargeHelperEnvironment m_env;
@@ -126,6 +129,7 @@ private:
     bool m_wasPluggedIn = true;
     bool m_isAsleep = false;
     bool m_legacyStillRunning = false;
+    double m_lastMigrationAttempt = -1e18;
     bool m_isOutdated = false;
     bool m_storageFailed = false;
     bool m_rightsAvailable = false;

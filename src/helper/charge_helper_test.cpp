@@ -47,6 +47,10 @@ struct Rig {
         env.trust = {{std::uint32_t(::geteuid())}, false};
         env.buildString = build;
         env.exit = [this](int status) { exitStatus = status; };
+        env.launchctl = [this](const QStringList& args) {
+            if (args[0] == "print") return legacyLoaded ? 0 : 113;
+            return 5; // the old job refuses to stop
+        };
         env.log = [this](const QString& category, const QString& line) { logged.push_back(category + ": " + line); };
         helper = std::make_unique<ChargeHelper>(std::move(env));
     }
@@ -70,6 +74,7 @@ struct Rig {
     std::unique_ptr<SimChargeAuthority> authority;
     std::unique_ptr<ChargeHelper> helper;
     std::optional<int> exitStatus;
+    bool legacyLoaded = false;
     std::vector<QString> logged;
 };
 
@@ -235,6 +240,21 @@ TEST(ChargeHelper, VersionFloorAndUntrustedStorage) {
     untrusted.hello(kUser);
     EXPECT_EQ(untrusted.call(HelperMethod::apply, encode(limitTo(80, ChargeOrigin::cli)), kUser).error,
               HelperError::storageUntrusted);
+}
+
+TEST(ChargeHelper, WaitsForTheOldHelperAndRetriesAtMostOnceAMinute) {
+    Rig rig("helper-legacy");
+    rig.legacyLoaded = true;
+    rig.helper->start();
+    rig.hello(kUser);
+    EXPECT_EQ(rig.call(HelperMethod::apply, encode(limitTo(80, ChargeOrigin::cli)), kUser).error, HelperError::legacyHelperRunning);
+    EXPECT_TRUE(rig.helper->fullStatus().legacyStillRunning);
+    rig.legacyLoaded = false; // someone removed it meanwhile
+    rig.loop.advance(50);
+    EXPECT_TRUE(rig.helper->fullStatus().legacyStillRunning);
+    rig.loop.advance(20);
+    EXPECT_FALSE(rig.helper->fullStatus().legacyStillRunning);
+    EXPECT_EQ(rig.call(HelperMethod::apply, encode(limitTo(80, ChargeOrigin::cli)), kUser).error, HelperError::notAllowedByPolicy);
 }
 
 TEST(ChargeHelper, RemovalHandsBackAndTakesStateAndRights) {

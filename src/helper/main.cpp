@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     env.stateBase = platform->stateBase;
     env.trust = {{platform->trustedOwner}, false};
     env.buildString = QStringLiteral(VANTREL_HELPER_BUILD);
+    env.launchctl = platform->launchctl;
     env.exit = [](int status) { QCoreApplication::exit(status); };
     env.log = [](const QString& category, const QString& line) {
         std::fprintf(stderr, "%s %s: %s\n", qPrintable(chargeServiceName()), qPrintable(category), qPrintable(line));

@@ -53,6 +53,7 @@ std::unique_ptr<ChargeHelperPlatform> makeMachineChargeHelperPlatform() {
     p->socketPath = QStringLiteral("/run/vantrel-charge-helper/helper.sock");
     p->appExecutable = [] { return recordedAppExecutable(); };
     p->markRunning = [] {};
+    p->launchctl = [](const QStringList&) { return -1; }; // Linux has no launchd jobs to take over
     return p;
 }
 
@@ -84,6 +85,26 @@ std::unique_ptr<ChargeHelperPlatform> makeSimChargeHelperPlatform(const QString&
         const auto sm = state.find("serviceManager");
         if (sm == state.end() || !sm->is_object()) return QString();
         return QString::fromStdString(sm->value("appExecutable", std::string()));
+    };
+    // launchctl's stand-in: "launchctl.loaded" lists loaded service targets,
+    // "launchctl.bootoutStatus" scripts a refused bootout.
+    p->launchctl = [&shared](const QStringList& args) {
+        int status = -1;
+        shared.update([&](nlohmann::json& state) {
+            nlohmann::json& l = state["launchctl"];
+            if (!l.is_object()) l = nlohmann::json::object();
+            nlohmann::json loaded = l.value("loaded", nlohmann::json::array());
+            if (args.size() != 2) return;
+            const std::string target = args[1].toStdString();
+            const auto it = std::find(loaded.begin(), loaded.end(), target);
+            if (args[0] == "print") status = it != loaded.end() ? 0 : 113;
+            if (args[0] == "bootout") {
+                status = l.value("bootoutStatus", 0);
+                if (status == 0 && it != loaded.end()) loaded.erase(it);
+            }
+            l["loaded"] = loaded;
+        });
+        return status;
     };
     p->markRunning = [&shared] {
         shared.update([](nlohmann::json& state) { state["serviceManager"]["helperPid"] = ::getpid(); });

@@ -4,6 +4,7 @@
 #include "platform/charge/charge_system.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,7 @@ struct ChargeHelperPlatform {
     QString socketPath;
     std::function<QString()> appExecutable; // the app recorded at install
     std::function<void()> markRunning;       // tells the service manager the helper is up
+    std::function<int(const QStringList&)> launchctl; // the service manager's control tool
     ~ChargeHelperPlatform();
 };
 
