@@ -41,6 +41,11 @@ struct AgentAction {
     bool operator==(const AgentAction&) const = default;
 };
 
+// The AI coding agents whose runs Battery Care recognises.
+enum class AgentKind : std::uint8_t { claudeCode, codex, cursor, copilot, aider, gemini, opencode, goose };
+// Background developer tools that drain the battery.
+enum class DrainKind : std::uint8_t { docker, simulator, ollama, lmStudio, androidEmulator, devServer };
+
 // Processes grouped by the energy they use.
 struct EnergyGroup {
     enum class Kind : std::uint8_t { app, agent, drain, system };
@@ -53,10 +58,9 @@ struct EnergyGroup {
     // The processes the group started from: quitting ends these.
     std::vector<std::int32_t> rootPIDs;
     std::optional<QString> detail;
-    std::optional<QString> appPath; // an app group's bundle
-    // A background developer tool a drain group stands for.
-    enum class Drain : std::uint8_t { none, docker, simulator, other };
-    Drain drain = Drain::none;
+    std::optional<QString> appPath;  // an app group's bundle
+    std::optional<AgentKind> agent;  // an agent group's kind
+    std::optional<DrainKind> drain;  // a drain group's kind
     bool operator==(const EnergyGroup&) const = default;
 };
 

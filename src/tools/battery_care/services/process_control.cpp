@@ -16,8 +16,8 @@ void quitApps(const Workspace* workspace, const char* bundleIdentifier) {
 
 void EnergyGroupQuitter::quit(const EnergyGroup& group) const {
     if (group.kind == EnergyGroup::Kind::system) return;
-    if (group.kind == EnergyGroup::Kind::drain && group.drain == EnergyGroup::Drain::docker) return quitApps(workspace, "com.docker.docker");
-    if (group.kind == EnergyGroup::Kind::drain && group.drain == EnergyGroup::Drain::simulator) {
+    if (group.kind == EnergyGroup::Kind::drain && group.drain == DrainKind::docker) return quitApps(workspace, "com.docker.docker");
+    if (group.kind == EnergyGroup::Kind::drain && group.drain == DrainKind::simulator) {
         if (processes) {
             ProcessRequest shutdown;
             shutdown.program = QStringLiteral("/usr/bin/xcrun");
