@@ -16,9 +16,9 @@ struct MobileBattery {
     QString model; // product type, e.g. "iPhone15,2"
     std::optional<int> percent;
     bool isCharging = false;
+    bool overWiFi = false;
     std::optional<double> health; // full charge over design capacity, at most 1
     std::optional<int> cycles;
-    bool overWiFi = false;
     bool operator==(const MobileBattery&) const = default;
 };
 
