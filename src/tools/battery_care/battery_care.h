@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,5 +64,14 @@ struct EnergyGroup {
     std::optional<DrainKind> drain;  // a drain group's kind
     bool operator==(const EnergyGroup&) const = default;
 };
+
+class Clock;
+class PowerSources;
+
+// Energy use by group, highest first, from two samples `interval` seconds
+// apart; `wait` lets the time pass. Empty when no process's energy can be
+// read. (Battery Care services: vantrel_tools_battery_care_services.)
+std::vector<EnergyGroup> measureEnergy(const PowerSources& power, const Clock& clock, const std::function<void(double)>& wait,
+                                       double interval = 2.0);
 
 } // namespace vantrel

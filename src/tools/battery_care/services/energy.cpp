@@ -214,6 +214,20 @@ std::vector<EnergyGroup> groups(const std::map<std::int32_t, double>& watts, con
 
 } // namespace energy
 
+std::vector<EnergyGroup> measureEnergy(const PowerSources& power, const Clock& clock, const std::function<void(double)>& wait,
+                                       double interval) {
+    const ProcFolder processes;
+    EnergyMeter meter(power, processes, clock);
+    meter.sample();
+    wait(interval);
+    const auto watts = meter.sample();
+    if (watts.empty()) return {};
+    std::vector<std::int32_t> pids;
+    for (const auto& [pid, w] : watts) pids.push_back(pid);
+    energy::FactsCache cache;
+    return energy::groups(watts, energy::gatherFacts(pids, cache, processes));
+}
+
 void AgentTracker::update(const std::vector<EnergyGroup>& groups, double now, double interval) {
     finished.clear();
     std::set<std::int32_t> seen;
