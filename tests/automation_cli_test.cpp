@@ -368,3 +368,24 @@ TEST(AutomationCli, RunningAppServesOnlyItsOwnCommand) {
     ASSERT_TRUE(app.waitFinished());
     EXPECT_FALSE(QFileInfo::exists(socket));
 }
+
+TEST(AutomationCli, McpMeasuresEnergyWithTwoSamplesInItsOwnProcess) {
+    // The simulated Mac estimates each process's energy from its CPU time.
+    const QString scenario = qEnvironmentVariable("HOME") + "/energy-scenario.json";
+    QFile file(scenario);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"machine":{"batteryPresent":true},"power":{"cpuWatts":100000}})");
+    file.close();
+    const QList<QJsonObject> messages = mcpSession({
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})",
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"get_energy_by_app"}})",
+    }, {"VANTREL_SIM=" + scenario});
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1]["result"]["isError"], false);
+    const QJsonObject result = QJsonDocument::fromJson(messages[1]["result"]["content"][0]["text"].toString().toUtf8()).object();
+    const QJsonArray items = result["items"].toArray();
+    ASSERT_FALSE(items.isEmpty()) << messages[1]["result"]["content"][0]["text"].toString().toStdString();
+    QStringList kinds;
+    for (const QJsonValue item : items) kinds << item.toObject()["kind"].toString();
+    EXPECT_TRUE(kinds.contains("macOS")) << kinds.join(',').toStdString(); // the server itself runs from no bundle
+}

@@ -54,6 +54,8 @@ struct Platform {
     class Volumes* volumes = nullptr;
     class Trash* trash = nullptr;
     class MIDIService* midi = nullptr;
+    class ChargeHelperService* chargeHelper = nullptr;
+    class ChargeAuthorizations* chargeAuthorizations = nullptr;
 };
 
 } // namespace vantrel

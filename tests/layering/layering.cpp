@@ -14,6 +14,7 @@ const std::vector<std::pair<std::string, std::string>> kGroups = {
     {"kit/base/", "base"},     {"kit/testing/", "testing"},   {"platform/", "platform"},  {"kit/", "kit"},
     {"model/", "model"},       {"automation/", "automation"}, {"shell/", "shell"},
     {"menubar/", "menubar"},   {"tools/", "tools"},           {"app/", "root"},
+    {"shared/", "shared"},     {"helper/", "helper"},
 };
 
 // Which groups each group may include, besides itself. Tools are reached
@@ -22,15 +23,20 @@ const std::vector<std::pair<std::string, std::string>> kGroups = {
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"base", {}},
     {"testing", {}},
-    {"platform", {"base"}},
-    {"kit", {"base", "platform"}},
-    {"model", {"base", "platform", "kit"}},
-    {"tools", {"base", "platform", "kit", "model"}},
-    {"automation", {"base", "platform", "kit", "model", "tools"}},
-    {"menubar", {"base", "platform", "kit", "model", "tools"}},
+    // What the app and the charge helper both speak: a leaf beside kit/base.
+    {"shared", {"base"}},
+    // The charge helper links none of the app: only the shared words, the
+    // platform's power facilities and kit/base.
+    {"helper", {"base", "shared", "platform"}},
+    {"platform", {"base", "shared"}},
+    {"kit", {"base", "shared", "platform"}},
+    {"model", {"base", "shared", "platform", "kit"}},
+    {"tools", {"base", "shared", "platform", "kit", "model"}},
+    {"automation", {"base", "shared", "platform", "kit", "model", "tools"}},
+    {"menubar", {"base", "shared", "platform", "kit", "model", "tools"}},
     // The AI agents page edits the agents' access and installs the MCP server.
-    {"shell", {"base", "platform", "kit", "model", "tools", "automation"}},
-    {"root", {"base", "platform", "kit", "model", "tools", "automation", "menubar", "shell"}},
+    {"shell", {"base", "shared", "platform", "kit", "model", "tools", "automation"}},
+    {"root", {"base", "shared", "platform", "kit", "model", "tools", "automation", "menubar", "shell"}},
 };
 
 // "tools/clipboard_history/x/y.h" → "clipboard_history".

@@ -94,3 +94,22 @@ TEST(PlatformBoundary, OnlyThePlatformAndTestsKnowTheSimulatedMac) {
     for (const Case& c : cases)
         EXPECT_EQ(std::count(reported.begin(), reported.end(), c.file), c.reported ? 1 : 0) << c.file;
 }
+
+TEST(Layering, SharedChargeWordsAreALeafAndTheHelperLinksNoneOfTheApp) {
+    const fs::path root = vantrel::testing::makeTempDir("layering-shared").toStdString();
+    write(root, "kit/base/result.h", "#pragma once\n");
+    write(root, "kit/ui/tile.h", "#pragma once\n");
+    write(root, "platform/power/battery_state.h", "#pragma once\n");
+    write(root, "shared/charge/model.h", "#pragma once\n#include \"kit/base/result.h\"\n");
+    write(root, "tools/battery_care/battery_care.h", "#pragma once\n#include \"shared/charge/model.h\"\n");
+    write(root, "helper/charge_helper.cpp",
+          "#include \"shared/charge/model.h\"\n#include \"platform/power/battery_state.h\"\n");
+    // Faults: the shared words reach the platform, the helper reaches the app's kit.
+    write(root, "shared/charge/bad.cpp", "#include \"platform/power/battery_state.h\"\n");
+    write(root, "helper/bad.cpp", "#include \"kit/ui/tile.h\"\n");
+
+    auto violations = check(root);
+    ASSERT_EQ(violations.size(), 2u) << describe(violations);
+    EXPECT_EQ(violations[0].file, "helper/bad.cpp");
+    EXPECT_EQ(violations[1].file, "shared/charge/bad.cpp");
+}

@@ -9,7 +9,14 @@
 #include "kit/services/files/app_folders.h"
 #include "platform/core/plist_user_defaults.h"
 #include "platform/host/host_platform.h"
+#include "kit/base/clock.h"
+#include "platform/power/power_sources.h"
+#include "tools/battery_care/battery_care.h"
 
+#include <chrono>
+#include <thread>
+
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
 #include <set>
@@ -108,7 +115,29 @@ void registerAutomationCommands() {
         const std::unique_ptr<HostPlatform> host = openPlatform(PlatformRole::mcpServer, &problem);
         if (!problem.isEmpty()) writeErr("vantrel: " + problem + "\n");
         const QString defaults = PlistUserDefaults::defaultPath(AppFolders::releaseBundleIdentifier());
-        return MCPServer::runStandard(mcpMachine(*host->platform().power, defaults), host->platform());
+        MCPServer::Machine machine = mcpMachine(*host->platform().power, defaults);
+        // Energy by app and agent: two samples two seconds apart, measured here.
+        // Only where a process's energy can be read at all (the simulated Mac; not a Linux desktop).
+        if (host->platform().power->processEnergyJoules(QCoreApplication::applicationPid()))
+        machine.measureEnergy = [power = host->platform().power] {
+            // The stdio server has no event loop: the measuring window is a plain wait in this call.
+            SystemClock clock;
+            auto wait = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
+            std::vector<MCPEnergyGroup> out;
+            for (const EnergyGroup& g : measureEnergy(*power, clock, wait)) {
+                MCPEnergyGroup m;
+                m.name = g.name;
+                m.watts = g.watts;
+                m.processes = int(g.pids.size());
+                m.kind = g.kind == EnergyGroup::Kind::agent    ? MCPEnergyGroup::Kind::agent
+                         : g.kind == EnergyGroup::Kind::drain  ? MCPEnergyGroup::Kind::drain
+                         : g.kind == EnergyGroup::Kind::system ? MCPEnergyGroup::Kind::system
+                                                               : MCPEnergyGroup::Kind::app;
+                out.push_back(m);
+            }
+            return out;
+        };
+        return MCPServer::runStandard(std::move(machine), host->platform());
     });
 }
 

@@ -37,6 +37,12 @@
 #include "platform/power/desktop_power_sources.h"
 #include "platform/power/sim_power_sources.h"
 #include "platform/process/proc_process_table.h"
+#include "platform/charge/charge_helper_service.h"
+#include "platform/sim/sim_shared_state.h"
+#include "platform/permissions/system_permissions.h"
+#include "shared/charge/charge_vocabulary.h"
+#include <QCoreApplication>
+#include <nlohmann/json.hpp>
 #include "platform/process/process_runner.h"
 #include "platform/process/responsible_process.h"
 #include "platform/process/sim_processes.h"
@@ -140,6 +146,8 @@ struct HostPlatform::Parts {
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<MIDIService> midi;
     std::unique_ptr<SimAudioLiveState> audioLive; // goes before the audio it feeds
+    std::unique_ptr<SimChargeHelperService> chargeHelper;
+    std::unique_ptr<SimChargeAuthorizations> chargeAuthorizations;
 };
 
 namespace {
@@ -249,6 +257,7 @@ void HostPlatform::installPermissionsAndInput() {
     } else {
         p.permissions = SimSystemPermissions::fromScenario(p.mac->section("permissions"));
         m_platform.permissions = p.permissions.get();
+        wireHelperState();
         report(QStringLiteral("privacy permissions"), simulatedFor(m_backend));
     }
     if (p.x11) {
@@ -389,8 +398,44 @@ void HostPlatform::installPower() {
     } else {
         m_parts->power = std::make_unique<SimPowerSources>(*m_parts->mac);
         report(QStringLiteral("power sources"), simulatedFor(m_backend));
+        installChargeHelper();
     }
     m_platform.power = m_parts->power.get();
+}
+
+// The charge helper and its approvals: the simulated Mac's service manager,
+// which runs the real helper with --sim beside this program. The desktop has
+// no installed helper to reach yet.
+void HostPlatform::installChargeHelper() {
+    Parts& p = *m_parts;
+    SimSharedState& shared = p.mac->sharedState();
+    const QString helper = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() + "/VantrelChargeHelper" : QString();
+    p.chargeHelper = std::make_unique<SimChargeHelperService>(shared, p.mac->root(), chargeServiceName(), helper);
+    p.chargeAuthorizations = std::make_unique<SimChargeAuthorizations>(shared);
+    m_platform.chargeHelper = p.chargeHelper.get();
+    m_platform.chargeAuthorizations = p.chargeAuthorizations.get();
+    report(QStringLiteral("charge helper"), simulatedFor(m_backend));
+}
+
+// The install state the permission overview shows: the service manager's
+// registration once anything was registered, else the scenario's entry.
+void HostPlatform::wireHelperState() {
+    Parts& p = *m_parts;
+    if (!p.permissions || !p.chargeHelper) return;
+    SimSharedState& shared = p.mac->sharedState();
+    p.permissions->setHelperStateSource([&shared, service = p.chargeHelper.get()]() -> std::optional<BatteryHelperInstallState> {
+            const auto state = shared.read();
+            if (!state.contains("serviceManager") || !state["serviceManager"].contains("status")) {
+                if (service->legacyProgramIsMissing()) return BatteryHelperInstallState::needsUpdate;
+                return std::nullopt;
+            }
+            switch (service->status()) {
+            case ChargeHelperService::Status::enabled: return BatteryHelperInstallState::installed;
+            case ChargeHelperService::Status::requiresApproval: return BatteryHelperInstallState::needsApproval;
+            case ChargeHelperService::Status::notRegistered: break;
+            }
+            return service->legacyProgramIsMissing() ? BatteryHelperInstallState::needsUpdate : BatteryHelperInstallState::notInstalled;
+        });
 }
 
 void HostPlatform::installScreensAndWindows() {

@@ -88,6 +88,8 @@ private:
     void installNotifications();
     void installSearch();
     void installPower();
+    void installChargeHelper();
+    void wireHelperState();
     void installScreensAndWindows();
     void installDevices();
     void installSystem();

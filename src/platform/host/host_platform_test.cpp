@@ -9,6 +9,8 @@
 #include "platform/core/property_list.h"
 #include "platform/core/xdg_places.h"
 #include "platform/power/power_sources.h"
+#include "platform/charge/charge_helper_service.h"
+#include "platform/permissions/system_permissions.h"
 #include "platform/process/process_runner.h"
 #include "platform/process/process_table.h"
 #include "platform/process/responsible_process.h"
@@ -218,4 +220,17 @@ TEST(HostPlatform, ADisplayThatDoesntAnswerIsTheSimulatedMacAndTheLogSaysWhy) {
         EXPECT_TRUE(log.join('\n').contains("doesn't answer")) << log.join('\n').toStdString();
     }
     qunsetenv("DISPLAY");
+}
+
+TEST(HostPlatform, TheChargeHelpersRegistrationIsTheInstallStateThePermissionsShow) {
+    const QString root = vantrel::testing::makeTempDir("simroot-helper");
+    qputenv("VANTREL_SIM_ROOT", QFile::encodeName(root));
+    VirtualMainLoop loop;
+    HostPlatform host(PlatformRole::app, &loop, {"com.example.Vantrel", Backend::simulated, {}, nullptr});
+    Platform& p = host.platform();
+    ASSERT_TRUE(p.chargeHelper && p.chargeAuthorizations && p.permissions);
+    EXPECT_FALSE(p.chargeHelper->registerHelper());
+    EXPECT_EQ(p.permissions->batteryHelperInstallState(), BatteryHelperInstallState::installed);
+    EXPECT_FALSE(p.chargeHelper->unregisterHelper());
+    EXPECT_EQ(p.permissions->batteryHelperInstallState(), BatteryHelperInstallState::notInstalled);
 }

@@ -114,6 +114,8 @@ int SimSystemPermissions::authorizationStatus(PrivacyService service) const {
 }
 
 BatteryHelperInstallState SimSystemPermissions::batteryHelperInstallState() const {
+    if (m_helperSource)
+        if (const auto state = m_helperSource()) return *state;
     std::lock_guard lock(m_mutex);
     return m_helper;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "platform/permissions/system_permissions.h"
 
 #include <QList>
@@ -51,6 +54,9 @@ public:
     SystemAudioAccess systemAudioAccess() const override;
     int authorizationStatus(PrivacyService service) const override;
     BatteryHelperInstallState batteryHelperInstallState() const override;
+    // The charge helper's registration as the simulated service manager
+    // keeps it; none while it holds nothing, and the scenario's entry stands.
+    void setHelperStateSource(std::function<std::optional<BatteryHelperInstallState>()> source) { m_helperSource = std::move(source); }
     void requestPostEventAccess() override;
     bool requestScreenCaptureAccess() override;
     bool requestListenEventAccess() override;
@@ -91,6 +97,7 @@ private:
     bool m_audioRequestAvailable = true;
     std::map<PrivacyService, AuthorizationStatus> m_statuses;
     BatteryHelperInstallState m_helper = BatteryHelperInstallState::notInstalled;
+    std::function<std::optional<BatteryHelperInstallState>()> m_helperSource;
     std::map<Kind, bool> m_scripted;
     QList<QUrl> m_panes;
     QStringList m_requests;

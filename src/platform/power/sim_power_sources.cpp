@@ -253,6 +253,32 @@ int SimPowerSources::sleepRequests() const {
     return count;
 }
 
+bool SimPowerSources::advance(double seconds) {
+    return m_state.update([&](Json& state) {
+        if (!state.contains(kKey) || !state[kKey].is_object()) state[kKey] = *m_scenario;
+        Json& power = state[kKey];
+        std::optional<BatteryState> battery = BatteryState::fromJson(sub(power, "battery"));
+        if (!battery) return;
+        const Json values = state.contains("smc") && state["smc"].is_object() ? state["smc"].value("values", Json::object()) : Json::object();
+        auto nonZero = [&values](const char* key) {
+            const std::string hex = values.value(key, std::string());
+            return hex.find_first_not_of('0') != std::string::npos;
+        };
+        const bool inhibited = nonZero("CHTE") || nonZero("CH0B");
+        const bool forced = nonZero("CHIE") || nonZero("CH0I");
+        const double chargeRate = power.value("chargeRate", 60.0), drainRate = power.value("drainRate", 12.0);
+        double level = battery->hardwarePercent > 0 ? battery->hardwarePercent : double(battery->percent);
+        const bool charging = battery->isPluggedIn && !inhibited && !forced && level < 100;
+        if (charging) level = std::min(100.0, level + chargeRate * seconds / 3600);
+        else if (!battery->isPluggedIn || forced) level = std::max(0.0, level - drainRate * seconds / 3600);
+        battery->hardwarePercent = level;
+        battery->percent = std::int64_t(std::lround(level));
+        battery->isCharging = charging && level < 100;
+        battery->isFullyCharged = battery->isPluggedIn && level >= 100;
+        power["battery"] = battery->toJson();
+    });
+}
+
 bool SimPowerSources::setThermalState(ThermalState state) {
     return change([&](Json& power) { power["thermalState"] = thermalStateName(state); });
 }

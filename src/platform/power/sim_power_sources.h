@@ -55,6 +55,12 @@ public:
     bool setRefusesAssertions(bool refuses);
     bool setProcessEnergy(std::int64_t pid, double joules);
     bool setClamshellClosed(std::optional<bool> closed);
+    // Lets `seconds` pass for the battery: it charges while plugged in unless
+    // the simulated SMC's charge keys stop it ("smc.values" in the shared
+    // state: CHTE non-zero, or CH0B non-zero), and drains on battery or while
+    // CHIE/CH0I run the Mac from it. Rates in percent an hour:
+    // "power.chargeRate" (60) and "power.drainRate" (12).
+    bool advance(double seconds);
 
     // Pretends to be another process when creating assertions (tests).
     void setOwnerProcessId(std::int64_t pid) { m_ownerPid = pid; }

@@ -6,6 +6,7 @@
 // sources that produce it and is offered here with the rest.
 
 #include "platform/power/battery_state.h"
+#include "shared/charge/charge_model.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,8 +19,8 @@
 
 namespace vantrel {
 
-// Who asked for a charge change; every case but `interactive` is unattended.
-enum class ChargeOrigin : std::uint8_t { interactive, schedule, smartTopUp, cli, mcp, shortcuts, link, keepAwake };
+// `ChargeOrigin`, `ChargeAction`, `AutomationPolicy`, `ChargeConfig` and
+// `HelperStatus` are the charge helper's shared words (shared/charge).
 
 // The origin of the request running now, one per process: links and the
 // automation catalogue set it around the requests they run (main thread);
@@ -28,9 +29,6 @@ inline ChargeOrigin& currentChargeOrigin() {
     static ChargeOrigin current = ChargeOrigin::interactive;
     return current;
 }
-
-// What an unattended origin may be allowed to do.
-enum class ChargeAction : std::uint8_t { setLimit, topUp, discharge, calibrate, chargeSettings, powerModes, lidAwake };
 
 // "set_charge_limit" → setLimit, "top_up" → topUp, "discharge", "calibrate";
 // any other agent action is no charge action.
@@ -69,6 +67,11 @@ struct AgentAction {
     bool operator==(const AgentAction&) const = default;
 };
 
+// The AI coding agents whose runs Battery Care recognises.
+enum class AgentKind : std::uint8_t { claudeCode, codex, cursor, copilot, aider, gemini, opencode, goose };
+// Background developer tools that drain the battery.
+enum class DrainKind : std::uint8_t { docker, simulator, ollama, lmStudio, androidEmulator, devServer };
+
 // Processes grouped by the energy they use.
 struct EnergyGroup {
     enum class Kind : std::uint8_t { app, agent, drain, system };
@@ -78,7 +81,22 @@ struct EnergyGroup {
     Kind kind = Kind::app;
     double watts = 0; // the group's present draw
     std::vector<std::int32_t> pids;
+    // The processes the group started from: quitting ends these.
+    std::vector<std::int32_t> rootPIDs;
+    std::optional<QString> detail;
+    std::optional<QString> appPath;  // an app group's bundle
+    std::optional<AgentKind> agent;  // an agent group's kind
+    std::optional<DrainKind> drain;  // a drain group's kind
     bool operator==(const EnergyGroup&) const = default;
 };
+
+class Clock;
+class PowerSources;
+
+// Energy use by group, highest first, from two samples `interval` seconds
+// apart; `wait` lets the time pass. Empty when no process's energy can be
+// read. (Battery Care services: vantrel_tools_battery_care_services.)
+std::vector<EnergyGroup> measureEnergy(const PowerSources& power, const Clock& clock, const std::function<void(double)>& wait,
+                                       double interval = 2.0);
 
 } // namespace vantrel

@@ -17,6 +17,8 @@ struct MobileBattery {
     std::optional<int> percent;
     bool isCharging = false;
     bool overWiFi = false;
+    std::optional<double> health; // full charge over design capacity, at most 1
+    std::optional<int> cycles;
     bool operator==(const MobileBattery&) const = default;
 };
 

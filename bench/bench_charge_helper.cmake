@@ -1,0 +1,2 @@
+vantrel_bench(bench_charge_helper vantrel_helper vantrel_platform_power vantrel_shared_charge Qt6::Network)
+add_dependencies(bench_charge_helper VantrelChargeHelper)

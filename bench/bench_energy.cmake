@@ -1,0 +1,1 @@
+vantrel_bench(bench_energy vantrel_tools_battery_care_services vantrel_platform_process)

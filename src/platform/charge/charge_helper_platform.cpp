@@ -1,0 +1,115 @@
+#include "platform/charge/charge_helper_platform.h"
+
+#include "platform/power/desktop_power_sources.h"
+#include "platform/dbus/dbus_bus.h"
+#include "platform/power/power_sources.h"
+#include "platform/power/sim_power_sources.h"
+#include "platform/sim/sim_mac.h"
+#include "platform/sim/sim_shared_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantrel {
+
+ChargeHelperPlatform::~ChargeHelperPlatform() {
+    // The facilities hold the simulated Mac's shared state: they go first.
+    authority.reset();
+    console.reset();
+    pmset.reset();
+    hardware.reset();
+    power.reset();
+}
+
+QString simHelperSocketPath(const QString& simRoot, const QString& serviceName) {
+    return simRoot + "/run/" + serviceName + ".sock";
+}
+
+namespace {
+// A root-owned, private file of the install: the app's executable path.
+QString recordedAppExecutable() {
+    const QByteArray path = "/var/lib/Vantrel/app-executable";
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 || (st.st_mode & 022) || st.st_size > 4096)
+        return {};
+    QFile f(QString::fromLatin1(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.read(4096)).trimmed();
+}
+} // namespace
+
+std::unique_ptr<ChargeHelperPlatform> makeMachineChargeHelperPlatform() {
+    auto p = std::make_unique<ChargeHelperPlatform>();
+    p->power = makeDesktopPowerSources(DbusAddresses{QStringLiteral("unix:path=/run/dbus/system_bus_socket"), QString()});
+    p->hardware = std::make_unique<SysfsChargeHardware>();
+    p->pmset = std::make_unique<NoPowerSettingsTool>();
+    p->console = std::make_unique<LogindConsoleUsers>();
+    p->authority = std::make_unique<NoChargeAuthority>();
+    p->stateBase = QStringLiteral("/");
+    p->trustedOwner = 0;
+    p->socketPath = QStringLiteral("/run/vantrel-charge-helper/helper.sock");
+    p->appExecutable = [] { return recordedAppExecutable(); };
+    p->markRunning = [] {};
+    p->launchctl = [](const QStringList&) { return -1; }; // Linux has no launchd jobs to take over
+    return p;
+}
+
+std::unique_ptr<ChargeHelperPlatform> makeSimChargeHelperPlatform(const QString& serviceName) {
+    auto p = std::make_unique<ChargeHelperPlatform>();
+    p->sim = SimMac::load();
+    SimMac& mac = *p->sim;
+    const QString root = mac.root();
+    QDir().mkpath(root + "/var/lib");
+    QDir().mkpath(root + "/run");
+    SimSharedState& shared = mac.sharedState();
+    shared.update([](nlohmann::json& state) {
+        if (!state.contains("simOwnerUid")) state["simOwnerUid"] = ::getuid();
+    });
+    auto section = [&mac](const char* key) {
+        const auto& s = mac.section(key);
+        return QByteArray::fromStdString(s.is_object() ? s.dump() : std::string("{}"));
+    };
+    p->power = std::make_unique<SimPowerSources>(mac);
+    p->hardware = std::make_unique<SmcChargeHardware>(std::make_unique<SimSmc>(shared, section("smc")));
+    p->pmset = std::make_unique<SimPowerSettingsTool>(shared, section("pmset"));
+    p->console = std::make_unique<SimConsoleUsers>(shared);
+    p->authority = std::make_unique<SimChargeAuthority>(shared);
+    p->stateBase = root;
+    p->trustedOwner = ::geteuid();
+    p->socketPath = simHelperSocketPath(root, serviceName);
+    p->appExecutable = [&shared] {
+        const auto state = shared.read();
+        const auto sm = state.find("serviceManager");
+        if (sm == state.end() || !sm->is_object()) return QString();
+        return QString::fromStdString(sm->value("appExecutable", std::string()));
+    };
+    // launchctl's stand-in: "launchctl.loaded" lists loaded service targets,
+    // "launchctl.bootoutStatus" scripts a refused bootout.
+    p->launchctl = [&shared](const QStringList& args) {
+        int status = -1;
+        shared.update([&](nlohmann::json& state) {
+            nlohmann::json& l = state["launchctl"];
+            if (!l.is_object()) l = nlohmann::json::object();
+            nlohmann::json loaded = l.value("loaded", nlohmann::json::array());
+            if (args.size() != 2) return;
+            const std::string target = args[1].toStdString();
+            const auto it = std::find(loaded.begin(), loaded.end(), target);
+            if (args[0] == "print") status = it != loaded.end() ? 0 : 113;
+            if (args[0] == "bootout") {
+                status = l.value("bootoutStatus", 0);
+                if (status == 0 && it != loaded.end()) loaded.erase(it);
+            }
+            l["loaded"] = loaded;
+        });
+        return status;
+    };
+    p->markRunning = [&shared] {
+        shared.update([](nlohmann::json& state) { state["serviceManager"]["helperPid"] = ::getpid(); });
+    };
+    return p;
+}
+
+} // namespace vantrel
