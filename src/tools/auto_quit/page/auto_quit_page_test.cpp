@@ -521,6 +521,13 @@ TEST(AutoQuitPage, RuleAndActivityRowsShowTheAppsIcon) {
     clearFileIconCache();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     AutoQuitMac mac(apps());
+    using K = AutoQuitEvent::Kind;
+    const QDateTime now = mac.loop.clock().now();
+    QFile file(mac.folder + "/auto-quit-activity.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AutoQuitLog::encode({{newIdentifier(), now.addSecs(-60), "com.example.player", "Player", K::quit, "Unused for 30m.", 3, std::nullopt},
+                                    {newIdentifier(), now.addSecs(-120), "com.example.front", "Front", K::skipped, "Unused for 1h.", 1, std::nullopt}}));
+    file.close();
     auto store = mac.makeStore();
     store->loginItemStatusOverride = [] { return LoginItemStatus::enabled; };
     turnOn(*store, {ruleFor("com.example.notes", "Notes", RuleAction::hide, 15), ruleFor("com.example.player", "Player", RuleAction::quit, 30),
@@ -538,6 +545,14 @@ TEST(AutoQuitPage, RuleAndActivityRowsShowTheAppsIcon) {
         drawn.push_back(!icon->isEmpty());
     }
     EXPECT_EQ(drawn, (std::vector<bool>{true, true, false}));
+    std::vector<bool> eventIcons;
+    for (auto* row : page->findChildren<QWidget*>("eventRow")) {
+        auto* icon = row->findChild<AppIcon*>();
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->parentWidget()->size(), QSize(22, 22));
+        eventIcons.push_back(!icon->isEmpty());
+    }
+    EXPECT_EQ(eventIcons, (std::vector<bool>{true, false}));
     // The "Open Now" items carry the icon of the apps the desktop knows.
     QAction* notes = nullptr;
     turnOn(*store, {});
