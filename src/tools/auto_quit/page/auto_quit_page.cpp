@@ -1,5 +1,8 @@
 #include "tools/auto_quit/page/auto_quit_page.h"
 
+#include "kit/ui/app_chooser.h"
+#include "kit/ui/app_lists.h"
+#include "kit/ui/flow_layout.h"
 #include "kit/ui/notices.h"
 #include "kit/ui/settings_rows.h"
 #include "kit/ui/tool_page.h"
@@ -8,10 +11,12 @@
 #include "tools/auto_quit/core/auto_quit_store.h"
 
 #include <QComboBox>
-#include <QFileDialog>
+#include <QLocale>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,11 +24,147 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <climits>
+#include <memory>
+
 namespace vantrel {
 
 namespace {
 
 const int kPresets[] = {5, 10, 15, 30, 45, 60, 120, 240, 480};
+
+// Paths of apps come from the rules and the running apps; icons and names
+// from the desktop's file icons.
+class PageAppLookup final : public AppLookup {
+public:
+    explicit PageAppLookup(const AutoQuitStore& store) : m_store(store), m_desktop({}) {}
+    std::optional<QString> applicationPath(const QString& bundleID) const override {
+        for (const auto& profile : m_store.settings().profiles)
+            for (const auto& rule : profile.rules)
+                if (rule.app.bundleID == bundleID && rule.app.path) return rule.app.path;
+        for (const auto& app : m_store.manageableRunningApps())
+            if (app.bundleIdentifier == bundleID && !app.bundlePath.isEmpty()) return app.bundlePath;
+        return std::nullopt;
+    }
+    QString displayName(const QString& path) const override { return m_desktop.displayName(path); }
+    QImage icon(const QString& path) const override { return m_desktop.icon(path); }
+
+private:
+    const AutoQuitStore& m_store;
+    DesktopAppLookup m_desktop;
+};
+
+// Keeps the page's own lookup alive as long as the page.
+class LookupHolder final : public QObject {
+public:
+    LookupHolder(std::unique_ptr<AppLookup> lookup, QObject* parent) : QObject(parent), m_lookup(std::move(lookup)) {}
+
+private:
+    std::unique_ptr<AppLookup> m_lookup;
+};
+
+// The kit's app chooser, answering with the chosen bundles' paths in list order.
+QStringList runAppChooser(const QString& folder, bool multiple, QWidget* parent) {
+    AppChooserDialog dialog(folder, multiple, parent);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    QStringList paths;
+    for (int i = 0; i < dialog.list()->count(); ++i)
+        if (dialog.list()->item(i)->isSelected()) paths << dialog.list()->item(i)->data(Qt::UserRole).toString();
+    return paths;
+}
+
+QStringList chooseBundles(const AutoQuitPageServices& services, bool multiple, QWidget* parent) {
+    return services.chooseAppBundles ? services.chooseAppBundles(multiple, parent) : runAppChooser(services.applicationsFolder, multiple, parent);
+}
+
+// Shows `popover` as a pop-up under `anchor`, freed once closed.
+void showUnder(QWidget* popover, QWidget* anchor) {
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setWindowFlags(Qt::Popup);
+    popover->adjustSize();
+    popover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    popover->show();
+}
+
+// The custom unused time: a whole number typed or stepped, previewed held to
+// one minute … one day; "Set" stores the held value.
+void showCustomTime(QWidget* anchor, int startMinutes, std::function<void(int)> set) {
+    auto* popover = new QFrame(anchor->window());
+    popover->setObjectName(QStringLiteral("customTimePopover"));
+    popover->setFrameShape(QFrame::StyledPanel);
+    popover->setAutoFillBackground(true);
+    popover->setFixedWidth(300);
+    auto* column = new QVBoxLayout(popover);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+    column->addWidget(new TextLabel(QStringLiteral("After how many minutes unused?"), TextStyle::headline));
+
+    auto value = std::make_shared<long long>(startMinutes);
+    auto* entry = new QHBoxLayout;
+    entry->setSpacing(8);
+    auto* field = new QLineEdit(QLocale().toString(startMinutes));
+    field->setObjectName(QStringLiteral("customMinutes"));
+    field->setPlaceholderText(QStringLiteral("Minutes"));
+    field->setFixedWidth(70);
+    entry->addWidget(field);
+    auto* stepper = new QWidget;
+    stepper->setObjectName(QStringLiteral("minutesStepper"));
+    stepper->setAccessibleName(QStringLiteral("Minutes"));
+    auto* stepperLayout = new QVBoxLayout(stepper);
+    stepperLayout->setContentsMargins(0, 0, 0, 0);
+    stepperLayout->setSpacing(0);
+    auto* up = new QToolButton;
+    up->setObjectName(QStringLiteral("stepUp"));
+    up->setArrowType(Qt::UpArrow);
+    up->setFixedSize(18, 12);
+    auto* down = new QToolButton;
+    down->setObjectName(QStringLiteral("stepDown"));
+    down->setArrowType(Qt::DownArrow);
+    down->setFixedSize(18, 12);
+    stepperLayout->addWidget(up);
+    stepperLayout->addWidget(down);
+    entry->addWidget(stepper);
+    auto* preview = new TextLabel(durationText(boundedCustomMinutes(startMinutes)), TextStyle::body, Tone::secondary);
+    preview->setObjectName(QStringLiteral("customPreview"));
+    entry->addWidget(preview, 1);
+    column->addLayout(entry);
+
+    QObject::connect(field, &QLineEdit::textEdited, popover, [value, preview](const QString& text) {
+        bool ok = false;
+        const long long typed = QLocale().toLongLong(text.trimmed(), &ok);
+        if (ok) *value = typed;
+        preview->setText(durationText(boundedCustomMinutes(*value)));
+    });
+    auto step = [value, field, preview](int by) {
+        *value = std::clamp<long long>(*value + by, 1, 1440);
+        field->setText(QLocale().toString(*value));
+        preview->setText(durationText(*value));
+    };
+    QObject::connect(up, &QToolButton::clicked, popover, [step] { step(1); });
+    QObject::connect(down, &QToolButton::clicked, popover, [step] { step(-1); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new KitButton(QStringLiteral("Cancel"), ButtonStyle::standard);
+    cancel->setObjectName(QStringLiteral("customCancel"));
+    auto* confirm = new KitButton(QStringLiteral("Set"), ButtonStyle::prominent);
+    confirm->setObjectName(QStringLiteral("customSet"));
+    confirm->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, popover, &QWidget::close);
+    auto commit = [popover, value, set] {
+        const int minutes = boundedCustomMinutes(*value);
+        popover->close();
+        set(minutes);
+    };
+    QObject::connect(confirm, &QPushButton::clicked, popover, commit);
+    QObject::connect(field, &QLineEdit::returnPressed, popover, commit);
+    showUnder(popover, anchor);
+    field->setFocus();
+    field->selectAll();
+}
 
 // Takes a widget out at once and frees it once the event that led here is done.
 void retire(QWidget* widget) {
@@ -83,7 +224,7 @@ QColor toneColor(RuleStatus::Tone tone) {
 }
 
 // One rule of the active profile; every edit is a copy handed to the store.
-QWidget* ruleRow(AutoQuitStore& store, const AutoQuitRule& rule, bool showsFolder) {
+QWidget* ruleRow(AutoQuitStore& store, const AppLookup& apps, const AutoQuitRule& rule, bool showsFolder) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("ruleRow"));
     row->setAccessibleName(QStringLiteral("Rule for ") + rule.app.name);
@@ -98,9 +239,19 @@ QWidget* ruleRow(AutoQuitStore& store, const AutoQuitRule& rule, bool showsFolde
     };
 
     auto* app = new QWidget;
-    auto* appColumn = new QVBoxLayout(app);
+    auto* appRow = new QHBoxLayout(app);
+    appRow->setContentsMargins(0, 0, 0, 0);
+    appRow->setSpacing(8);
+    // The frame keeps its place when the app's icon is unknown, so names line up.
+    auto* iconFrame = new QWidget;
+    iconFrame->setFixedSize(24, 24);
+    auto* icon = new AppIcon(apps, rule.app.bundleID, 24, iconFrame);
+    icon->setObjectName(QStringLiteral("ruleIcon"));
+    appRow->addWidget(iconFrame);
+    auto* appColumn = new QVBoxLayout;
     appColumn->setContentsMargins(0, 0, 0, 0);
     appColumn->setSpacing(1);
+    appRow->addLayout(appColumn, 1);
     appColumn->addWidget(new TextLabel(rule.app.name, TextStyle::body));
     if (showsFolder) {
         auto* folder = new TextLabel(QStringLiteral("in %1 · %2").arg(rule.app.folderName().value_or(QStringLiteral("?")), rule.app.bundleID),
@@ -137,11 +288,9 @@ QWidget* ruleRow(AutoQuitStore& store, const AutoQuitRule& rule, bool showsFolde
         });
     }
     minutes->menu()->addSeparator();
-    QObject::connect(minutes->menu()->addAction(QStringLiteral("Custom…")), &QAction::triggered, row, [edit, rule, row] {
-        bool ok = false;
-        const int value = QInputDialog::getInt(row, QStringLiteral("After how many minutes unused?"), QStringLiteral("Minutes"),
-                                               int(std::clamp<std::int64_t>(rule.idleMinutes, 1, 1440)), -100000, 100000, 1, &ok);
-        if (ok) edit([value](AutoQuitRule& r) { r.idleMinutes = std::clamp(value, 1, 1440); });
+    QObject::connect(minutes->menu()->addAction(QStringLiteral("Custom…")), &QAction::triggered, row, [edit, rule, minutes] {
+        showCustomTime(minutes, int(std::clamp<std::int64_t>(rule.idleMinutes, INT_MIN, INT_MAX)),
+                       [edit](int value) { edit([value](AutoQuitRule& r) { r.idleMinutes = value; }); });
     });
     layout->addWidget(minutes);
 
@@ -209,6 +358,10 @@ QWidget* ruleRow(AutoQuitStore& store, const AutoQuitRule& rule, bool showsFolde
 
 } // namespace
 
+int boundedCustomMinutes(long long minutes) {
+    return int(std::clamp<long long>(minutes, 1, 1440));
+}
+
 std::optional<LoginItemNoticeState> loginItemNotice(const AutoQuitStore& store) {
     if (!store.settings().isOn) return std::nullopt;
     switch (store.loginItemStatus()) {
@@ -230,7 +383,8 @@ namespace {
 // The page's parts that follow the store: rebuilt whole on every change.
 class AutoQuitPageBody final : public QWidget {
 public:
-    AutoQuitPageBody(AutoQuitStore& store, PageTabID tab, QString* addProblem) : m_store(store), m_tab(tab), m_addProblem(addProblem) {
+    AutoQuitPageBody(AutoQuitStore& store, const AppLookup& apps, AutoQuitPageServices services, PageTabID tab, QString* addProblem)
+        : m_store(store), m_apps(apps), m_services(std::move(services)), m_tab(tab), m_addProblem(addProblem) {
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
         m_layout->setSpacing(16);
@@ -360,7 +514,7 @@ private:
             for (const auto& rule : active.rules) {
                 const auto same = std::count_if(active.rules.begin(), active.rules.end(), [&](const auto& r) { return r.app.name == rule.app.name; });
                 cardLayout->addWidget(divider(14));
-                cardLayout->addWidget(ruleRow(m_store, rule, same >= 2));
+                cardLayout->addWidget(ruleRow(m_store, m_apps, rule, same >= 2));
             }
         }
         if (!m_addProblem->isEmpty()) {
@@ -377,7 +531,6 @@ private:
 
     void fillAddMenu(QMenu* menu) {
         menu->clear();
-        AutoQuitStore* s = &m_store;
         menu->addSection(QStringLiteral("Open Now"));
         std::vector<WorkspaceApp> candidates;
         for (const auto& app : m_store.manageableRunningApps())
@@ -387,18 +540,17 @@ private:
                                        app.bundlePath.isEmpty() ? std::nullopt : std::optional<QString>(app.bundlePath)};
             const auto twins = std::count_if(candidates.begin(), candidates.end(), [&](const auto& other) { return other.name == app.name; });
             const QString label = twins >= 2 ? QStringLiteral("%1 (%2)").arg(identity.name, identity.folderName().value_or(identity.bundleID)) : identity.name;
-            connect(menu->addAction(label), &QAction::triggered, this, [this, identity] { addIdentity(identity); });
+            QAction* item = menu->addAction(label);
+            if (const auto icon = smallAppIcon(m_apps, identity.bundleID)) item->setIcon(*icon);
+            connect(item, &QAction::triggered, this, [this, identity] { addIdentity(identity); });
         }
         menu->addSeparator();
-        connect(menu->addAction(QStringLiteral("Choose an App…")), &QAction::triggered, this, [this, s] {
-            (void)s;
-            const QString path = QFileDialog_getBundle();
-            if (path.isEmpty()) return;
-            chooseBundle(path);
+        connect(menu->addAction(QStringLiteral("Choose an App…")), &QAction::triggered, this, [this] {
+            const QStringList paths = chooseBundles(m_services, false, window());
+            if (paths.isEmpty() || paths.front().isEmpty()) return;
+            chooseBundle(paths.front());
         });
     }
-
-    static QString QFileDialog_getBundle();
 
 public:
     void chooseBundle(const QString& path) {
@@ -487,9 +639,10 @@ private:
         layout->setContentsMargins(14, 8, 14, 8);
         layout->setSpacing(10);
         layout->setAlignment(Qt::AlignTop);
-        auto* icon = new QWidget;
-        icon->setFixedSize(22, 22);
-        layout->addWidget(icon, 0, Qt::AlignTop);
+        auto* iconFrame = new QWidget;
+        iconFrame->setFixedSize(22, 22);
+        new AppIcon(m_apps, e.bundleID, 22, iconFrame);
+        layout->addWidget(iconFrame, 0, Qt::AlignTop);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
         auto* first = new QHBoxLayout;
@@ -608,42 +761,47 @@ private:
         AutoQuitStore* s = &m_store;
         auto* block = new SettingsBlock(QStringLiteral("Always"));
         const auto& keep = m_store.settings().alwaysKeepOpen;
-        auto* edit = menuButton(keep.empty() ? QStringLiteral("Add App…") : QStringLiteral("Edit…"), QString(), block);
+        auto* edit = new KitButton(keep.empty() ? QStringLiteral("Add App…") : QStringLiteral("Edit…"), ButtonStyle::standard);
         edit->setObjectName(QStringLiteral("keepOpenEdit"));
-        connect(edit->menu(), &QMenu::aboutToShow, this, [this, s, edit] {
-            QMenu* menu = edit->menu();
-            menu->clear();
-            menu->addSection(QStringLiteral("Always keep open"));
-            for (const QString& id : s->settings().alwaysKeepOpen) {
-                connect(menu->addAction(QStringLiteral("Remove ") + id), &QAction::triggered, this, [s, id] {
-                    AutoQuitSettings next = s->settings();
-                    std::erase(next.alwaysKeepOpen, id);
-                    s->setSettings(next);
-                });
-            }
-            for (const auto& app : s->manageableRunningApps()) {
-                if (s->settings().isKeptOpen(app.bundleIdentifier)) continue;
-                connect(menu->addAction(QStringLiteral("Add ") + app.name), &QAction::triggered, this, [s, id = app.bundleIdentifier] {
-                    AutoQuitSettings next = s->settings();
-                    next.alwaysKeepOpen.push_back(id);
-                    s->setSettings(next);
-                });
-            }
+        const AppLookup* apps = &m_apps;
+        const AutoQuitPageServices services = m_services;
+        connect(edit, &QPushButton::clicked, this, [s, apps, services, edit] {
+            // Belongs to the window, not the block: every edit redraws the block.
+            QWidget* window = edit->window();
+            auto* popover = new AppListPopover(
+                *apps, QStringLiteral("Always keep open"), QStringLiteral("Never hidden or quit, in any profile."),
+                Binding<QStringList>{[s] {
+                                         QStringList list;
+                                         for (const QString& id : s->settings().alwaysKeepOpen) list << id;
+                                         return list;
+                                     },
+                                     [s](QStringList list) {
+                                         AutoQuitSettings next = s->settings();
+                                         next.alwaysKeepOpen.assign(list.begin(), list.end());
+                                         s->setSettings(next);
+                                     },
+                                     s},
+                [services, window](bool multiple) {
+                    QStringList ids;
+                    for (const QString& path : chooseBundles(services, multiple, window))
+                        if (const auto id = bundleIdentifierOf(path)) ids << *id;
+                    return ids;
+                },
+                window);
+            popover->setObjectName(QStringLiteral("keepOpenPopover"));
+            showUnder(popover, edit);
         });
         block->addRow(new SettingsRow(QStringLiteral("Keep these apps open"), QStringLiteral("In every profile, whatever their rule says."), false,
                                       QStringLiteral("Vantrel, Finder and macOS's own apps are always left alone."), edit));
         if (!keep.empty()) {
             auto* chips = new QWidget;
             chips->setObjectName(QStringLiteral("keepOpenChips"));
-            auto* chipLayout = new QHBoxLayout(chips);
-            chipLayout->setContentsMargins(14, 0, 14, 12);
-            chipLayout->setSpacing(6);
-            for (const QString& id : keep) {
-                auto* chip = new KitButton(id, ButtonStyle::standard);
-                chip->setSmall(true);
-                chipLayout->addWidget(chip);
-            }
-            chipLayout->addStretch();
+            auto* inset = new QVBoxLayout(chips);
+            inset->setContentsMargins(14, 0, 14, 12);
+            auto* flow = new QWidget;
+            auto* chipLayout = new FlowLayout(6, false, flow);
+            for (const QString& id : keep) chipLayout->addWidget(new AppChip(m_apps, id));
+            inset->addWidget(flow);
             block->addRow(chips);
         }
         block->addRow(divider(14));
@@ -662,18 +820,16 @@ private:
     }
 
     AutoQuitStore& m_store;
+    const AppLookup& m_apps;
+    AutoQuitPageServices m_services;
     PageTabID m_tab;
     QString* m_addProblem;
     QVBoxLayout* m_layout;
 };
 
-QString AutoQuitPageBody::QFileDialog_getBundle() {
-    return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Add"), QStringLiteral("/Applications"));
-}
-
 } // namespace
 
-QWidget* makeAutoQuitPage(AutoQuitStore& store, const ViewEnvironment& environment, QWidget* parent) {
+QWidget* makeAutoQuitPage(AutoQuitStore& store, const ViewEnvironment& environment, QWidget* parent, AutoQuitPageServices services) {
     AutoQuitStore* s = &store;
     auto* actions = new QWidget;
     auto* actionLayout = new QHBoxLayout(actions);
@@ -745,8 +901,14 @@ QWidget* makeAutoQuitPage(AutoQuitStore& store, const ViewEnvironment& environme
     QObject::connect(redraw, &QTimer::timeout, page, refreshFrame);
     redraw->start(15000);
 
-    page->addTab(PageTabID::use, new AutoQuitPageBody(store, PageTabID::use, addProblem));
-    page->addTab(PageTabID::settings, new AutoQuitPageBody(store, PageTabID::settings, addProblem));
+    const AppLookup* apps = services.apps;
+    if (!apps) {
+        auto own = std::make_unique<PageAppLookup>(store);
+        apps = own.get();
+        new LookupHolder(std::move(own), page);
+    }
+    page->addTab(PageTabID::use, new AutoQuitPageBody(store, *apps, services, PageTabID::use, addProblem));
+    page->addTab(PageTabID::settings, new AutoQuitPageBody(store, *apps, services, PageTabID::settings, addProblem));
     return page;
 }
 
