@@ -9,7 +9,9 @@
 #include "platform/platform.h"
 #include "tools/clipboard_history/engine/clipboard_history_store.h"
 #include "kit/services/shortcuts/qt_key_translation.h"
+#include "kit/ui/app_lists.h"
 #include "kit/ui/clip_picker_panel.h"
+#include "platform/apps/launch_services.h"
 #include "platform/alerts/alerts.h"
 #include "platform/input/event_taps.h"
 #include "platform/input/platform_event.h"
@@ -206,8 +208,19 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
             });
         });
     };
+    // App names and file icons: apps are found through the platform's registry.
+    LaunchServices* launch = platform.launchServices;
+    auto* apps = new DesktopAppLookup([launch](const QString& bundleID) -> std::optional<QString> {
+        if (!launch) return std::nullopt;
+        const QStringList paths = launch->applicationPaths(bundleID);
+        return paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.front());
+    });
+    pickerEnv.apps = apps;
     auto* picker = new ClipPickerController(*s, std::move(pickerEnv), s);
-    QObject::connect(picker, &QObject::destroyed, [keys] { delete keys; });
+    QObject::connect(picker, &QObject::destroyed, [keys, apps] {
+        delete keys;
+        delete apps;
+    });
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) presentInPanel(*picker, platform);
 
     ToolHooks hooks;
