@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,6 +63,25 @@ QString clipDetailLine(const ClipItem& clip, const ClipboardSettings& settings, 
         parts << (apps ? appDisplayName(*apps, *clip.sourceBundleID) : *clip.sourceBundleID);
     parts << relativeDateText(clip.date, now);
     return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString clipAccessibilityText(const ClipItem& clip, const std::vector<Pinboard>& pinboards, bool isMarked,
+                              const QDateTime& now) {
+    static const char* const kinds[] = {"Text", "Rich Text", "Link", "Image", "Files"};
+    QString kind;
+    switch (clip.kind) {
+    case ClipItem::Kind::text: kind = QString::fromLatin1(kinds[0]); break;
+    case ClipItem::Kind::richText: kind = QString::fromLatin1(kinds[1]); break;
+    case ClipItem::Kind::link: kind = QString::fromLatin1(kinds[2]); break;
+    case ClipItem::Kind::image: kind = QString::fromLatin1(kinds[3]); break;
+    case ClipItem::Kind::files: kind = QString::fromLatin1(kinds[4]); break;
+    }
+    QStringList parts{kind, clip.title(), relativeDateText(clip.date, now)};
+    if (clip.pinboardID)
+        for (const Pinboard& board : pinboards)
+            if (board.id == *clip.pinboardID) parts << QStringLiteral("pinned in ") + board.name;
+    if (isMarked) parts << QStringLiteral("chosen");
+    return parts.join(QStringLiteral(", "));
 }
 
 void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
@@ -190,10 +210,11 @@ class ClipRow final : public QWidget {
 public:
     ClipRow(const ClipItem& clip, std::optional<int> number, bool selected, bool marked, ClipPickerController& controller,
             QWidget* parent)
-        : QWidget(parent), m_id(clip.id), m_selected(selected), m_marked(marked), m_controller(controller) {
+        : QWidget(parent), m_id(clip.id), m_selected(selected), m_controller(controller) {
         setObjectName(QStringLiteral("clipRow"));
         setAttribute(Qt::WA_Hover);
         ClipboardHistoryStore* store = controller.store();
+        setAccessibleName(clipAccessibilityText(clip, store->pinboards(), marked, controller.now()));
         const FileAvailability* files = controller.session() ? controller.session()->files() : nullptr;
         const AppLookup* apps = controller.apps();
         auto* row = new QHBoxLayout(this);
@@ -239,15 +260,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!m_selected && !m_marked) return;
+        const bool hovered = underMouse();
+        if (!m_selected && !hovered) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_selected ? rgbColor(0x0A84FF) : fillColor(FillLevel::tertiary, colorScheme(this));
-        if (m_selected) fill.setAlphaF(0.22);
-        p.setPen(Qt::NoPen);
+        const ColorScheme scheme = colorScheme(this);
+        QColor fill = m_selected ? rgbColor(0x0A84FF) : toneColor(Tone::primary, scheme);
+        fill.setAlphaF(m_selected ? 0.22 : 0.06);
+        p.setPen(m_selected ? QPen(rgbColor(0x0A84FF), 1.5) : QPen(Qt::NoPen));
         p.setBrush(fill);
-        p.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 7, 7);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
     }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
     void mousePressEvent(QMouseEvent* event) override {
         ClipPickerSession* session = m_controller.session();
         if (!session || event->button() != Qt::LeftButton) return;
@@ -279,7 +304,6 @@ protected:
 private:
     QUuid m_id;
     bool m_selected;
-    bool m_marked;
     ClipPickerController& m_controller;
 };
 

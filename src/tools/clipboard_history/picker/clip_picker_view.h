@@ -22,11 +22,15 @@ class FileAvailability;
 struct ClipItem;
 struct ClipboardSettings;
 struct MenuEntry;
+struct Pinboard;
 
 // A row's second line: summary, text found in an image, missing files, the
 // source app (when shown) and how long ago, joined with " · ".
 QString clipDetailLine(const ClipItem& clip, const ClipboardSettings& settings, const FileAvailability* files,
                        const AppLookup* apps, const QDateTime& now);
+// What a screen reader says for a row: kind, title, age, pinboard, chosen.
+QString clipAccessibilityText(const ClipItem& clip, const std::vector<Pinboard>& pinboards, bool isMarked,
+                              const QDateTime& now);
 
 // Fills a Qt menu from menu entries (dividers, submenus, buttons).
 void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);

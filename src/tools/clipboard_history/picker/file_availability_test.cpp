@@ -1,11 +1,14 @@
 #include "tools/clipboard_history/picker/file_availability.h"
 
 #include "kit/base/virtual_main_loop.h"
+#include "kit/ui/app_lists.h"
 #include "kit/testing/test_environment.h"
 #include "tools/clipboard_history/engine/clipboard_settings.h"
 #include "tools/clipboard_history/picker/clip_picker_view.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include "kit/base/relative_date.h"
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -154,4 +157,64 @@ TEST(FileAvailability, ResolveAllKeepsTheOrderOfTheReferences) {
     loop.runPending();
     const std::vector<std::optional<QString>> expected{dir + "/1", std::nullopt, dir + "/3"};
     EXPECT_EQ(*got, expected);
+}
+
+namespace {
+
+class FakeApps final : public AppLookup {
+public:
+    std::optional<QString> applicationPath(const QString& bundleID) const override {
+        if (bundleID == "com.apple.TextEdit") return QStringLiteral("/Applications/TextEdit.app");
+        return std::nullopt;
+    }
+    QString displayName(const QString& path) const override { return QFileInfo(path).fileName(); }
+    QImage icon(const QString&) const override { return {}; }
+};
+
+} // namespace
+
+TEST(ClipRowText, DetailAndSpokenLinesNameWhatTheRowShows) {
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000);
+    ClipItem image;
+    image.kind = ClipItem::Kind::image;
+    image.preview = QStringLiteral("Screenshot");
+    image.imageWidth = 320;
+    image.imageHeight = 200;
+    image.date = now.addSecs(-120);
+    image.sourceBundleID = QStringLiteral("com.apple.TextEdit");
+    const Pinboard board{QUuid::createUuid(), QStringLiteral("Work")};
+    image.pinboardID = board.id;
+    const FakeApps apps;
+    struct Case {
+        const char* name;
+        ClipItem::OCRState ocr;
+        std::optional<QString> ocrText;
+        bool showsSource;
+        std::optional<QString> bundle;
+        const char* extra;   // the word the OCR state adds, if any
+        const char* source;  // the app part, if any
+    };
+    const Case cases[] = {
+        {"pending, app known", ClipItem::OCRState::pending, std::nullopt, true, "com.apple.TextEdit", "Reading text\u2026", "TextEdit"},
+        {"done with empty text", ClipItem::OCRState::done, QString(), true, "org.gone.App", "Has text", "org.gone.App"},
+        {"failed, app hidden", ClipItem::OCRState::failed, std::nullopt, false, "com.apple.TextEdit", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipItem clip = image;
+        clip.ocrState = c.ocr;
+        clip.ocrText = c.ocrText;
+        clip.sourceBundleID = c.bundle;
+        ClipboardSettings settings;
+        settings.showsSourceApp = c.showsSource;
+        QStringList expected{clip.summary()};
+        if (c.extra) expected << QString::fromUtf8(c.extra);
+        if (c.source) expected << QString::fromUtf8(c.source);
+        expected << relativeDateText(clip.date, now);
+        EXPECT_EQ(clipDetailLine(clip, settings, nullptr, &apps, now), expected.join(QString::fromUtf8(" \u00B7 ")));
+    }
+    EXPECT_EQ(clipAccessibilityText(image, {board}, true, now),
+              "Image, " + image.title() + ", " + relativeDateText(image.date, now) + ", pinned in Work, chosen");
+    // A deleted pinboard is not spoken.
+    EXPECT_FALSE(clipAccessibilityText(image, {}, false, now).contains("pinned"));
 }
