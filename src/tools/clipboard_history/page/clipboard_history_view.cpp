@@ -1,4 +1,5 @@
 #include "tools/clipboard_history/page/clipboard_history_view.h"
+#include "tools/clipboard_history/page/clipboard_sample_view.h"
 
 #include "kit/base/clock.h"
 #include "kit/base/main_loop.h"
@@ -321,6 +322,7 @@ QWidget* ClipboardHistoryView::makeOverview() {
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(28);
+    layout->addWidget(new ShellSection(QStringLiteral("Try It Here"), new ClipboardSamplePicker(*m_store, m_page)));
 
     auto tile = [](const QString& symbol, const ClipboardPageText::Tile& t) {
         auto* content = new QWidget;
