@@ -9,7 +9,9 @@
 #include "platform/platform.h"
 #include "tools/clipboard_history/engine/clipboard_history_store.h"
 #include "kit/services/shortcuts/qt_key_translation.h"
+#include "kit/ui/app_chooser.h"
 #include "kit/ui/app_lists.h"
+#include "platform/core/places.h"
 #include "kit/ui/clip_picker_panel.h"
 #include "platform/apps/launch_services.h"
 #include "platform/alerts/alerts.h"
@@ -248,6 +250,11 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
             QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")));
     };
     pageEnv.layouts = platform.keyboardLayouts;
+    pageEnv.apps = apps;
+    Places* places = platform.places;
+    pageEnv.chooseApps = [places](bool multiple) {
+        return places ? chooseAppBundleIDs(places->path(Place::applications), multiple) : QStringList();
+    };
     QPointer<ClipboardHistoryStore> weakStore(s);
     seam.setPage(ToolID::clipboardHistory, [weakStore, pageState, pageEnv]() -> QWidget* {
         if (!weakStore) return nullptr;
