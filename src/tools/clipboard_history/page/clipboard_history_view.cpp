@@ -2,6 +2,7 @@
 #include "tools/clipboard_history/page/clipboard_sample_view.h"
 #include "kit/ui/app_lists.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/key_caps.h"
 
 #include "kit/base/clock.h"
 #include "kit/base/main_loop.h"
@@ -361,10 +362,15 @@ QWidget* ClipboardHistoryView::makeOverview() {
     controlRow->setContentsMargins(0, 0, 0, 0);
     controlRow->setSpacing(8);
     const auto shortcut = s.effectiveShortcut();
-    auto* keys = new TextLabel(shortcut ? shortcut->displayString() : QStringLiteral("No shortcut"), TextStyle::body,
-                               shortcut ? Tone::primary : Tone::secondary);
-    keys->setObjectName(QStringLiteral("overviewShortcut"));
-    controlRow->addWidget(keys);
+    if (shortcut) {
+        auto* caps = new KeyCaps(*shortcut, false, m_env.layouts);
+        caps->setObjectName(QStringLiteral("overviewShortcutCaps"));
+        controlRow->addWidget(caps);
+    } else {
+        auto* none = new TextLabel(QStringLiteral("No shortcut"), TextStyle::body, Tone::secondary);
+        none->setObjectName(QStringLiteral("overviewShortcut"));
+        controlRow->addWidget(none);
+    }
     controlRow->addWidget(button(QStringLiteral("Change\u2026"), [this] { m_page.setSection(ClipboardPageSection::settings); }));
     auto* open = button(QStringLiteral("Open History"), [this] { openOrClose(); }, s.isOn);
     open->setToolTip(s.isOn ? QStringLiteral("Opens your own history over your apps")

@@ -7,6 +7,7 @@
 #include "tools/clipboard_history/engine/clipboard_history_store.h"
 #include "tools/clipboard_history/page/clipboard_page_state.h"
 #include "kit/ui/app_lists.h"
+#include "kit/ui/key_caps.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -273,4 +274,24 @@ TEST(ClipboardHistoryView, ExcludedAppsAreEditedInTheAppListPopover) {
     rig.settle();
     EXPECT_EQ(chipNames(), QStringList{"Notes"});
     rig.shot();
+}
+
+TEST(ClipboardHistoryView, TheOverviewDrawsTheShortcutAsKeyCaps) {
+    Rig rig;
+    rig.open();
+    auto* caps = rig.view->findChild<KeyCaps*>("overviewShortcutCaps");
+    ASSERT_TRUE(caps);
+    EXPECT_EQ(caps->text(), rig.store->settings().shortcut->displayString());
+    EXPECT_FALSE(caps->isCompact());
+    EXPECT_FALSE(rig.view->findChild<QLabel*>("overviewShortcut"));
+    rig.shot();
+
+    ClipboardSettings settings = rig.store->settings();
+    settings.shortcutCleared = true; // a stored combination no longer counts
+    rig.store->setSettings(settings);
+    rig.settle();
+    auto* none = rig.view->findChild<QLabel*>("overviewShortcut");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->text(), "No shortcut");
+    EXPECT_FALSE(rig.view->findChild<KeyCaps*>("overviewShortcutCaps"));
 }
