@@ -9,7 +9,11 @@
 #include "platform/platform.h"
 #include "tools/clipboard_history/engine/clipboard_history_store.h"
 #include "kit/services/shortcuts/qt_key_translation.h"
+#include "kit/ui/app_chooser.h"
+#include "kit/ui/app_lists.h"
+#include "platform/core/places.h"
 #include "kit/ui/clip_picker_panel.h"
+#include "platform/apps/launch_services.h"
 #include "platform/alerts/alerts.h"
 #include "platform/input/event_taps.h"
 #include "platform/input/platform_event.h"
@@ -206,8 +210,19 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
             });
         });
     };
+    // App names and file icons: apps are found through the platform's registry.
+    LaunchServices* launch = platform.launchServices;
+    auto* apps = new DesktopAppLookup([launch](const QString& bundleID) -> std::optional<QString> {
+        if (!launch) return std::nullopt;
+        const QStringList paths = launch->applicationPaths(bundleID);
+        return paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.front());
+    });
+    pickerEnv.apps = apps;
     auto* picker = new ClipPickerController(*s, std::move(pickerEnv), s);
-    QObject::connect(picker, &QObject::destroyed, [keys] { delete keys; });
+    QObject::connect(picker, &QObject::destroyed, [keys, apps] {
+        delete keys;
+        delete apps;
+    });
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) presentInPanel(*picker, platform);
 
     ToolHooks hooks;
@@ -235,6 +250,11 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
             QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")));
     };
     pageEnv.layouts = platform.keyboardLayouts;
+    pageEnv.apps = apps;
+    Places* places = platform.places;
+    pageEnv.chooseApps = [places](bool multiple) {
+        return places ? chooseAppBundleIDs(places->path(Place::applications), multiple) : QStringList();
+    };
     QPointer<ClipboardHistoryStore> weakStore(s);
     seam.setPage(ToolID::clipboardHistory, [weakStore, pageState, pageEnv]() -> QWidget* {
         if (!weakStore) return nullptr;

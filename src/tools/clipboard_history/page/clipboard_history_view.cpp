@@ -1,4 +1,8 @@
 #include "tools/clipboard_history/page/clipboard_history_view.h"
+#include "tools/clipboard_history/page/clipboard_sample_view.h"
+#include "kit/ui/app_lists.h"
+#include "kit/ui/flow_layout.h"
+#include "kit/ui/key_caps.h"
 
 #include "kit/base/clock.h"
 #include "kit/base/main_loop.h"
@@ -321,6 +325,7 @@ QWidget* ClipboardHistoryView::makeOverview() {
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(28);
+    layout->addWidget(new ShellSection(QStringLiteral("Try It Here"), new ClipboardSamplePicker(*m_store, m_page)));
 
     auto tile = [](const QString& symbol, const ClipboardPageText::Tile& t) {
         auto* content = new QWidget;
@@ -357,10 +362,15 @@ QWidget* ClipboardHistoryView::makeOverview() {
     controlRow->setContentsMargins(0, 0, 0, 0);
     controlRow->setSpacing(8);
     const auto shortcut = s.effectiveShortcut();
-    auto* keys = new TextLabel(shortcut ? shortcut->displayString() : QStringLiteral("No shortcut"), TextStyle::body,
-                               shortcut ? Tone::primary : Tone::secondary);
-    keys->setObjectName(QStringLiteral("overviewShortcut"));
-    controlRow->addWidget(keys);
+    if (shortcut) {
+        auto* caps = new KeyCaps(*shortcut, false, m_env.layouts);
+        caps->setObjectName(QStringLiteral("overviewShortcutCaps"));
+        controlRow->addWidget(caps);
+    } else {
+        auto* none = new TextLabel(QStringLiteral("No shortcut"), TextStyle::body, Tone::secondary);
+        none->setObjectName(QStringLiteral("overviewShortcut"));
+        controlRow->addWidget(none);
+    }
     controlRow->addWidget(button(QStringLiteral("Change\u2026"), [this] { m_page.setSection(ClipboardPageSection::settings); }));
     auto* open = button(QStringLiteral("Open History"), [this] { openOrClose(); }, s.isOn);
     open->setToolTip(s.isOn ? QStringLiteral("Opens your own history over your apps")
@@ -607,32 +617,46 @@ QWidget* ClipboardHistoryView::makePrivacy() {
         QStringLiteral("Vantrel looks for the marks apps put on a copy: concealed, temporary or made automatically. It "
                        "can't tell a password from other text by reading it.")));
     sensitive.push_back(rowDivider());
-    auto* edit = button(QStringLiteral("Edit\u2026"), [this, store, write] {
+    static const DesktopAppLookup noApps({});
+    const AppLookup& apps = m_env.apps ? *m_env.apps : noApps;
+    const AppLookup* appsPtr = &apps;
+    auto* edit = button(QStringLiteral("Edit\u2026"), [this, store, write, appsPtr] {
         if (!store) return;
-        // One app identifier a line; every change is written at once.
-        auto* dialog = new QDialog(this);
-        dialog->setObjectName(QStringLiteral("excludedApps"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        auto* column = new QVBoxLayout(dialog);
-        column->addWidget(new TextLabel(QStringLiteral("Never keep copies from these apps"), TextStyle::headline));
-        column->addWidget(new TextLabel(QStringLiteral("Copies made while these apps are in front aren't kept."),
-                                        TextStyle::callout, Tone::secondary));
-        auto* list = new QPlainTextEdit(store->settings().excludedApps.join(u'\n'));
-        list->setMinimumSize(320, 180);
-        column->addWidget(list);
-        QObject::connect(list, &QPlainTextEdit::textChanged, dialog, [list, write] {
-            QStringList apps;
-            for (const QString& line : list->toPlainText().split(u'\n'))
-                if (!line.trimmed().isEmpty()) apps << line.trimmed();
-            write([&](ClipboardSettings& s) { s.excludedApps = apps; });
-        });
-        dialog->open();
+        QWidget* anchor = findChild<QWidget*>(QStringLiteral("editExcludedApps"));
+        auto* popover = new AppListPopover(
+            *appsPtr, QStringLiteral("Never keep copies from these apps"),
+            QStringLiteral("Copies made while these apps are in front aren't kept."),
+            Binding<QStringList>{[store] { return store ? store->settings().excludedApps : QStringList(); },
+                                 [write](QStringList list) { write([&](ClipboardSettings& s) { s.excludedApps = list; }); }},
+            m_env.chooseApps ? m_env.chooseApps : std::function<QStringList(bool)>([](bool) { return QStringList(); }),
+            this);
+        popover->setObjectName(QStringLiteral("excludedApps"));
+        popover->setAttribute(Qt::WA_DeleteOnClose);
+        popover->setWindowFlags(Qt::Popup);
+        popover->adjustSize();
+        if (anchor) popover->move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - popover->width() / 2, anchor->height())));
+        popover->show();
     });
+    edit->setObjectName(QStringLiteral("editExcludedApps"));
     sensitive.push_back(new SettingsRow(QStringLiteral("Never keep copies from these apps"),
                                         QStringLiteral("For apps that don't mark their copies."), false,
                                         QStringLiteral("Checked against the app that marks the copy as its own, and the "
                                                        "app in front when it was copied."),
                                         edit));
+    QStringList installed;
+    for (const QString& id : s.excludedApps)
+        if (apps.applicationPath(id)) installed << id;
+    if (!installed.isEmpty()) {
+        auto* chips = new QWidget;
+        chips->setObjectName(QStringLiteral("excludedAppChips"));
+        auto* inset = new QVBoxLayout(chips);
+        inset->setContentsMargins(14, 0, 14, 12);
+        auto* flowBox = new QWidget(chips);
+        auto* flow = new FlowLayout(6, false, flowBox);
+        for (const QString& id : installed) flow->addWidget(new AppChip(apps, id));
+        inset->addWidget(flowBox);
+        sensitive.push_back(chips);
+    }
     if (const auto& skip = m_store->lastSkip()) {
         auto* note = new QWidget;
         auto* noteLayout = new QVBoxLayout(note);

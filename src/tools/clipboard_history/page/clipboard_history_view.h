@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class AppLookup;
+
 class ClipboardHistoryStore;
 class ClipboardPageState;
 class KeyboardLayouts;
@@ -26,6 +28,8 @@ public:
         std::function<void()> requestAccessibility;
         const KeyboardLayouts* layouts = nullptr;
         std::function<void()> confirmClear;      // menu-style confirmation (unused here)
+        const AppLookup* apps = nullptr;         // names, icons and whether an app is installed
+        std::function<QStringList(bool)> chooseApps; // the app chooser; the chosen bundle identifiers
     };
 
     ClipboardHistoryView(ClipboardHistoryStore& store, ClipboardPageState& page, Environment environment,

@@ -6,6 +6,8 @@
 #include "platform/pasteboard/sim_pasteboard.h"
 #include "tools/clipboard_history/engine/clipboard_history_store.h"
 #include "tools/clipboard_history/page/clipboard_page_state.h"
+#include "kit/ui/app_lists.h"
+#include "kit/ui/key_caps.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -25,6 +27,8 @@ struct Rig {
     std::unique_ptr<ClipboardHistoryStore> store;
     std::unique_ptr<ClipboardPageState> page;
     bool canPaste = true;
+    const AppLookup* apps = nullptr;
+    QStringList chosen;
     std::unique_ptr<ClipboardHistoryView> view;
 
     Rig() {
@@ -42,6 +46,8 @@ struct Rig {
         ClipboardHistoryView::Environment env;
         env.loop = &loop;
         env.canPaste = [this] { return canPaste; };
+        env.apps = apps;
+        env.chooseApps = [this](bool) { return chosen; };
         view = std::make_unique<ClipboardHistoryView>(*store, *page, env);
         view->resize(860, 900);
         view->show();
@@ -214,4 +220,78 @@ TEST(ClipboardHistoryView, PinboardDialogsAndClearing) {
         if (b->text() == "Delete Everything") b->click();
     rig.settle();
     EXPECT_TRUE(rig.store->items().empty());
+}
+
+namespace {
+
+class InstalledApps final : public AppLookup {
+public:
+    std::optional<QString> applicationPath(const QString& bundleID) const override {
+        if (bundleID.startsWith("com.example.")) return "/Applications/" + bundleID.section('.', -1) + ".app";
+        return std::nullopt;
+    }
+    QString displayName(const QString& path) const override { return path.section('/', -1); }
+    QImage icon(const QString&) const override {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(QColor(70, 130, 200));
+        return image;
+    }
+};
+
+} // namespace
+
+TEST(ClipboardHistoryView, ExcludedAppsAreEditedInTheAppListPopover) {
+    Rig rig;
+    InstalledApps apps;
+    rig.apps = &apps;
+    ClipboardSettings settings = rig.store->settings();
+    settings.excludedApps = {"com.example.Keeper", "org.gone.Vault"};
+    rig.store->setSettings(settings);
+    rig.page->setSection(ClipboardPageSection::privacy);
+    rig.open();
+    auto chipNames = [&] {
+        QStringList names;
+        if (auto* row = rig.view->findChild<QWidget*>("excludedAppChips"))
+            for (auto* chip : row->findChildren<AppChip*>()) names << chip->nameLabel()->text();
+        return names;
+    };
+    EXPECT_EQ(chipNames(), QStringList{"Keeper"}); // the app that isn't installed keeps its entry, without a chip
+    rig.shot();
+
+    rig.find<QPushButton>("editExcludedApps")->click();
+    rig.settle();
+    auto* popover = rig.view->findChild<AppListPopover*>("excludedApps");
+    ASSERT_TRUE(popover);
+    vantrel::testing::saveScreenshot(popover, vantrel::testing::nextScreenshotName());
+    rig.chosen = {"com.example.Notes"};
+    popover->addButton()->click();
+    rig.settle();
+    EXPECT_EQ(rig.store->settings().excludedApps, (QStringList{"com.example.Keeper", "org.gone.Vault", "com.example.Notes"}));
+    popover->removeButtons().front()->click();
+    rig.settle();
+    EXPECT_EQ(rig.store->settings().excludedApps, (QStringList{"org.gone.Vault", "com.example.Notes"}));
+    popover->close();
+    rig.settle();
+    EXPECT_EQ(chipNames(), QStringList{"Notes"});
+    rig.shot();
+}
+
+TEST(ClipboardHistoryView, TheOverviewDrawsTheShortcutAsKeyCaps) {
+    Rig rig;
+    rig.open();
+    auto* caps = rig.view->findChild<KeyCaps*>("overviewShortcutCaps");
+    ASSERT_TRUE(caps);
+    EXPECT_EQ(caps->text(), rig.store->settings().shortcut->displayString());
+    EXPECT_FALSE(caps->isCompact());
+    EXPECT_FALSE(rig.view->findChild<QLabel*>("overviewShortcut"));
+    rig.shot();
+
+    ClipboardSettings settings = rig.store->settings();
+    settings.shortcutCleared = true; // a stored combination no longer counts
+    rig.store->setSettings(settings);
+    rig.settle();
+    auto* none = rig.view->findChild<QLabel*>("overviewShortcut");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->text(), "No shortcut");
+    EXPECT_FALSE(rig.view->findChild<KeyCaps*>("overviewShortcutCaps"));
 }

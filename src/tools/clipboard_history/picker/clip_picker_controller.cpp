@@ -1,4 +1,7 @@
 #include "tools/clipboard_history/picker/clip_picker_controller.h"
+#include "tools/clipboard_history/picker/file_availability.h"
+#include "kit/base/clock.h"
+#include "kit/base/main_loop.h"
 
 #include "kit/base/main_loop.h"
 #include "platform/input/key_codes.h"
@@ -42,12 +45,20 @@ ClipPickerController::~ClipPickerController() {
     if (m_store) m_store->setPickerHooks({});
 }
 
+QDateTime ClipPickerController::now() const {
+    return m_env.loop ? m_env.loop->clock().now() : QDateTime::currentDateTime();
+}
+
 void ClipPickerController::show() {
     if (!m_store) return;
     m_deliveries->cancel();
     std::optional<PasteTarget> target;
     if (m_env.keys) target = PasteTarget::capture(*m_env.keys);
-    m_session = std::make_unique<ClipPickerSession>(target, m_source.get(), m_store.data(), m_env.inlineBackground);
+    // A fresh availability per showing: files that came back are found again.
+    std::unique_ptr<FileAvailability> files;
+    if (m_env.loop) files = std::make_unique<FileAvailability>(*m_env.loop, m_env.fileChecks);
+    m_session = std::make_unique<ClipPickerSession>(target, m_source.get(), m_store.data(), m_env.inlineBackground,
+                                                    std::move(files));
     connect(m_session.get(), &ClipPickerSession::changed, this, &ClipPickerController::changed);
     if (m_presenter.present) m_presenter.present(*this);
     Q_EMIT changed();
@@ -331,10 +342,17 @@ std::vector<MenuEntry> ClipPickerController::contextMenu(const ClipItem& clip) {
     out.push_back(MenuEntry::submenu(QStringLiteral("Pin To"), boards));
     if (clip.isPinned()) out.push_back(MenuEntry::button(QStringLiteral("Unpin"), [store, set] { if (store) store->unpin(set); }));
     if (clip.kind == ClipItem::Kind::files) {
-        MenuEntry show = MenuEntry::button(QStringLiteral("Show in Finder"), [self, clip] {
-            if (self && self->m_env.showFiles) self->m_env.showFiles(clip.files);
+        // Only files this showing found; without a check, whatever the clip holds.
+        std::vector<ClipItem::FileReference> found;
+        if (m_session && m_session->files()) {
+            for (const QString& path : m_session->files()->availableURLs(clip)) found.push_back({path, std::nullopt});
+        } else {
+            found = clip.files;
+        }
+        MenuEntry show = MenuEntry::button(QStringLiteral("Show in Finder"), [self, found] {
+            if (self && self->m_env.showFiles) self->m_env.showFiles(found);
         });
-        show.enabled = !clip.files.empty();
+        show.enabled = !found.empty();
         out.push_back(show);
     }
     out.push_back(MenuEntry::button(QStringLiteral("Preview"), [self, id = clip.id] {

@@ -16,6 +16,7 @@
 
 namespace vantrel {
 
+class AppLookup;
 class MainLoop;
 class Pasteboard;
 class PasteKeys;
@@ -33,6 +34,9 @@ public:
         // Shows the files that still exist in the file manager (off the main thread).
         std::function<void(const std::vector<ClipItem::FileReference>&)> showFiles;
         bool inlineBackground = false;
+        // Where file checks run; none: the shared file-check pool.
+        std::function<void(std::function<void()>)> fileChecks;
+        const AppLookup* apps = nullptr;               // app names and file icons; none: identifiers only
     };
     // The window side: set by the panel that shows the picker.
     struct Presenter {
@@ -47,6 +51,9 @@ public:
 
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
     ClipPickerSession* session() const { return m_session.get(); }
+    const AppLookup* apps() const { return m_env.apps; }
+    // The loop's time, so ages read the same in the app and on virtual time.
+    QDateTime now() const;
     ClipboardHistoryStore* store() const { return m_store.data(); }
     PickerDeliveries& deliveries() { return *m_deliveries; }
     bool isOpen() const { return m_session && (!m_presenter.isVisible || m_presenter.isVisible()); }

@@ -1,4 +1,5 @@
 #include "tools/clipboard_history/picker/clip_picker_session.h"
+#include "tools/clipboard_history/picker/file_availability.h"
 
 #include "tools/clipboard_history/engine/clip_work_queue.h"
 
@@ -107,9 +108,11 @@ ClipPickerEmptyState ClipPickerEmptyState::make(bool historyIsEmpty, bool captur
 }
 
 ClipPickerSession::ClipPickerSession(std::optional<PasteTarget> target, ClipPickerSource* source, QObject* sourceObject,
-                                     bool inlineBackground)
+                                     bool inlineBackground, std::unique_ptr<FileAvailability> files)
     : m_target(std::move(target)), m_source(source), m_sourceObject(sourceObject),
-      m_queue(std::make_unique<ClipWorkQueue>(inlineBackground ? ClipWorkQueue::Mode::inlined : ClipWorkQueue::Mode::thread)) {
+      m_queue(std::make_unique<ClipWorkQueue>(inlineBackground ? ClipWorkQueue::Mode::inlined : ClipWorkQueue::Mode::thread)),
+      m_files(std::move(files)) {
+    if (m_files) connect(m_files.get(), &FileAvailability::changed, this, &ClipPickerSession::notify);
     runSearch(false);
 }
 
@@ -206,6 +209,7 @@ void ClipPickerSession::rebuildVisible() {
             if (matching.contains(clip.id)) fresh.push_back(clip);
     }
     m_visible = m_list.visibleItems(clips, fresh);
+    if (m_files) m_files->check(m_visible);
     QSet<QUuid> shown;
     for (const ClipItem& clip : m_visible) shown.insert(clip.id);
     marked &= shown;

@@ -20,6 +20,7 @@
 namespace vantrel {
 
 class ClipWorkQueue;
+class FileAvailability;
 
 // What a session reads of the history.
 class ClipPickerSource {
@@ -81,8 +82,9 @@ class ClipPickerSession final : public QObject {
 public:
     static constexpr std::int64_t kBackgroundThreshold = 1'000'000;
 
+    // `files` checks the file clips of every visible list; none leaves them unchecked.
     ClipPickerSession(std::optional<PasteTarget> target, ClipPickerSource* source, QObject* sourceObject,
-                      bool inlineBackground = false);
+                      bool inlineBackground = false, std::unique_ptr<FileAvailability> files = nullptr);
     ~ClipPickerSession() override;
 
     const QString& query() const { return m_query; }
@@ -103,6 +105,7 @@ public:
     const std::vector<ClipItem>& visible() const { return m_visible; }
     bool isSearching() const { return m_isSearching; }
     const ClipPickerList& list() const { return m_list; }
+    FileAvailability* files() const { return m_files.get(); }
     std::int64_t backgroundThreshold = kBackgroundThreshold;
 
     void runSearch(bool backgroundAllowed);
@@ -135,6 +138,7 @@ private:
     ClipSearchIndex m_index;
     std::int64_t m_request = 0;
     std::unique_ptr<ClipWorkQueue> m_queue;
+    std::unique_ptr<FileAvailability> m_files;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -1,5 +1,7 @@
 #include "tools/clipboard_history/picker/clip_picker_view.h"
 
+#include "kit/base/relative_date.h"
+#include "kit/ui/app_lists.h"
 #include "kit/ui/chips.h"
 #include "kit/ui/look.h"
 #include "kit/ui/symbols.h"
@@ -7,15 +9,21 @@
 #include "tools/clipboard_history/engine/clip_storage.h"
 #include "tools/clipboard_history/picker/clip_picker_controller.h"
 #include "tools/clipboard_history/picker/clipboard_menu_items.h"
+#include "tools/clipboard_history/picker/file_availability.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QCache>
+#include <QIcon>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QContextMenuEvent>
+#include <QEnterEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,17 +37,6 @@ namespace vantrel {
 
 namespace {
 
-QString kindSymbol(ClipItem::Kind kind) {
-    switch (kind) {
-    case ClipItem::Kind::text: return QStringLiteral("doc.text");
-    case ClipItem::Kind::richText: return QStringLiteral("doc.richtext");
-    case ClipItem::Kind::link: return QStringLiteral("link");
-    case ClipItem::Kind::image: return QStringLiteral("photo");
-    case ClipItem::Kind::files: return QStringLiteral("doc.on.doc");
-    }
-    return {};
-}
-
 QLabel* symbolLabel(const QString& symbol, double points, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setPixmap(symbolPixmap(symbol, points, color, parent ? parent->devicePixelRatioF() : 1.0));
@@ -49,6 +46,43 @@ QLabel* symbolLabel(const QString& symbol, double points, const QColor& color, Q
 }
 
 } // namespace
+
+QString clipDetailLine(const ClipItem& clip, const ClipboardSettings& settings, const FileAvailability* files,
+                       const AppLookup* apps, const QDateTime& now) {
+    QStringList parts{clip.summary()};
+    if (clip.kind == ClipItem::Kind::image) {
+        if (clip.ocrState == ClipItem::OCRState::done && clip.ocrText) parts << QStringLiteral("Has text");
+        else if (clip.ocrState == ClipItem::OCRState::pending) parts << QStringLiteral("Reading text\u2026");
+    }
+    if (clip.kind == ClipItem::Kind::files && files) {
+        const FileAvailability::Overall overall = files->overall(clip);
+        if (overall == FileAvailability::Overall::someMissing) parts << QStringLiteral("Some missing");
+        else if (overall == FileAvailability::Overall::allMissing) parts << QStringLiteral("Missing");
+    }
+    if (settings.showsSourceApp && clip.sourceBundleID)
+        parts << (apps ? appDisplayName(*apps, *clip.sourceBundleID) : *clip.sourceBundleID);
+    parts << relativeDateText(clip.date, now);
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString clipAccessibilityText(const ClipItem& clip, const std::vector<Pinboard>& pinboards, bool isMarked,
+                              const QDateTime& now) {
+    static const char* const kinds[] = {"Text", "Rich Text", "Link", "Image", "Files"};
+    QString kind;
+    switch (clip.kind) {
+    case ClipItem::Kind::text: kind = QString::fromLatin1(kinds[0]); break;
+    case ClipItem::Kind::richText: kind = QString::fromLatin1(kinds[1]); break;
+    case ClipItem::Kind::link: kind = QString::fromLatin1(kinds[2]); break;
+    case ClipItem::Kind::image: kind = QString::fromLatin1(kinds[3]); break;
+    case ClipItem::Kind::files: kind = QString::fromLatin1(kinds[4]); break;
+    }
+    QStringList parts{kind, clip.title(), relativeDateText(clip.date, now)};
+    if (clip.pinboardID)
+        for (const Pinboard& board : pinboards)
+            if (board.id == *clip.pinboardID) parts << QStringLiteral("pinned in ") + board.name;
+    if (isMarked) parts << QStringLiteral("chosen");
+    return parts.join(QStringLiteral(", "));
+}
 
 void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries) {
     for (const MenuEntry& entry : entries) {
@@ -83,35 +117,140 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), separatorColor(colorScheme(this))); }
 };
 
-// One clip: quick number, kind symbol, title and summary, the source app.
+// The square at the start of a row: the image's thumbnail, the first file's
+// icon, or the kind's symbol.
+class ClipIcon final : public QWidget {
+public:
+    ClipIcon(const ClipItem& clip, const QString& itemFolder, const FileAvailability* files, const AppLookup* apps,
+             double size, QWidget* parent)
+        : QWidget(parent), m_kind(clip.kind), m_size(size) {
+        setObjectName(QStringLiteral("clipIcon"));
+        setFixedSize(int(size), int(size));
+        if (clip.kind == ClipItem::Kind::image) loadThumbnail(clip.id, itemFolder);
+        if (clip.kind == ClipItem::Kind::files && !clip.files.empty() && files) {
+            const FileAvailability::State state = files->state(clip.files.front());
+            if (state.kind == FileAvailability::State::Kind::available && apps) {
+                m_image = cachedFileIcon(*apps, state.path);
+            } else if (state.kind == FileAvailability::State::Kind::checking) {
+                // Judged by the name alone: the file hasn't been looked at yet.
+                const QMimeType type = QMimeDatabase().mimeTypeForFile(clip.files.front().path, QMimeDatabase::MatchExtension);
+                QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+                if (!icon.isNull()) m_image = icon.pixmap(64, 64).toImage();
+            }
+            m_fit = true;
+        }
+    }
+    bool showsPicture() const { return !m_image.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 6, 6);
+        p.setClipPath(clip);
+        if (!m_image.isNull()) {
+            QSizeF scaled = QSizeF(m_image.size()).scaled(QSizeF(size()), m_fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+            QRectF target(QPointF(0, 0), scaled);
+            target.moveCenter(QRectF(rect()).center());
+            p.drawImage(target, m_image);
+            return;
+        }
+        const ColorScheme scheme = colorScheme(this);
+        p.fillRect(rect(), fillColor(FillLevel::quaternary, scheme));
+        const double points = m_size * 0.42;
+        const qreal ratio = devicePixelRatioF();
+        const QPixmap symbol = symbolPixmap(iconSymbol(m_kind), points, toneColor(Tone::secondary, scheme), ratio);
+        const QSizeF logical = QSizeF(symbol.size()) / ratio;
+        p.drawPixmap(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2), symbol);
+    }
+
+private:
+    static QString iconSymbol(ClipItem::Kind kind) {
+        switch (kind) {
+        case ClipItem::Kind::text: return QStringLiteral("text.alignleft");
+        case ClipItem::Kind::richText: return QStringLiteral("textformat");
+        case ClipItem::Kind::link: return QStringLiteral("link");
+        case ClipItem::Kind::image: return QStringLiteral("photo");
+        case ClipItem::Kind::files: return QStringLiteral("doc.on.doc");
+        }
+        return {};
+    }
+    // Reads the small "thumb.png" off the main thread; decoded ones are kept for the run.
+    void loadThumbnail(const QUuid& id, const QString& folder) {
+        static QCache<QUuid, QImage> cache(4000);
+        if (QImage* hit = cache.object(id)) {
+            m_image = *hit;
+            return;
+        }
+        QPointer<ClipIcon> self(this);
+        const QString path = folder + QStringLiteral("/thumb.png");
+        QThreadPool::globalInstance()->start([self, id, path] {
+            QImage image = QImageReader(path).read();
+            QMetaObject::invokeMethod(qApp, [self, id, image] {
+                if (image.isNull()) return;
+                cache.insert(id, new QImage(image));
+                if (self) {
+                    self->m_image = image;
+                    self->update();
+                }
+            });
+        });
+    }
+
+    ClipItem::Kind m_kind;
+    double m_size;
+    QImage m_image;
+    bool m_fit = false;
+};
+
+// One clip: its icon, title and detail line, the chosen mark and quick number.
 class ClipRow final : public QWidget {
 public:
-    ClipRow(const ClipItem& clip, std::optional<int> number, bool selected, bool marked, bool showsSource,
-            ClipPickerController& controller, QWidget* parent)
-        : QWidget(parent), m_id(clip.id), m_selected(selected), m_marked(marked), m_controller(controller) {
+    ClipRow(const ClipItem& clip, std::optional<int> number, bool selected, bool marked, ClipPickerController& controller,
+            QWidget* parent)
+        : QWidget(parent), m_id(clip.id), m_selected(selected), m_controller(controller) {
         setObjectName(QStringLiteral("clipRow"));
         setAttribute(Qt::WA_Hover);
-        const ColorScheme scheme = colorScheme(this);
+        ClipboardHistoryStore* store = controller.store();
+        setAccessibleName(clipAccessibilityText(clip, store->pinboards(), marked, controller.now()));
+        const FileAvailability* files = controller.session() ? controller.session()->files() : nullptr;
+        const AppLookup* apps = controller.apps();
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 6, 10, 6);
+        row->setContentsMargins(8, 6, 8, 6);
         row->setSpacing(10);
-        auto* icon = symbolLabel(kindSymbol(clip.kind), 18, toneColor(Tone::secondary, scheme), this);
-        row->addWidget(icon);
+        row->addWidget(new ClipIcon(clip, store->storage().itemFolder(clip.id), files, apps, 36, this));
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        auto* title = new TextLabel(clip.title().isEmpty() ? QStringLiteral(" ") : clip.title(), TextStyle::body);
+        texts->setSpacing(2);
+        const bool allMissing = clip.kind == ClipItem::Kind::files && files &&
+                                files->overall(clip) == FileAvailability::Overall::allMissing;
+        auto* title = new TextLabel(clip.title().isEmpty() ? QStringLiteral(" ") : clip.title(), TextStyle::body,
+                                    allMissing ? Tone::secondary : Tone::primary);
         title->setObjectName(QStringLiteral("clipTitle"));
         title->setTextFormat(Qt::PlainText);
         title->setMinimumWidth(10);
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(title);
-        QString detail = clip.summary();
-        if (showsSource && clip.sourceBundleID) detail += QStringLiteral(" \u00B7 ") + *clip.sourceBundleID;
-        if (clip.isPinned()) detail += QStringLiteral(" \u00B7 Pinned");
-        auto* summary = new TextLabel(detail, TextStyle::caption, Tone::secondary);
-        summary->setTextFormat(Qt::PlainText);
-        texts->addWidget(summary);
+        auto* details = new QHBoxLayout;
+        details->setSpacing(4);
+        auto* detail = new TextLabel(clipDetailLine(clip, store->settings(), files, apps, controller.now()),
+                                     TextStyle::caption, Tone::secondary);
+        detail->setObjectName(QStringLiteral("clipDetail"));
+        detail->setTextFormat(Qt::PlainText);
+        detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        details->addWidget(detail, 1);
+        if (clip.pinboardID)
+            for (const Pinboard& board : store->pinboards())
+                if (board.id == *clip.pinboardID) {
+                    details->addWidget(symbolLabel(QStringLiteral("pin.fill"), 10, toneColor(Tone::secondary, colorScheme(this)), this));
+                    auto* name = new TextLabel(board.name, TextStyle::caption, Tone::secondary);
+                    name->setObjectName(QStringLiteral("clipPinboard"));
+                    details->addWidget(name);
+                }
+        texts->addLayout(details);
         row->addLayout(texts, 1);
+        row->addSpacing(6);
         if (marked) row->addWidget(symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, rgbColor(0x0A84FF), this));
         if (number) {
             auto* hint = new TextLabel(QStringLiteral("\u2318") + QString::number(*number), TextStyle::caption, Tone::tertiary);
@@ -121,15 +260,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!m_selected && !m_marked) return;
+        const bool hovered = underMouse();
+        if (!m_selected && !hovered) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_selected ? rgbColor(0x0A84FF) : fillColor(FillLevel::tertiary, colorScheme(this));
-        if (m_selected) fill.setAlphaF(0.22);
-        p.setPen(Qt::NoPen);
+        const ColorScheme scheme = colorScheme(this);
+        QColor fill = m_selected ? rgbColor(0x0A84FF) : toneColor(Tone::primary, scheme);
+        fill.setAlphaF(m_selected ? 0.22 : 0.06);
+        p.setPen(m_selected ? QPen(rgbColor(0x0A84FF), 1.5) : QPen(Qt::NoPen));
         p.setBrush(fill);
-        p.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 7, 7);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
     }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
     void mousePressEvent(QMouseEvent* event) override {
         ClipPickerSession* session = m_controller.session();
         if (!session || event->button() != Qt::LeftButton) return;
@@ -161,7 +304,6 @@ protected:
 private:
     QUuid m_id;
     bool m_selected;
-    bool m_marked;
     ClipPickerController& m_controller;
 };
 
@@ -404,8 +546,7 @@ void ClipPickerView::rebuildRows() {
         if (store->settings().showsNumbers && session->list().numbers.contains(clip.id))
             number = session->list().numbers.value(clip.id);
         const bool isSelected = session->selection == clip.id;
-        auto* row = new ClipRow(clip, number, isSelected, session->marked.contains(clip.id),
-                                store->settings().showsSourceApp, m_controller, rows);
+        auto* row = new ClipRow(clip, number, isSelected, session->marked.contains(clip.id), m_controller, rows);
         if (isSelected) selected = row;
         column->addWidget(row);
     }
@@ -450,6 +591,34 @@ void ClipPickerView::rebuildPreview() {
                 if (target && !image.isNull()) target->setPixmap(QPixmap::fromImage(image).scaledToWidth(270, Qt::SmoothTransformation));
             });
         });
+    } else if (clip->kind == ClipItem::Kind::files) {
+        const FileAvailability* files = session->files();
+        const ColorScheme scheme = colorScheme(this);
+        for (const ClipItem::FileReference& reference : clip->files) {
+            const bool missing = files && files->state(reference).kind == FileAvailability::State::Kind::missing;
+            auto* entry = new QWidget(m_preview);
+            entry->setObjectName(QStringLiteral("previewFile"));
+            auto* line = new QHBoxLayout(entry);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(8);
+            line->addWidget(symbolLabel(missing ? QStringLiteral("questionmark.folder") : QStringLiteral("doc"), 16,
+                                        toneColor(Tone::secondary, scheme), entry),
+                            0, Qt::AlignTop);
+            auto* names = new QVBoxLayout;
+            names->setSpacing(1);
+            auto* name = new TextLabel(QFileInfo(reference.path).fileName(), TextStyle::body);
+            name->setTextFormat(Qt::PlainText);
+            names->addWidget(name);
+            auto* where = new TextLabel(missing ? QStringLiteral("Missing or on a disk that isn't connected") : reference.path,
+                                        TextStyle::caption, Tone::secondary);
+            where->setObjectName(QStringLiteral("previewFileWhere"));
+            where->setTextFormat(Qt::PlainText);
+            where->setWordWrap(true);
+            if (missing) where->setStyleSheet(QStringLiteral("color: #FF9F0A;"));
+            names->addWidget(where);
+            line->addLayout(names, 1);
+            layout->addWidget(entry);
+        }
     } else {
         auto* text = new TextLabel(clip->preview.left(3000), TextStyle::body);
         text->setObjectName(QStringLiteral("previewText"));

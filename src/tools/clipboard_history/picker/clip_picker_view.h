@@ -4,6 +4,7 @@
 // More menu, filter chips and pinboard menu, the rows, the preview column
 // and the footer. Reads the session and the store; acts through the controller.
 
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -15,8 +16,21 @@ class QScrollArea;
 
 namespace vantrel {
 
+class AppLookup;
 class ClipPickerController;
+class FileAvailability;
+struct ClipItem;
+struct ClipboardSettings;
 struct MenuEntry;
+struct Pinboard;
+
+// A row's second line: summary, text found in an image, missing files, the
+// source app (when shown) and how long ago, joined with " · ".
+QString clipDetailLine(const ClipItem& clip, const ClipboardSettings& settings, const FileAvailability* files,
+                       const AppLookup* apps, const QDateTime& now);
+// What a screen reader says for a row: kind, title, age, pinboard, chosen.
+QString clipAccessibilityText(const ClipItem& clip, const std::vector<Pinboard>& pinboards, bool isMarked,
+                              const QDateTime& now);
 
 // Fills a Qt menu from menu entries (dividers, submenus, buttons).
 void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);

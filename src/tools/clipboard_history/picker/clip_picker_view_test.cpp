@@ -7,6 +7,8 @@
 #include "tools/clipboard_history/picker/clip_picker_controller.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QUrl>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +26,7 @@ struct Rig {
     std::unique_ptr<ClipPickerController> picker;
     bool canPost = true;
     std::unique_ptr<ClipPickerView> view;
+    std::vector<std::function<void()>> fileChecks; // held until the test runs them
 
     Rig() {
         ClipboardHistoryStore::Environment env;
@@ -38,6 +41,7 @@ struct Rig {
         pe.loop = &loop;
         pe.pasteboard = &board;
         pe.inlineBackground = true;
+        pe.fileChecks = [this](std::function<void()> job) { fileChecks.push_back(std::move(job)); };
         picker = std::make_unique<ClipPickerController>(*store, pe);
     }
     void open() {
@@ -54,6 +58,18 @@ struct Rig {
     void shot() {
         QApplication::processEvents();
         vantrel::testing::saveScreenshot(view.get(), vantrel::testing::nextScreenshotName());
+    }
+    void finishFileChecks() {
+        auto jobs = std::move(fileChecks);
+        fileChecks.clear();
+        for (auto& job : jobs) job();
+        loop.runPending();
+        QApplication::processEvents();
+    }
+    QStringList details() {
+        QStringList texts;
+        for (auto* label : view->findChildren<QLabel*>("clipDetail")) texts << label->text();
+        return texts;
     }
     QString emptyTitle() {
         auto* label = view->findChild<QLabel*>("emptyTitle");
@@ -125,6 +141,56 @@ TEST(ClipPickerView, RowsOfEveryKindPreviewAndFooterStates) {
     EXPECT_TRUE(rig.view->footerText().endsWith("This item's data is missing."));
     EXPECT_TRUE(rig.view->findChild<QWidget*>("allowDirectPaste")->isVisibleTo(rig.view.get()));
     rig.shot();
+}
+
+TEST(ClipPickerView, FileRowsMarkMissingFilesOnceChecked) {
+    Rig rig;
+    const QString dir = vantrel::testing::makeTempDir("picker-files");
+    auto touch = [&](const QString& name) {
+        QFile file(dir + "/" + name);
+        file.open(QIODevice::WriteOnly);
+        file.write("x");
+        return QUrl::fromLocalFile(dir + "/" + name).toEncoded();
+    };
+    rig.copy({{{"public.file-url", touch("Budget.xlsx")}}, {{"public.file-url", touch("Notes.txt")}}});
+    rig.copy({{{"public.file-url", touch("Photo.png")}}, {{"public.file-url", touch("Gone.txt")}}});
+    rig.copy({{{"public.file-url", touch("Old.pdf")}}});
+    QFile::remove(dir + "/Gone.txt");
+    QFile::remove(dir + "/Old.pdf");
+    rig.open();
+    ASSERT_EQ(rig.picker->session()->visible().size(), 3u);
+    for (const QString& detail : rig.details()) EXPECT_FALSE(detail.contains("issing")) << detail.toStdString();
+    rig.shot();
+
+    rig.finishFileChecks();
+    const QStringList details = rig.details(); // newest first
+    ASSERT_EQ(details.size(), 3);
+    EXPECT_TRUE(details[0].split(QString::fromUtf8(" \u00B7 ")).contains("Missing")) << details[0].toStdString();
+    EXPECT_TRUE(details[1].contains("Some missing"));
+    EXPECT_FALSE(details[2].contains("issing"));
+    auto showInFinder = [&](std::size_t row) {
+        for (const MenuEntry& entry : rig.picker->contextMenu(rig.picker->session()->visible()[row]))
+            if (entry.title == "Show in Finder") return entry.enabled;
+        return false;
+    };
+    EXPECT_FALSE(showInFinder(0));
+    EXPECT_TRUE(showInFinder(1));
+    rig.picker->handleKey(16, 0x100000, "y"); // preview of the clip whose only file is gone
+    QApplication::processEvents();
+    auto wheres = rig.view->findChildren<QLabel*>("previewFileWhere");
+    ASSERT_EQ(wheres.size(), 1);
+    EXPECT_EQ(wheres[0]->text(), "Missing or on a disk that isn't connected");
+    rig.shot();
+    rig.picker->handleKey(125, 0, {});
+    QApplication::processEvents();
+    rig.shot();
+
+    // The next showing looks again.
+    rig.picker->close();
+    touch("Old.pdf");
+    rig.open();
+    rig.finishFileChecks();
+    EXPECT_FALSE(rig.details()[0].contains("issing"));
 }
 
 TEST(ClipPickerView, TypingSearchesAndThePausedLabelShows) {
