@@ -11,6 +11,8 @@
 #include "kit/services/shortcuts/key_texts.h"
 #include "tools/app_hotkeys/core/app_hotkeys_store.h"
 #include "tools/app_hotkeys/core/app_shortcuts_page_model.h"
+#include "tools/app_hotkeys/page/binding_fields.h"
+#include "kit/ui/app_chooser.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -123,7 +125,9 @@ QWidget* emptyState(const QString& symbol, const QString& title, const QString& 
 class AppHotkeysPage final : public QWidget {
 public:
     AppHotkeysPage(AppHotkeysStore& store, AppHotkeysPageContext context)
-        : m_store(store), m_context(std::move(context)) {
+        : m_store(store), m_context(std::move(context)), m_lookup(m_context.findApplication) {
+        if (!m_context.chooseScopeApps)
+            m_context.chooseScopeApps = [this] { return chooseAppBundleIDs(QStringLiteral("/Applications"), true, this); };
         setObjectName(QStringLiteral("appHotkeysPage"));
         build();
         connect(&m_store, &AppHotkeysStore::changed, this, [this] { storeChanged(); });
@@ -498,6 +502,44 @@ private:
         keys->addWidget(caps);
         keys->addStretch();
         v->addLayout(keys);
+        if (m_editProblem && m_editProblem->first == b.id) v->addWidget(makeShortcutProblem(m_editProblem->second));
+        v->addWidget(makeBindingGroup(
+            QStringLiteral("Keyboard Shortcut"),
+            new ShortcutField(m_store, b.shortcut, [this, b](const std::optional<KeyCombo>& combo) {
+                if (!combo) return; // a stored binding always has keys
+                AppBinding changed = b;
+                changed.shortcut = *combo;
+                saveLater(changed);
+            }, b.target.name, b.scope, b.id)));
+        v->addWidget(makeBindingGroup(
+            QStringLiteral("Behaviour"),
+            new BehaviourFields(b.behavior, b.opensWindowIfNeeded,
+                                [this, b](HotkeyBehavior behavior) {
+                                    AppBinding changed = b;
+                                    changed.behavior = behavior;
+                                    saveLater(changed);
+                                },
+                                [this, b](bool on) {
+                                    AppBinding changed = b;
+                                    changed.opensWindowIfNeeded = on;
+                                    saveLater(changed);
+                                })));
+        v->addWidget(makeBindingGroup(
+            QStringLiteral("Application Scope"),
+            new ScopeFields(scopeKindOf(b.scope), b.scope.bundleIDs,
+                            [this, b](ScopeKind kind) {
+                                AppBinding changed = b;
+                                changed.scope = scopeOf(kind, b.scope.bundleIDs);
+                                // A limited scope without apps waits until one is added.
+                                if (kind == ScopeKind::everywhere || !b.scope.bundleIDs.isEmpty()) saveLater(changed);
+                            },
+                            [this, b](const QStringList& apps) {
+                                AppBinding changed = b;
+                                const ScopeKind kind = scopeKindOf(b.scope);
+                                changed.scope = scopeOf(kind, apps);
+                                if (!apps.isEmpty() || kind == ScopeKind::everywhere) saveLater(changed);
+                            },
+                            m_lookup, m_context.chooseScopeApps)));
         v->addStretch();
         auto* footer = new QHBoxLayout;
         footer->setSpacing(8);
@@ -530,6 +572,15 @@ private:
                 return run->second.outcome.message(b.target.name);
         }
         return std::nullopt;
+    }
+
+    // Saved once the control that wrote has returned: the save redraws the pane.
+    void saveLater(const AppBinding& changed) {
+        QMetaObject::invokeMethod(this, [this, changed] {
+            const auto problem = m_store.save(changed);
+            m_editProblem = problem ? std::optional(std::pair(changed.id, *problem)) : std::nullopt;
+            refresh();
+        }, Qt::QueuedConnection);
     }
 
     QWidget* makeListEmptyState(bool noBindings) {
@@ -605,7 +656,9 @@ private:
 
     AppHotkeysStore& m_store;
     AppHotkeysPageContext m_context;
+    DesktopAppLookup m_lookup;
     AppShortcutsPageModel m_model;
+    std::optional<std::pair<QUuid, QString>> m_editProblem;
     bool m_opensAtLogin = true;
     bool m_updating = false;
     std::optional<QUuid> m_lastHighlighted;

@@ -25,6 +25,8 @@ struct AppHotkeysPageContext {
     // Whether the app opens at login (enabled or awaiting approval).
     std::function<bool()> opensAtLogin = [] { return true; };
     std::function<void()> openGeneralSettings;
+    // The apps to add to a scope; the kit's app chooser when unset.
+    std::function<QStringList()> chooseScopeApps;
 };
 
 // App icons from the desktop's file icons.
