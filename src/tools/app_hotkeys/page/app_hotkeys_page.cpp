@@ -11,7 +11,9 @@
 #include "kit/services/shortcuts/key_texts.h"
 #include "tools/app_hotkeys/core/app_hotkeys_store.h"
 #include "tools/app_hotkeys/core/app_shortcuts_page_model.h"
+#include "tools/app_hotkeys/page/binding_editor.h"
 #include "tools/app_hotkeys/page/binding_fields.h"
+#include <QFileDialog>
 #include "kit/ui/app_chooser.h"
 
 #include <QFileInfo>
@@ -128,6 +130,12 @@ public:
         : m_store(store), m_context(std::move(context)), m_lookup(m_context.findApplication) {
         if (!m_context.chooseScopeApps)
             m_context.chooseScopeApps = [this] { return chooseAppBundleIDs(QStringLiteral("/Applications"), true, this); };
+        if (!m_context.browseForApp)
+            m_context.browseForApp = [this]() -> std::optional<QString> {
+                const QString path = QFileDialog::getExistingDirectory(this, QStringLiteral("Choose the app the shortcut opens."),
+                                                                       QStringLiteral("/Applications"));
+                return path.isEmpty() ? std::nullopt : std::optional(path);
+            };
         setObjectName(QStringLiteral("appHotkeysPage"));
         build();
         connect(&m_store, &AppHotkeysStore::changed, this, [this] { storeChanged(); });
@@ -621,6 +629,18 @@ private:
     }
 
     void presentDialogs() {
+        if (m_model.editing() && m_model.editing()->id != m_shownRequest) {
+            const EditorRequest request = *m_model.editing();
+            m_shownRequest = request.id;
+            delete m_editor;
+            EditorServices services{m_context.home, &m_lookup, m_context.appIcon, m_context.chooseScopeApps, m_context.browseForApp};
+            m_editor = new BindingEditor(m_store, services, request.binding, request.choosesApp, this);
+            m_editor->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_editor, &QDialog::finished, this, [this, id = request.id] {
+                if (m_model.editing() && m_model.editing()->id == id) m_model.setEditing(std::nullopt);
+            });
+            m_editor->open();
+        }
         if (m_model.removing() && !m_removeBox) {
             const AppBinding binding = *m_model.removing();
             m_removeBox = new QMessageBox(QMessageBox::Warning, QStringLiteral("Remove the shortcut for “") + binding.target.name + QStringLiteral("”?"),
@@ -677,6 +697,8 @@ private:
     QWidget* m_detail = nullptr;
     QVBoxLayout* m_detailLayout = nullptr;
     QPointer<QMessageBox> m_removeBox;
+    QPointer<BindingEditor> m_editor;
+    QUuid m_shownRequest;
     QPointer<QMessageBox> m_problemBox;
 };
 
@@ -717,6 +739,8 @@ std::function<QImage(const QString& path)> desktopAppIcons(FindApplication find)
 QWidget* makeAppHotkeysPage(AppHotkeysStore& store, AppHotkeysPageContext context) {
     return new AppHotkeysPage(store, std::move(context));
 }
+
+QDialog* appHotkeysEditor(QWidget* page) { return page->findChild<BindingEditor*>(); }
 
 AppShortcutsPageModel* appHotkeysPageModel(QWidget* page) {
     auto* p = dynamic_cast<AppHotkeysPage*>(page);
