@@ -23,10 +23,9 @@ ChangeShortcutPopover::ChangeShortcutPopover(AppHotkeysStore& store, AppBinding 
 }
 
 void ChangeShortcutPopover::rebuild() {
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    // Rebuilt from a queued call, never from inside one of these widgets' signals.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+    while (QLayoutItem* item = m_layout->takeAt(0)) delete item;
     auto* title = new TextLabel(QStringLiteral("Shortcut for ") + m_binding.target.name, TextStyle::headline, Tone::primary);
     m_layout->addWidget(title);
     m_layout->addWidget(new ShortcutField(
