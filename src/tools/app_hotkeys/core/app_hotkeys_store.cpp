@@ -10,6 +10,8 @@
 #include "platform/windows/workspace.h"
 #include "kit/services/shortcuts/key_texts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -420,6 +422,26 @@ void AppHotkeysStore::resolveApps() {
         for (const auto& [id, target] : pairs) results[id] = AppResolver::resolve(target, places);
         loop->post([self, results] {
             if (self) self->setResolutions(results);
+        });
+    });
+}
+
+void AppHotkeysStore::loadInstalledApps(const std::optional<QString>& current, std::function<void(InstalledAppsLoad)> done) {
+    QStringList adding;
+    QSet<QString> running;
+    if (m_deps.workspace)
+        for (const WorkspaceApp& app : m_deps.workspace->workspaceApps()) {
+            if (app.activationPolicy != ActivationPolicy::regular || app.pid == m_deps.ownProcessId || app.bundlePath.isEmpty()) continue;
+            adding << app.bundlePath;
+            const QString resolved = QFileInfo(app.bundlePath).canonicalFilePath();
+            running.insert(resolved.isEmpty() ? QDir::cleanPath(app.bundlePath) : resolved);
+        }
+    if (current) adding << *current;
+    QPointer<AppHotkeysStore> self(this);
+    m_deps.background([folders = m_deps.places.searchFolders, adding, running, loop = m_deps.loop, self, done = std::move(done)] {
+        InstalledAppsLoad load{AppResolver::installedApps(folders, adding), running};
+        loop->post([self, load, done] {
+            if (self) done(load);
         });
     });
 }

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 #include <functional>
 #include <map>
@@ -145,6 +146,14 @@ public:
     void resolveApps();
     void relink(const QUuid& id);
     void revealInFileViewer(const QString& path);
+    // The app picker's list: installed apps plus the running regular apps and
+    // `current`, scanned off the main thread; `running` holds the running
+    // apps' resolved paths. `done` runs on the main thread.
+    struct InstalledAppsLoad {
+        std::vector<InstalledApp> apps;
+        QSet<QString> running;
+    };
+    void loadInstalledApps(const std::optional<QString>& current, std::function<void(InstalledAppsLoad)> done);
 
 Q_SIGNALS:
     void changed();

@@ -11,6 +11,14 @@
 #include "kit/services/shortcuts/key_texts.h"
 #include "tools/app_hotkeys/core/app_hotkeys_store.h"
 #include "tools/app_hotkeys/core/app_shortcuts_page_model.h"
+#include "tools/app_hotkeys/page/binding_editor.h"
+#include "tools/app_hotkeys/page/binding_fields.h"
+#include "tools/app_hotkeys/page/change_shortcut_popover.h"
+#include "kit/ui/symbols.h"
+#include <QLocale>
+#include <QToolButton>
+#include <QFileDialog>
+#include "kit/ui/app_chooser.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -123,7 +131,15 @@ QWidget* emptyState(const QString& symbol, const QString& title, const QString& 
 class AppHotkeysPage final : public QWidget {
 public:
     AppHotkeysPage(AppHotkeysStore& store, AppHotkeysPageContext context)
-        : m_store(store), m_context(std::move(context)) {
+        : m_store(store), m_context(std::move(context)), m_lookup(m_context.findApplication) {
+        if (!m_context.chooseScopeApps)
+            m_context.chooseScopeApps = [this] { return chooseAppBundleIDs(QStringLiteral("/Applications"), true, this); };
+        if (!m_context.browseForApp)
+            m_context.browseForApp = [this]() -> std::optional<QString> {
+                const QString path = QFileDialog::getExistingDirectory(this, QStringLiteral("Choose the app the shortcut opens."),
+                                                                       QStringLiteral("/Applications"));
+                return path.isEmpty() ? std::nullopt : std::optional(path);
+            };
         setObjectName(QStringLiteral("appHotkeysPage"));
         build();
         connect(&m_store, &AppHotkeysStore::changed, this, [this] { storeChanged(); });
@@ -446,20 +462,24 @@ private:
         presentDialogs();
     }
 
-    // The selected binding: app, status, problem, keys and the actions on it.
+    // The selected binding: app, status, notices, keys, behaviour, scope, last run and actions.
     QWidget* makeDetail(const AppBinding& b) {
+        if (m_pending.id != b.id) m_pending = {b.id, scopeKindOf(b.scope), b.scope.bundleIDs, std::nullopt, b.scope};
+        else if (!(m_pending.saved == b.scope)) resyncPendingScope(b.scope);
         auto* pane = new QWidget;
         pane->setObjectName(QStringLiteral("bindingDetail"));
-        auto* v = new QVBoxLayout(pane);
-        v->setContentsMargins(18, 12, 18, 10);
-        v->setSpacing(14);
+        auto* outer = new QVBoxLayout(pane);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
         auto* header = new QHBoxLayout;
+        header->setContentsMargins(18, 12, 18, 12);
         header->setSpacing(12);
         header->addWidget(new BoundAppIcon(m_context.appIcon, b.target, 40));
         auto* names = new QVBoxLayout;
         names->setSpacing(2);
         auto* name = new TextLabel(b.target.name, TextStyle::title3, Tone::primary);
         name->setTextStyle(TextStyle::title3, QFont::DemiBold);
+        name->setOneLine(Qt::ElideRight);
         names->addWidget(name);
         const StatusLine line = statusLine(b, m_store);
         auto* status = new QHBoxLayout;
@@ -467,68 +487,229 @@ private:
         status->addWidget(new Dot(statusColor(line.color), 7));
         status->addWidget(new TextLabel(line.text, TextStyle::callout, Tone::secondary));
         auto* folder = new TextLabel(folderText(b.target.path, m_context.home), TextStyle::callout, Tone::tertiary);
+        folder->setOneLine(Qt::ElideMiddle);
         folder->setToolTip(b.target.path);
         status->addWidget(folder);
         status->addStretch();
         names->addLayout(status);
         header->addLayout(names, 1);
+        header->addSpacing(8);
+        auto* more = new QToolButton;
+        more->setObjectName(QStringLiteral("moreMenu"));
+        more->setAccessibleName(QStringLiteral("More"));
+        more->setToolTip(QStringLiteral("Change the app, relink it, or show it in Finder"));
+        more->setAutoRaise(true);
+        more->setPopupMode(QToolButton::InstantPopup);
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        more->setIcon(QIcon(symbolPixmap(QStringLiteral("ellipsis.circle"), 18, toneColor(Tone::secondary, colorScheme(this)), 2.0)));
+        auto* menu = new QMenu(more);
+        const QUuid id = b.id;
+        menu->addAction(QStringLiteral("Change App…"), this, [this, b] { m_model.setEditing(EditorRequest{QUuid::createUuid(), b, true}); });
+        menu->addAction(QStringLiteral("Relink…"), this, [this, id] { m_store.relink(id); });
+        QAction* reveal = menu->addAction(QStringLiteral("Show in Finder"), this, [this, id] { revealApp(id); });
+        reveal->setEnabled(foundPath(id).has_value());
+        more->setMenu(menu);
+        header->addWidget(more);
         auto* on = new ToggleSwitch;
+        on->setObjectName(QStringLiteral("bindingOn"));
         on->setAccessibleName(b.target.name + QStringLiteral(" shortcut on"));
         on->setToolTip(b.isEnabled ? QStringLiteral("Turn this shortcut off") : QStringLiteral("Turn this shortcut on"));
-        const QUuid id = b.id;
         on->bind({[b] { return b.isEnabled; }, [this, id](bool value) { m_model.setToggleProblem(m_store.setEnabled(value, id)); }});
         header->addWidget(on);
-        v->addLayout(header);
+        outer->addLayout(header);
+        outer->addWidget(divider(Qt::Horizontal));
+
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* body = new QWidget;
+        auto* v = new QVBoxLayout(body);
+        v->setContentsMargins(18, 14, 18, 14);
+        v->setSpacing(18);
         if (m_store.settings().isPaused) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            auto* symbol = new SymbolView(QStringLiteral("pause.circle"), 13);
+            symbol->setTone(Tone::secondary);
+            row->addWidget(symbol, 0, Qt::AlignTop);
             auto* paused = new TextLabel(QStringLiteral("App Shortcuts is paused, so no shortcut works until you turn it back on."),
                                          TextStyle::callout, Tone::secondary);
+            paused->setObjectName(QStringLiteral("pausedNotice"));
             paused->setWraps(true);
-            v->addWidget(paused);
+            row->addWidget(paused, 1);
+            v->addLayout(row);
         }
         if (const auto problem = detailProblem(b)) {
-            auto* text = new TextLabel(*problem, TextStyle::callout, Tone::primary);
-            text->setObjectName(QStringLiteral("detailProblem"));
-            text->setColor(brand::warning());
-            text->setWraps(true);
-            v->addWidget(text);
+            QWidget* notice = problem->relinks ? makeShortcutProblem(problem->text, QStringLiteral("Relink…"), [this, id] { m_store.relink(id); })
+                                               : makeShortcutProblem(problem->text);
+            notice->setObjectName(QStringLiteral("detailProblem"));
+            v->addWidget(notice);
         }
-        auto* keys = new QHBoxLayout;
+        auto* keysBox = new QWidget;
+        auto* keys = new QHBoxLayout(keysBox);
+        keys->setContentsMargins(0, 7, 0, 7);
+        keys->setSpacing(12);
         auto* caps = new KeyCapRow(b.shortcut, m_store.layouts());
+        caps->setObjectName(QStringLiteral("detailKeys"));
         caps->setOpacity(b.isEnabled && !m_store.settings().isPaused ? 1.0 : 0.55);
         keys->addWidget(caps);
         keys->addStretch();
-        v->addLayout(keys);
+        auto* change = new KitButton(QStringLiteral("Change Shortcut…"), ButtonStyle::standard);
+        change->setObjectName(QStringLiteral("changeShortcut"));
+        connect(change, &QAbstractButton::clicked, this, [this, b, change] { openPopover(b, change); });
+        keys->addWidget(change);
+        v->addWidget(makeBindingGroup(QStringLiteral("Keyboard Shortcut"), keysBox));
+        v->addWidget(makeBindingGroup(
+            QStringLiteral("Behaviour"),
+            new BehaviourFields(b.behavior, b.opensWindowIfNeeded,
+                                [this, id](HotkeyBehavior behavior) { writeThrough(id, [behavior](AppBinding& x) { x.behavior = behavior; }); },
+                                [this, id](bool on) { writeThrough(id, [on](AppBinding& x) { x.opensWindowIfNeeded = on; }); })));
+        auto* scopeBox = new QWidget;
+        auto* scopeColumn = new QVBoxLayout(scopeBox);
+        scopeColumn->setContentsMargins(0, 0, 0, 0);
+        scopeColumn->setSpacing(2);
+        scopeColumn->addWidget(new ScopeFields(
+            m_pending.kind, m_pending.apps,
+            [this](ScopeKind kind) {
+                m_pending.kind = kind;
+                applyPendingScopeLater();
+            },
+            [this](const QStringList& apps) {
+                m_pending.apps = apps;
+                applyPendingScopeLater();
+            },
+            m_lookup, m_context.chooseScopeApps));
+        const bool limited = m_pending.kind != ScopeKind::everywhere;
+        if (limited && m_pending.apps.isEmpty() && !(scopeKindOf(b.scope) == m_pending.kind && b.scope.bundleIDs.isEmpty())) {
+            auto* waiting = new TextLabel(QStringLiteral("Until you add one, the shortcut keeps working as before: ") +
+                                              scopeSummary(b.scope, m_context.findApplication) + QStringLiteral("."),
+                                          TextStyle::caption, Tone::secondary);
+            waiting->setObjectName(QStringLiteral("waitingCaption"));
+            waiting->setWraps(true);
+            scopeColumn->addWidget(waiting);
+        }
+        if (m_pending.problem) {
+            QWidget* problem = makeShortcutProblem(*m_pending.problem);
+            problem->setObjectName(QStringLiteral("scopeProblem"));
+            problem->setContentsMargins(0, 2, 0, 0);
+            scopeColumn->addWidget(problem);
+        }
+        v->addWidget(makeBindingGroup(QStringLiteral("Application Scope"), scopeBox));
         v->addStretch();
+        scroll->setWidget(body);
+        outer->addWidget(scroll, 1);
+        outer->addWidget(divider(Qt::Horizontal));
+
         auto* footer = new QHBoxLayout;
+        footer->setContentsMargins(18, 10, 18, 10);
         footer->setSpacing(8);
         auto* remove = new KitButton(QStringLiteral("Remove Shortcut…"), ButtonStyle::standard);
         connect(remove, &QAbstractButton::clicked, this, [this, b] { m_model.setRemoving(b); });
         footer->addWidget(remove);
         footer->addStretch();
+        if (const auto run = m_store.lastRuns().find(b.id); run != m_store.lastRuns().end() && !isFailing(run->second.outcome)) {
+            auto* last = new TextLabel(run->second.outcome.message(b.target.name) + QStringLiteral(" at ") +
+                                           QLocale().toString(run->second.date.toLocalTime().time(), QLocale::ShortFormat),
+                                       TextStyle::caption, Tone::secondary);
+            last->setObjectName(QStringLiteral("lastRun"));
+            last->setOneLine(Qt::ElideRight);
+            footer->addWidget(last);
+        }
         auto* tryIt = new KitButton(QStringLiteral("Try It"), ButtonStyle::standard);
         tryIt->setToolTip(QStringLiteral("Do what the shortcut does, without pressing it"));
         connect(tryIt, &QAbstractButton::clicked, this, [this, b] { m_store.run(b, false); });
         footer->addWidget(tryIt);
-        v->addLayout(footer);
+        outer->addLayout(footer);
         return pane;
     }
 
+    static bool isFailing(const HotkeyOutcome& outcome) {
+        using K = HotkeyOutcome::Kind;
+        return outcome.kind == K::launchFailed || outcome.kind == K::missing || outcome.kind == K::ambiguous || outcome.kind == K::notConfirmed;
+    }
+
+    void openPopover(const AppBinding& b, QWidget* anchor) {
+        delete m_popover;
+        m_popover = new ChangeShortcutPopover(m_store, b, this);
+        m_popover->setWindowFlags(Qt::Popup);
+        connect(m_popover, &ChangeShortcutPopover::closed, this, [this] {
+            if (m_popover) m_popover->deleteLater();
+        });
+        m_popover->adjustSize();
+        const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() - m_popover->width(), anchor->height() + 4));
+        m_popover->move(below);
+        m_popover->show();
+    }
+
+    // Behaviour changes go straight into the settings: they can't be refused.
+    void writeThrough(const QUuid& id, const std::function<void(AppBinding&)>& change) {
+        QMetaObject::invokeMethod(this, [this, id, change] {
+            AppHotkeysSettings settings = m_store.settings();
+            for (AppBinding& stored : settings.bindings) {
+                if (stored.id != id) continue;
+                AppBinding copy = stored;
+                change(copy);
+                if (copy == stored) return;
+                stored = copy;
+                m_store.setSettings(settings);
+                return;
+            }
+        }, Qt::QueuedConnection);
+    }
+
+    void applyPendingScopeLater() {
+        QMetaObject::invokeMethod(this, [this] { applyPendingScope(); }, Qt::QueuedConnection);
+    }
+
+    void applyPendingScope() {
+        m_pending.problem.reset();
+        const auto stored = bindingWithId(m_pending.id);
+        if (!stored) return refresh();
+        if (m_pending.kind != ScopeKind::everywhere && m_pending.apps.isEmpty()) return refresh();
+        const HotkeyScope scope = scopeOf(m_pending.kind, m_pending.apps);
+        if (scope == stored->scope) return refresh();
+        AppBinding changed = *stored;
+        changed.scope = scope;
+        if (auto message = m_store.save(changed)) {
+            m_pending.kind = scopeKindOf(stored->scope);
+            m_pending.apps = stored->scope.bundleIDs;
+            m_pending.problem = std::move(message);
+        }
+        refresh();
+    }
+
+    void resyncPendingScope(const HotkeyScope& saved) {
+        m_pending.saved = saved;
+        const ScopeKind kind = scopeKindOf(saved);
+        if (kind == ScopeKind::everywhere) {
+            if (m_pending.kind == ScopeKind::everywhere) return;
+            m_pending.apps.clear();
+        } else if (m_pending.kind == kind && m_pending.apps == saved.bundleIDs) {
+            return;
+        } else {
+            m_pending.apps = saved.bundleIDs;
+        }
+        m_pending.kind = kind;
+        m_pending.problem.reset();
+    }
+
+    struct DetailProblem {
+        QString text;
+        bool relinks = false;
+    };
     // The first problem that applies: the app, the keys, then the last run.
-    std::optional<QString> detailProblem(const AppBinding& b) const {
+    std::optional<DetailProblem> detailProblem(const AppBinding& b) const {
         if (const auto r = m_store.resolutions().find(b.id); r != m_store.resolutions().end()) {
             if (r->second.kind == Resolution::Kind::ambiguous)
-                return QStringLiteral("There are ") + QString::number(r->second.paths.size()) +
-                       QStringLiteral(" copies of this app. Choose which one to open.");
+                return DetailProblem{QStringLiteral("There are ") + QString::number(r->second.paths.size()) +
+                                         QStringLiteral(" copies of this app. Choose which one to open."),
+                                     true};
             if (r->second.kind == Resolution::Kind::missing)
-                return b.target.name + QStringLiteral(" can't be found. It may have been moved or deleted.");
+                return DetailProblem{b.target.name + QStringLiteral(" can't be found. It may have been moved or deleted."), true};
         }
-        if (const BindingStatus st = m_store.status(b.id); st.kind == BindingStatus::Kind::failed) return st.message;
-        if (const auto run = m_store.lastRuns().find(b.id); run != m_store.lastRuns().end()) {
-            using K = HotkeyOutcome::Kind;
-            const K k = run->second.outcome.kind;
-            if (k == K::launchFailed || k == K::missing || k == K::ambiguous || k == K::notConfirmed)
-                return run->second.outcome.message(b.target.name);
-        }
+        if (const BindingStatus st = m_store.status(b.id); st.kind == BindingStatus::Kind::failed) return DetailProblem{st.message};
+        if (const auto run = m_store.lastRuns().find(b.id); run != m_store.lastRuns().end() && isFailing(run->second.outcome))
+            return DetailProblem{run->second.outcome.message(b.target.name)};
         return std::nullopt;
     }
 
@@ -570,6 +751,18 @@ private:
     }
 
     void presentDialogs() {
+        if (m_model.editing() && m_model.editing()->id != m_shownRequest) {
+            const EditorRequest request = *m_model.editing();
+            m_shownRequest = request.id;
+            delete m_editor;
+            EditorServices services{m_context.home, &m_lookup, m_context.appIcon, m_context.chooseScopeApps, m_context.browseForApp};
+            m_editor = new BindingEditor(m_store, services, request.binding, request.choosesApp, this);
+            m_editor->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_editor, &QDialog::finished, this, [this, id = request.id] {
+                if (m_model.editing() && m_model.editing()->id == id) m_model.setEditing(std::nullopt);
+            });
+            m_editor->open();
+        }
         if (m_model.removing() && !m_removeBox) {
             const AppBinding binding = *m_model.removing();
             m_removeBox = new QMessageBox(QMessageBox::Warning, QStringLiteral("Remove the shortcut for “") + binding.target.name + QStringLiteral("”?"),
@@ -605,6 +798,7 @@ private:
 
     AppHotkeysStore& m_store;
     AppHotkeysPageContext m_context;
+    DesktopAppLookup m_lookup;
     AppShortcutsPageModel m_model;
     bool m_opensAtLogin = true;
     bool m_updating = false;
@@ -624,6 +818,16 @@ private:
     QWidget* m_detail = nullptr;
     QVBoxLayout* m_detailLayout = nullptr;
     QPointer<QMessageBox> m_removeBox;
+    QPointer<BindingEditor> m_editor;
+    QPointer<ChangeShortcutPopover> m_popover;
+    struct PendingScope {
+        QUuid id;
+        ScopeKind kind = ScopeKind::everywhere;
+        QStringList apps;
+        std::optional<QString> problem;
+        HotkeyScope saved;
+    } m_pending;
+    QUuid m_shownRequest;
     QPointer<QMessageBox> m_problemBox;
 };
 
@@ -664,6 +868,8 @@ std::function<QImage(const QString& path)> desktopAppIcons(FindApplication find)
 QWidget* makeAppHotkeysPage(AppHotkeysStore& store, AppHotkeysPageContext context) {
     return new AppHotkeysPage(store, std::move(context));
 }
+
+QDialog* appHotkeysEditor(QWidget* page) { return page->findChild<BindingEditor*>(); }
 
 AppShortcutsPageModel* appHotkeysPageModel(QWidget* page) {
     auto* p = dynamic_cast<AppHotkeysPage*>(page);

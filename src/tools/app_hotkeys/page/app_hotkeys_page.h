@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
+
 namespace vantrel {
 
 class AppHotkeysStore;
@@ -25,6 +27,10 @@ struct AppHotkeysPageContext {
     // Whether the app opens at login (enabled or awaiting approval).
     std::function<bool()> opensAtLogin = [] { return true; };
     std::function<void()> openGeneralSettings;
+    // The apps to add to a scope; the kit's app chooser when unset.
+    std::function<QStringList()> chooseScopeApps;
+    // "Browse for App…" in the editor: an app bundle anywhere; a folder panel when unset.
+    std::function<std::optional<QString>()> browseForApp;
 };
 
 // App icons from the desktop's file icons.
@@ -33,6 +39,8 @@ std::function<QImage(const QString& path)> desktopAppIcons(FindApplication find)
 QWidget* makeAppHotkeysPage(AppHotkeysStore& store, AppHotkeysPageContext context);
 // The page's model, for tests.
 AppShortcutsPageModel* appHotkeysPageModel(QWidget* page);
+// The binding editor the page shows, if any (tests).
+QDialog* appHotkeysEditor(QWidget* page);
 
 // "On · 3 shortcuts · 1 needs attention".
 QString appHotkeysStatusText(const AppHotkeysStore& store);

@@ -6,6 +6,11 @@
 #include "kit/ui/view_test_support.h"
 #include "tools/app_hotkeys/core/app_hotkeys_store_test_support.h"
 #include "tools/app_hotkeys/core/app_shortcuts_page_model.h"
+#include "tools/app_hotkeys/page/binding_fields.h"
+#include "tools/app_hotkeys/page/change_shortcut_popover.h"
+#include "kit/ui/key_caps.h"
+#include <QComboBox>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QLabel>
@@ -41,6 +46,10 @@ struct PageTest : StoreTest {
     }
     QString status() const { return page->findChild<QLabel*>("statusText")->text(); }
     QString count() const { return page->findChild<QLabel*>("countText")->text(); }
+    QString detailProblem() const {
+        auto* box = page->findChild<QWidget*>("detailProblem");
+        return box ? box->findChild<QLabel*>("problemText")->text() : QString();
+    }
     AppShortcutsPageModel& model() const { return *appHotkeysPageModel(page.get()); }
     QStringList rows() const {
         QStringList out;
@@ -101,9 +110,9 @@ TEST_F(PageTest, HeaderListAndFilters) {
     shoot("list_statuses");
     // Missing app first, also over a refused shortcut.
     model().setSelection(gone.id);
-    EXPECT_EQ(page->findChild<QLabel*>("detailProblem")->text(), "Gone can't be found. It may have been moved or deleted.");
+    EXPECT_EQ(detailProblem(), "Gone can't be found. It may have been moved or deleted.");
     model().setSelection(clash.id);
-    EXPECT_EQ(page->findChild<QLabel*>("detailProblem")->text(), store->status(clash.id).message);
+    EXPECT_EQ(detailProblem(), store->status(clash.id).message);
     shoot("detail");
 
     model().setQuery("xyz");
@@ -174,6 +183,101 @@ TEST_F(PageTest, NewBindingRequestsAndHighlights) {
     store->setHighlighted(b);
     EXPECT_EQ(model().selection(), b);
     EXPECT_EQ(model().query(), "");
+}
+
+} // namespace
+} // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+struct DetailTest : PageTest {
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            loop.runPending();
+            QApplication::processEvents();
+        }
+    }
+    ScopeFields* scope() const { return page->findChild<ScopeFields*>(); }
+    AppBinding stored(const QUuid& id) const {
+        for (const AppBinding& b : store->settings().bindings)
+            if (b.id == id) return b;
+        return {};
+    }
+};
+
+TEST_F(DetailTest, PendingScopeWaitsForAnAppAndARefusalPutsItBack) {
+    const auto safari = binding("Safari", 1);
+    const auto mailOnly = binding("Mail", 2, kCmd | kOpt, HotkeyScope::onlyIn({"com.apple.mail"}));
+    auto sameKeys = binding("Notes", 2, kCmd | kOpt, HotkeyScope::onlyIn({"com.apple.Safari"}));
+    seed({safari, mailOnly, sameKeys});
+    make();
+    open();
+    model().setSelection(safari.id);
+    settle();
+    scope()->setKind(ScopeKind::onlyIn);
+    settle();
+    EXPECT_EQ(stored(safari.id).scope, HotkeyScope::everywhere()) << "nothing is saved while the list is empty";
+    EXPECT_TRUE(showsText(page.get(), "Until you add one, the shortcut keeps working as before: in every app."));
+    shoot("detail_waiting");
+    page->findChild<ScopeFields*>()->removeApp("none"); // an edit with the list still empty
+    settle();
+    EXPECT_EQ(stored(safari.id).scope, HotkeyScope::everywhere());
+
+    // Widening Notes to every app meets Mail's keys in Mail: refused, the saved scope comes back.
+    model().setSelection(sameKeys.id);
+    settle();
+    scope()->setKind(ScopeKind::everywhere);
+    settle();
+    EXPECT_EQ(stored(sameKeys.id).scope, sameKeys.scope);
+    ASSERT_NE(page->findChild<QWidget*>("scopeProblem"), nullptr);
+    EXPECT_EQ(page->findChild<ScopeFields*>()->apps(), QStringList{"com.apple.Safari"});
+    shoot("detail_scope_refused");
+}
+
+TEST_F(DetailTest, PausedMissingAppDimsTheKeysAndBehaviourWritesThrough) {
+    const auto gone = binding("Gone", 3);
+    seed({gone}, true);
+    make();
+    open();
+    settle();
+    EXPECT_NE(page->findChild<QWidget*>("pausedNotice"), nullptr);
+    EXPECT_EQ(detailProblem(), "Gone can't be found. It may have been moved or deleted.");
+    EXPECT_NE(page->findChild<QWidget*>("detailProblem")->findChild<QAbstractButton*>("problemFix"), nullptr);
+    EXPECT_DOUBLE_EQ(page->findChild<KeyCapRow*>("detailKeys")->opacity(), 0.55);
+    auto* picker = page->findChild<QComboBox*>("whenPressed");
+    Q_EMIT picker->activated(2);
+    settle();
+    EXPECT_EQ(stored(gone.id).behavior, HotkeyBehavior::returnToPrevious);
+    shoot("detail_paused_missing");
+}
+
+TEST_F(DetailTest, ThePopoverSavesFreeKeysAndShowsTheStoresRefusal) {
+    const auto safari = binding("Safari", 1);
+    const auto mail = binding("Mail", 2);
+    seed({safari, mail});
+    make();
+    open();
+    model().setSelection(safari.id);
+    settle();
+    page->findChild<QAbstractButton*>("changeShortcut")->click();
+    settle();
+    auto* popover = page->findChild<ChangeShortcutPopover*>();
+    ASSERT_NE(popover, nullptr);
+    popover->setShortcut(mail.shortcut);
+    popover->save();
+    settle();
+    ASSERT_TRUE(popover->problem());
+    EXPECT_TRUE(popover->problem()->endsWith(" already opens Mail."));
+    EXPECT_TRUE(popover->isVisible());
+    saveScreenshot(popover, "app_hotkeys_popover_refusing");
+    popover->setShortcut(std::nullopt);
+    EXPECT_FALSE(popover->saveButton()->isEnabled());
+    popover->setShortcut(KeyCombo{9, kCmd | kOpt, "V"});
+    popover->save();
+    settle();
+    EXPECT_EQ(stored(safari.id).shortcut.keyCode, 9u);
+    EXPECT_FALSE(popover->isVisible());
 }
 
 } // namespace
