@@ -154,15 +154,15 @@ void SimLaunchServices::finishOpen(const QString& path, const Entry& entry, cons
         done(fail(AppOpenError{entry.launch.fails, QStringLiteral("The application couldn't be launched.")}));
         return;
     }
-    SimWindows::AppSpec spec;
-    spec.pid = m_nextPid++;
-    spec.name = entry.name;
-    spec.bundleIdentifier = entry.bundleIdentifier;
-    spec.bundlePath = standardizedPath(path);
-    spec.finishedLaunching = false;
-    spec.ignoresActivation = entry.launch.ignoresActivation;
-    m_workspace.launchApp(spec);
-    const std::int32_t pid = spec.pid;
+    SimWindows::AppSpec launched;
+    launched.pid = m_nextPid++;
+    launched.name = entry.name;
+    launched.bundleIdentifier = entry.bundleIdentifier;
+    launched.bundlePath = standardizedPath(path);
+    launched.finishedLaunching = false;
+    launched.ignoresActivation = entry.launch.ignoresActivation;
+    m_workspace.launchApp(launched);
+    const std::int32_t pid = launched.pid;
     m_loop.after(kFinishLaunchingAfter, [this, alive = std::weak_ptr<int>(m_alive), pid, entry, configuration] {
         if (alive.expired()) return;
         if (entry.launch.quitsWhileLaunching) {
