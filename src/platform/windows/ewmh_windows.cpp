@@ -333,21 +333,25 @@ bool EwmhWindows::moveResize(std::uint32_t id, std::optional<QPoint> position, s
                                        std::uint32_t(target.y() + origin.y()), std::uint32_t(clientWidth),
                                        std::uint32_t(clientHeight));
     // The window manager answers with a configure event; a window that
-    // refuses the change never ends where asked, and the wait runs out.
+    // refuses the change never ends where asked. A busy window manager can
+    // be slow to answer, and may send an unrelated configure first (its own
+    // placement), so an answer that doesn't match gets a short grace for a
+    // further one before the request counts as refused.
     const QDeadlineTimer deadline(kConfigureWaitMs);
+    std::optional<QDeadlineTimer> grace;
     while (true) {
+        const QDeadlineTimer& until = grace ? *grace : deadline;
         const bool seen = m_connection.waitForEvent(
             [id](const xcb_generic_event_t& event) {
                 return (event.response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
                        reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == id;
             },
-            int(std::max<qint64>(0, deadline.remainingTime())));
+            int(std::max<qint64>(0, until.remainingTime())));
         const auto now = window(id);
         if (!now) return false;
         if (now->frame == target) return true;
-        // The window manager answers a request once, also one it honours in
-        // part (a minimum size) or not at all; a silent one is waited out.
-        if (seen || deadline.hasExpired()) return false;
+        if (deadline.hasExpired() || (grace && !seen)) return false;
+        if (seen) grace = QDeadlineTimer(kConfigureGraceMs);
     }
 }
 

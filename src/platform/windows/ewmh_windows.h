@@ -21,8 +21,10 @@ class EwmhAXObserver;
 // elements by pid, window elements by X window id). Main thread only.
 class EwmhWindows final : public WindowServer, public AccessibilityTree {
 public:
-    // How long a move or resize waits for the window manager to carry it out.
-    static constexpr int kConfigureWaitMs = 150;
+    // How long a move waits for the window manager, and for a further
+    // answer after one that didn't put the window where asked.
+    static constexpr int kConfigureWaitMs = 1000;
+    static constexpr int kConfigureGraceMs = 80;
 
     // Name and identifier of the app a process belongs to.
     using AppNamer = std::function<RunningApplication(std::int32_t pid, const QString& windowClass)>;
