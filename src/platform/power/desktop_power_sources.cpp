@@ -3,6 +3,7 @@
 #include "platform/dbus/dbus_bus.h"
 #include "platform/power/logind_power_assertions.h"
 #include "platform/power/sysfs_power_supply.h"
+#include "platform/power/upower_changes.h"
 #include "platform/power/upower_battery.h"
 
 #include <mutex>
@@ -68,6 +69,21 @@ public:
 
     std::optional<double> processEnergyJoules(std::int64_t) const override { return std::nullopt; }
 
+    // UPower's display device tells of every change of the power source.
+    // Main thread only, like the handlers it calls.
+    PowerObserverId observePowerSource(std::function<void()> handler) override {
+        if (!handler) return 0;
+        if (!m_changes) {
+            auto changes = std::make_unique<UpowerChanges>(m_system.get());
+            if (!changes->isSubscribed()) return 0;
+            m_changes = std::move(changes);
+        }
+        return m_changes->add(std::move(handler));
+    }
+    void removePowerObserver(PowerObserverId id) override {
+        if (m_changes) m_changes->remove(id);
+    }
+
 private:
     LogindPowerAssertions& assertions() const {
         std::call_once(m_assertionsOnce, [this] {
@@ -81,6 +97,7 @@ private:
     SysfsPowerSupply m_sysfs;
     mutable std::once_flag m_assertionsOnce;
     mutable std::unique_ptr<LogindPowerAssertions> m_assertions;
+    std::unique_ptr<UpowerChanges> m_changes;
 };
 
 } // namespace

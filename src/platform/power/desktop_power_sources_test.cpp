@@ -255,3 +255,75 @@ TEST_F(DesktopPowerTest, LowPowerModeIsThePowerSaverProfile) {
 TEST_F(DesktopPowerTest, NoPerProcessEnergyOnThisSystem) { EXPECT_FALSE(power()->processEnergyJoules(::getpid())); }
 
 } // namespace
+
+TEST_F(DesktopPowerTest, ChangesOfUpowersDisplayDeviceAreToldOnTheMainThread) {
+    ASSERT_TRUE(bus.startTemplate("upower", kUpower));
+    const QString battery = addBattery("AddDischargingBattery", 50.0, 3600);
+    ASSERT_TRUE(bus.control(kUpower, kUpowerPath, "SetupDisplayDevice",
+                            {2u, 2u, 50.0, 20.0, 40.0, 10.0, qlonglong(3600), qlonglong(0), true, "battery", 1u}));
+    const QString display = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
+    std::unique_ptr<PowerSources> sources = power();
+    int told = 0;
+    std::optional<BatteryState> seen;
+    const PowerObserverId id = sources->observePowerSource([&] {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        ++told;
+        seen = sources->battery();
+    });
+    ASSERT_NE(id, 0u);
+    // Lets the bus deliver whatever comes within `ms`.
+    auto pump = [](int ms) {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    };
+    auto setState = [&](const QString& path, uint state) {
+        ASSERT_TRUE(bus.bus().call({kUpower, path, "org.freedesktop.DBus.Properties", "Set",
+                                    {kDevice, "State", QVariant::fromValue(QDBusVariant(state))}}));
+    };
+    struct Case {
+        const char* what;
+        QString path;
+        uint state;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"the adapter is plugged in: the display device charges", display, 1u, true},
+        {"a single battery's own change is not the summary's", battery, 2u, false},
+        {"unplugged again", display, 2u, true},
+    };
+    for (const Case& c : cases) {
+        told = 0;
+        setState(c.path, c.state);
+        pump(c.told ? 0 : 400);
+        if (c.told) {
+            QDeadlineTimer deadline(5000);
+            while (told == 0 && !deadline.hasExpired()) pump(20);
+        }
+        EXPECT_EQ(told > 0, c.told) << c.what;
+        if (c.told) {
+            ASSERT_TRUE(seen) << c.what;
+            EXPECT_EQ(seen->isCharging, c.state == 1u) << c.what;
+        }
+    }
+    // A burst of property changes (UPower sets them one by one) is told at most a few times, never per property.
+    told = 0;
+    ASSERT_TRUE(bus.control(kUpower, kUpowerPath, "SetupDisplayDevice",
+                            {2u, 1u, 55.0, 22.0, 40.0, 10.0, qlonglong(0), qlonglong(1200), true, "battery", 1u}));
+    pump(500);
+    EXPECT_GE(told, 1);
+    EXPECT_LT(told, 11);
+    // Removed: nothing more.
+    sources->removePowerObserver(id);
+    told = 0;
+    setState(display, 2u);
+    pump(400);
+    EXPECT_EQ(told, 0);
+}
+
+TEST_F(DesktopPowerTest, WithoutABusThereIsNoChangeNotice) {
+    auto sources = makeDesktopPowerSources({"unix:path=/nonexistent/bus", QString()}, sysRoot);
+    EXPECT_EQ(sources->observePowerSource([] {}), 0u);
+}

@@ -131,6 +131,12 @@ public:
 
     virtual Result<AXAttributeValue, AXError> copyAttributeValue(const AXUIElement& element, const QString& attribute) const = 0;
     virtual AXError setAttributeValue(const AXUIElement& element, const QString& attribute, const AXAttributeValue& value) = 0;
+    // Performs a named action on the element ("AXRaise" brings a window to the front).
+    virtual AXError performAction(const AXUIElement& element, const QString& action) {
+        (void)element;
+        (void)action;
+        return AXError::attributeUnsupported;
+    }
     // The element at a point in accessibility coordinates, asked of the
     // system-wide element (or an application element).
     virtual Result<AXUIElement, AXError> copyElementAtPosition(const AXUIElement& root, float x, float y) const = 0;

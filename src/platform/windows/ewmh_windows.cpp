@@ -570,6 +570,16 @@ AXError EwmhWindows::setAttributeValue(const AXUIElement& element, const QString
     return AXError::attributeUnsupported;
 }
 
+AXError EwmhWindows::performAction(const AXUIElement& element, const QString& action) {
+    if (element.kind() != AXUIElement::Kind::element) return AXError::illegalArgument;
+    const auto id = std::uint32_t(element.node());
+    if (!window(id)) return AXError::invalidUIElement;
+    if (action != QStringLiteral("AXRaise")) return AXError::attributeUnsupported;
+    // The window manager raises and focuses a window asked for through _NET_ACTIVE_WINDOW.
+    activate(id);
+    return AXError::success;
+}
+
 Result<AXUIElement, AXError> EwmhWindows::copyElementAtPosition(const AXUIElement& root, float x, float y) const {
     using R = Result<AXUIElement, AXError>;
     const QPoint point{int(x), int(y)};

@@ -90,6 +90,7 @@ public:
     // AccessibilityTree
     Result<AXAttributeValue, AXError> copyAttributeValue(const AXUIElement& element, const QString& attribute) const override;
     AXError setAttributeValue(const AXUIElement& element, const QString& attribute, const AXAttributeValue& value) override;
+    AXError performAction(const AXUIElement& element, const QString& action) override;
     Result<AXUIElement, AXError> copyElementAtPosition(const AXUIElement& root, float x, float y) const override;
     Result<std::int32_t, AXError> processId(const AXUIElement& element) const override;
     GetWindowFunction lookUpGetWindow() const override;

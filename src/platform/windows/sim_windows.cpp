@@ -506,6 +506,12 @@ AXError SimWindows::setAttributeValue(const AXUIElement& element, const QString&
         if (!flag) return AXError::illegalArgument;
         setMinimized(element, *flag);
         return AXError::success;
+    } else if (attribute == QLatin1String("AXMain")) {
+        const bool* flag = value.get<bool>();
+        if (!flag) return AXError::illegalArgument;
+        if (*flag) app(n->pid)->main = n->id;
+        log(target, attribute, *flag ? QStringLiteral("true") : QStringLiteral("false"), true);
+        return AXError::success;
     } else {
         return AXError::attributeUnsupported;
     }
@@ -571,6 +577,30 @@ void SimWindows::removeActivationObserver(WindowServerObserverId id) { m_activat
 
 bool SimWindows::openURL(const QUrl& url) {
     m_openedURLs.push_back(url);
+    return true;
+}
+
+AXError SimWindows::performAction(const AXUIElement& element, const QString& action) {
+    Node* n = node(element);
+    if (!n) return AXError::invalidUIElement;
+    const QString target = QStringLiteral("win:%1").arg(n->number);
+    if (const AXError e = reach(element, n->pid); e != AXError::success) {
+        log(target, action, QStringLiteral("action"), false);
+        return e;
+    }
+    if (!n->isWindow || action != QLatin1String("AXRaise")) {
+        log(target, action, QStringLiteral("action"), false);
+        return AXError::attributeUnsupported;
+    }
+    log(target, action, QStringLiteral("action"), true);
+    // Raising a window puts it in front of its app's others and makes it main.
+    focusWindow(element);
+    return AXError::success;
+}
+
+bool SimWindows::excludeFromCapture(std::uint64_t nativeWindow, const QString& title) {
+    (void)nativeWindow;
+    m_captureExclusions << title;
     return true;
 }
 

@@ -93,6 +93,7 @@ public:
     // AccessibilityTree
     Result<AXAttributeValue, AXError> copyAttributeValue(const AXUIElement& element, const QString& attribute) const override;
     AXError setAttributeValue(const AXUIElement& element, const QString& attribute, const AXAttributeValue& value) override;
+    AXError performAction(const AXUIElement& element, const QString& action) override;
     Result<AXUIElement, AXError> copyElementAtPosition(const AXUIElement& root, float x, float y) const override;
     Result<std::int32_t, AXError> processId(const AXUIElement& element) const override;
     GetWindowFunction lookUpGetWindow() const override;
@@ -110,6 +111,7 @@ public:
     QVariant windowManagerPreference(const QString& key) override { return m_wmPreferences.value(key); }
     bool openURL(const QUrl& url) override;
     bool revealInFileViewer(const std::vector<QUrl>& items) override;
+    bool excludeFromCapture(std::uint64_t nativeWindow, const QString& title) override;
 
     // Workspace
     std::vector<WorkspaceApp> workspaceApps() const override;
@@ -175,6 +177,8 @@ public:
     std::vector<QUrl> openedURLs() const { return m_openedURLs; }
     // What "Show in Finder" asked to show, in order.
     std::vector<QUrl> revealedURLs() const { return m_revealedURLs; }
+    // Titles of our own windows kept out of screen capture, in order.
+    QStringList captureExclusions() const { return m_captureExclusions; }
 
 private:
     friend class SimAXObserver;
@@ -223,6 +227,7 @@ private:
     std::map<WorkspaceObserverId, std::function<void(AppLifecycleEvent, const WorkspaceApp&)>> m_appObservers;
     mutable std::recursive_mutex m_mutex; // accessibility reads from workers vs. changes
     std::vector<QUrl> m_revealedURLs;
+    QStringList m_captureExclusions;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

@@ -207,6 +207,22 @@ TEST(SimWindows, TheDefaultScenarioPutsItsWindowsOnItsDisplays) {
     }
 }
 
+TEST(SimWindows, RaiseBringsAWindowInFrontOfItsAppsOthersAndMakesItMain) {
+    VirtualMainLoop loop;
+    SimWindows sim(loop);
+    sim.addApp({.pid = 300, .name = QStringLiteral("Terminal")});
+    const AXUIElement back = sim.addWindow(300, {.title = QStringLiteral("website (main)"), .frame = QRectF(0, 0, 400, 300)});
+    const AXUIElement front = sim.addWindow(300, {.title = QStringLiteral("api"), .frame = QRectF(0, 0, 400, 300)});
+    ASSERT_EQ(sim.windowList().front().number, sim.windowNumber(front));
+    EXPECT_EQ(sim.performAction(back, QStringLiteral("AXRaise")), AXError::success);
+    EXPECT_EQ(sim.windowList().front().number, sim.windowNumber(back));
+    EXPECT_EQ(sim.copyAttributeValue(back, QStringLiteral("AXMain")).value(), AXAttributeValue(true));
+    EXPECT_EQ(sim.performAction(back, QStringLiteral("AXPress")), AXError::attributeUnsupported);
+    EXPECT_EQ(sim.performAction(AXUIElement::element(300, 999999), QStringLiteral("AXRaise")), AXError::invalidUIElement);
+    EXPECT_EQ(sim.writeLog(), (QStringList{QStringLiteral("win:%1 AXRaise action").arg(sim.windowNumber(back)),
+                                           QStringLiteral("win:%1 AXPress action (failed)").arg(sim.windowNumber(back))}));
+}
+
 } // namespace
 } // namespace vantrel
 

@@ -72,6 +72,13 @@ public:
     // Asks a running app to quit the ordinary way (it may ask to save); never
     // forced. False when no such app runs.
     virtual bool terminate(std::int32_t pid) = 0;
+    // Keeps one of our own windows (by native id) out of screen sharing and
+    // screenshots; false where the system offers no way to.
+    virtual bool excludeFromCapture(std::uint64_t nativeWindow, const QString& title) {
+        (void)nativeWindow;
+        (void)title;
+        return false;
+    }
 };
 
 } // namespace vantrel

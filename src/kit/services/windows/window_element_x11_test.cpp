@@ -73,6 +73,20 @@ TEST_F(X11WindowsTest, TheWindowListShowsTheTestWindowsWithTheirOwnersPids) {
     }));
 }
 
+TEST_F(X11WindowsTest, RaisingAWindowBringsItToTheFrontAndActivatesIt) {
+    const xcb_window_t older = display.createWindow({.title = QStringLiteral("website (main)"), .pid = 6161});
+    const xcb_window_t newer = display.createWindow({.title = QStringLiteral("website-old"), .pid = 6161});
+    ASSERT_TRUE(X11TestDisplay::waitFor([&] { return windows->activeWindow() == newer; }));
+    EXPECT_EQ(windows->performAction(AXUIElement::element(6161, older), QStringLiteral("AXRaise")), AXError::success);
+    EXPECT_TRUE(X11TestDisplay::waitFor([&] {
+        const auto list = windows->windowList();
+        return windows->activeWindow() == older && !list.empty() && list[0].number == older;
+    }));
+    EXPECT_EQ(windows->performAction(AXUIElement::element(6161, older), QStringLiteral("AXPress")),
+              AXError::attributeUnsupported);
+    EXPECT_EQ(windows->performAction(AXUIElement::application(6161), QStringLiteral("AXRaise")), AXError::illegalArgument);
+}
+
 TEST_F(X11WindowsTest, SetFrameMovesAndSizesTheWindowAsXwininfoReadsIt) {
     const xcb_window_t id = display.createWindow({.title = QStringLiteral("Editor"), .pid = 5151});
     const auto found = WindowElement::windows(platform, 5151);

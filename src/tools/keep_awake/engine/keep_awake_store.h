@@ -184,6 +184,7 @@ public:
     // The time of day in the short style, as every note shows it.
     static QString shortTime(const QDateTime& date);
     QDateTime now() const;
+    MainLoop& loop() const { return m_loop; }
 
 Q_SIGNALS:
     void changed();

@@ -7,6 +7,7 @@
 #include "platform/permissions/system_permissions.h"
 #include "platform/process/process_table.h"
 #include "platform/windows/accessibility_tree.h"
+#include "platform/windows/window_server.h"
 
 #include <QDir>
 #include <set>
@@ -201,8 +202,16 @@ void SessionWindowShower::raiseWindow(std::int32_t pid, const QString& folderNam
             if (const auto* b = std::get_if<bool>(&minimized.value().data); b && *b)
                 ax->setAttributeValue(*window, QStringLiteral("AXMinimized"), AXAttributeValue(false));
         ax->setAttributeValue(*window, QStringLiteral("AXMain"), AXAttributeValue(true));
+        ax->performAction(*window, QStringLiteral("AXRaise"));
         return;
     }
+}
+
+std::optional<std::uint32_t> SessionWindowShower::frontWindow(std::int32_t pid) const {
+    if (!m_services.windowServer) return std::nullopt;
+    for (const WindowInfo& w : m_services.windowServer->windowList())
+        if (w.ownerPid == pid && w.layer == 0 && w.onScreen) return w.number ? std::optional(w.number) : std::nullopt;
+    return std::nullopt;
 }
 
 void SessionWindowShower::openInEditor(const AISession& session, const WorkspaceApp& host, const EditorWindowLock& lock) {
@@ -223,6 +232,7 @@ void SessionWindowShower::openInEditor(const AISession& session, const Workspace
     if (session.claudeEntrypoint == QLatin1String("claude-vscode") && session.claudeSessionID && m_services.infoPlist)
         link = SessionWindow::sessionLink(m_services.infoPlist(host.bundlePath), *session.claudeSessionID);
     if (host.hidden && m_services.workspace) m_services.workspace->unhideApp(host.pid);
+    const std::optional<std::uint32_t> before = frontWindow(host.pid);
     const bool opened = m_services.open && m_services.open(QUrl::fromLocalFile(lock.workspaceFolders.front()), host.bundlePath);
     if (!opened) {
         toast(QStringLiteral("Couldn't bring forward the ") + name + QStringLiteral(" window for ") + title + '.');
@@ -238,10 +248,13 @@ void SessionWindowShower::openInEditor(const AISession& session, const Workspace
             toast(name + QStringLiteral(" didn't open ") + title + QStringLiteral(". Choose it in Claude Code's session list."));
     };
     auto check = std::make_shared<std::function<void(int)>>();
-    *check = [this, alive, check, openLink, pid = host.pid](int n) {
+    *check = [this, alive, check, openLink, pid = host.pid, before](int n) {
         if (alive.expired()) return;
-        const bool front = m_services.workspace && m_services.workspace->frontmostProcessId() == pid;
-        if (front) {
+        // The editor is in front and its front window is another than before
+        // (one appearing where there was none, or going, counts too).
+        const bool changed = m_services.workspace && m_services.workspace->frontmostProcessId() == pid &&
+                             frontWindow(pid) != before;
+        if (changed) {
             m_services.loop->after(0.35, openLink);
             return;
         }

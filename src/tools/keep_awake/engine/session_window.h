@@ -19,6 +19,7 @@ class AccessibilityTree;
 class MainLoop;
 class ProcessTable;
 class SystemPermissions;
+class WindowServer;
 
 // One editor window as a Claude Code lock file ("<home>/.claude/ide/<port>.lock") describes it.
 struct EditorWindowLock {
@@ -52,6 +53,8 @@ public:
         MainLoop* loop = nullptr;
         const ProcessTable* processes = nullptr;
         Workspace* workspace = nullptr;
+        // The on-screen window list, front to back (to see the editor's front window change).
+        const WindowServer* windowServer = nullptr;
         AccessibilityTree* accessibility = nullptr;
         const SystemPermissions* permissions = nullptr;
         QString home;
@@ -76,6 +79,8 @@ private:
     void openInEditor(const AISession& session, const WorkspaceApp& host, const EditorWindowLock& lock);
     void bringForward(const WorkspaceApp& app);
     void raiseWindow(std::int32_t pid, const QString& folderName);
+    // The number of the app's frontmost ordinary window; none without one.
+    std::optional<std::uint32_t> frontWindow(std::int32_t pid) const;
     void ended(const AISession& session, const std::vector<EditorWindowLock>& locks);
     void toast(const QString& message);
 

@@ -2,6 +2,8 @@
 
 #include "tools/keep_awake/engine/keep_awake_test_support.h"
 
+#include "platform/permissions/sim_system_permissions.h"
+
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -63,7 +65,10 @@ struct ShowTest : ::testing::Test {
         json{{"pid", 600}, {"ppid", 500}, {"path", "/usr/bin/node"}, {"listening", {4242}}},
         json{{"pid", 700}, {"ppid", 600}, {"path", "/usr/local/bin/claude"}, {"cwd", "/work/site"}},
         json{{"pid", 800}, {"ppid", 1}, {"path", "/usr/local/bin/codex"}, {"cwd", "/work/api"}},
+        json{{"pid", 900}, {"ppid", 1}, {"path", "/Applications/Terminal.app/Contents/MacOS/Terminal"}},
+        json{{"pid", 901}, {"ppid", 900}, {"path", "/usr/local/bin/codex"}, {"cwd", "/Users/me/website"}},
     })}}};
+    SimSystemPermissions permissions;
     std::vector<QString> toasts;
     std::vector<QUrl> opened;
     std::unique_ptr<SessionWindowShower> shower;
@@ -80,6 +85,9 @@ struct ShowTest : ::testing::Test {
         s.loop = &mac.loop;
         s.processes = &mac.processes;
         s.workspace = &mac.windows;
+        s.windowServer = &mac.windows;
+        s.accessibility = &mac.windows;
+        s.permissions = &permissions;
         s.home = mac.home;
         s.open = [this](const QUrl& url, const QString&) {
             opened.push_back(url);
@@ -134,4 +142,74 @@ TEST_F(ShowTest, WithoutAnAppAmongItsAncestorsALiveSessionSaysSoAndAnEndedOneSay
     EXPECT_EQ(toasts, (std::vector<QString>{"Couldn't tell which app Codex in api runs in.",
                                             "Codex in api has ended, and the window it ran in isn't open."}));
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ShowTest, TheSessionLinkWaitsForTheEditorsFrontWindowToChange) {
+    struct Case {
+        const char* name;
+        std::optional<double> newWindowAt; // the folder's window appears then
+        double notYet, opened;
+    };
+    const std::vector<Case> cases = {
+        {"window appears at 0.3 s", 0.3, 0.6, 0.7},
+        // In front all along with the same window: only after the 15 checks.
+        {"front window never changes", std::nullopt, 1.45, 1.55},
+    };
+    mac.writeHomeFile(".claude/ide/4242.lock", R"({"pid":500,"workspaceFolders":["/work/site"]})");
+    mac.windows.addWindow(500, {.title = "lib", .frame = QRectF(0, 0, 500, 400)});
+    mac.windows.activate(500);
+    mac.loop.runPending();
+    for (const Case& c : cases) {
+        opened.clear();
+        AISession s = session(700, AITool::claudeCode, "/work/site");
+        s.claudeEntrypoint = "claude-vscode";
+        s.claudeSessionID = "abc";
+        const double start = 0;
+        shower->show(s);
+        ASSERT_EQ(opened.size(), 1u) << c.name;
+        if (c.newWindowAt) {
+            mac.loop.advance(*c.newWindowAt - start - 0.05);
+            mac.windows.addWindow(500, {.title = "site", .frame = QRectF(0, 0, 500, 400)});
+            mac.loop.advance(c.notYet - *c.newWindowAt + 0.05);
+        } else {
+            mac.loop.advance(c.notYet);
+        }
+        EXPECT_EQ(opened.size(), 1u) << c.name;
+        mac.loop.advance(c.opened - c.notYet);
+        ASSERT_EQ(opened.size(), 2u) << c.name;
+        EXPECT_EQ(opened[1].toString(), "vscode://anthropic.claude-code/open?session=abc") << c.name;
+        mac.loop.advance(5);
+    }
+}
+
+TEST_F(ShowTest, ATerminalSessionRaisesTheWindowNamedForItsFolderWhenTrusted) {
+    SimWindows::AppSpec terminal;
+    terminal.pid = 900;
+    terminal.name = "Terminal";
+    terminal.bundlePath = "/Applications/Terminal.app";
+    mac.windows.launchApp(terminal);
+    const AXUIElement site = mac.windows.addWindow(900, {.title = "website (main)", .frame = QRectF(0, 0, 500, 400)});
+    const AXUIElement old = mac.windows.addWindow(900, {.title = "website-old", .frame = QRectF(0, 0, 500, 400)});
+    mac.loop.runPending();
+    for (bool trusted : {false, true}) {
+        permissions.setAllowed(SimSystemPermissions::Kind::accessibility, trusted);
+        mac.windows.focusWindow(old);
+        mac.windows.clearWriteLog();
+        opened.clear();
+        shower->show(session(901, AITool::codex, "/Users/me/website"));
+        EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile("/Applications/Terminal.app")});
+        mac.loop.advance(0.2);
+        EXPECT_TRUE(mac.windows.writeLog().isEmpty());
+        mac.loop.advance(0.1);
+        const std::uint32_t front = mac.windows.windowList().front().number;
+        if (trusted) {
+            const QString n = QString::number(mac.windows.windowNumber(site));
+            EXPECT_EQ(mac.windows.writeLog(), (QStringList{"win:" + n + " AXMain true", "win:" + n + " AXRaise action"}));
+            EXPECT_EQ(front, mac.windows.windowNumber(site));
+        } else {
+            EXPECT_TRUE(mac.windows.writeLog().isEmpty());
+            EXPECT_EQ(front, mac.windows.windowNumber(old));
+        }
+    }
+    EXPECT_TRUE(toasts.empty());
 }

@@ -13,7 +13,11 @@
 #include "kit/base/checked_file.h"
 #include "kit/ui/app_chooser.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
+#include "model/permissions/permission_center.h"
+#include "model/settings/app_settings_store.h"
+#include "platform/charge/charge_helper_service.h"
 #include "platform/permissions/system_permissions.h"
+#include "platform/system/workspace_notices.h"
 #include "platform/windows/window_server.h"
 #include "tools/keep_awake/page/keep_awake_page.h"
 #include "tools/keep_awake/page/keep_awake_page_state.h"
@@ -84,7 +88,14 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
     const QString home = deps.home;
     auto store = std::make_unique<KeepAwakeStore>(std::move(deps));
     KeepAwakeStore* s = store.get();
-    SleepCountdownPanel::attach(s->countdown());
+    SleepCountdownPanel::Surroundings around;
+    around.loop = context.loop;
+    if (platform) {
+        around.windows = platform->windowServer;
+        if (WorkspaceNotices* notices = platform->workspaceNotices)
+            around.reduceMotion = [notices] { return notices->reduceMotion(); };
+    }
+    SleepCountdownPanel::attach(s->countdown(), std::move(around));
 
     ToolHooks hooks;
     hooks.isOn = [s] { return s->isOn(); };
@@ -114,6 +125,7 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
         shower.processes = platform->processTable;
         shower.workspace = platform->workspace;
         shower.accessibility = platform->accessibility;
+        shower.windowServer = platform->windowServer;
         shower.permissions = platform->permissions;
         WindowServer* windows = platform->windowServer;
         shower.open = [windows](const QUrl& url, const QString&) { return windows && windows->openURL(url); };
@@ -137,6 +149,43 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
     if (platform && platform->permissions) {
         SystemPermissions* permissions = platform->permissions;
         services.accessibilityAllowed = [permissions] { return permissions->isAccessibilityTrusted(); };
+    }
+    if (PermissionCenter* centre = context.permissions) {
+        QPointer<PermissionCenter> pc(centre);
+        services.permissionSource = centre;
+        services.accessibilityAllowed = [pc] {
+            return pc && pc->state(AppPermission::accessibility) == PermissionState::allowed;
+        };
+        services.notificationsAllowed = [pc]() -> std::optional<bool> {
+            if (!pc) return std::nullopt;
+            switch (pc->state(AppPermission::notifications)) {
+            case PermissionState::allowed: return true;
+            case PermissionState::denied: return false;
+            default: return std::nullopt;
+            }
+        };
+        // Asks for the right to post events, and opens the pane once it was refused.
+        services.openAccessibilitySettings = [pc] {
+            if (pc) pc->request(AppPermission::accessibility);
+        };
+        services.openNotificationSettings = [pc] {
+            if (pc) pc->openSettings(AppPermission::notifications);
+        };
+        services.openBatteryCare = [pc] {
+            if (pc) pc->openSettings(AppPermission::batteryHelper);
+        };
+    }
+    if (platform && platform->chargeHelper) {
+        ChargeHelperService* helper = platform->chargeHelper;
+        services.openLoginItems = [helper] { helper->openLoginItems(); };
+    }
+    if (AppSettingsStore* settings = context.appSettings) {
+        QPointer<AppSettingsStore> guard(settings);
+        services.environment.appSettings = FavouritesAccess{[guard](ToolID tool) { return guard && guard->isFavourite(tool); },
+                                                            [guard](ToolID tool) {
+                                                                if (guard) guard->toggleFavourite(tool);
+                                                            },
+                                                            QPointer<QObject>(settings)};
     }
     if (platform) services.layouts = platform->keyboardLayouts;
     if (platform && platform->places) {

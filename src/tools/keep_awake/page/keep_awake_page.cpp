@@ -8,11 +8,14 @@
 #include "kit/ui/settings_rows.h"
 #include "kit/ui/shell_cards.h"
 #include "kit/ui/tool_page.h"
+#include "kit/ui/tool_cards.h"
 #include "kit/ui/widgets.h"
+#include "kit/base/main_loop.h"
 #include "tools/keep_awake/engine/keep_awake_store.h"
 #include "tools/keep_awake/page/keep_awake_page_state.h"
 #include "tools/keep_awake/page/keep_awake_texts.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -159,6 +162,73 @@ QWidget* holdRow(const T::HoldRowText& r, std::function<void()> stop) {
     return w;
 }
 
+// One length of the duration grid: a plain button on a rounded, hairlined
+// cell, tinted while selected and, more faintly, under the pointer.
+class DurationChoice final : public QAbstractButton {
+public:
+    DurationChoice(const QString& title, bool selected) : m_selected(selected) {
+        setText(title);
+        setAccessibleName(title);
+        if (selected) setAccessibleDescription(QStringLiteral("selected"));
+        setCheckable(true);
+        setChecked(selected);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto* l = row(this, 4, {6, 6, 6, 6});
+        l->addStretch();
+        if (selected) {
+            auto* check = new SymbolView(QStringLiteral("checkmark"), 10);
+            check->setColor(brand::accentText());
+            check->setAttribute(Qt::WA_TransparentForMouseEvents);
+            l->addWidget(check, 0, Qt::AlignVCenter);
+        }
+        m_label = new TextLabel(title, TextStyle::callout);
+        if (selected) {
+            m_label->setTextStyle(TextStyle::callout, QFont::DemiBold);
+            m_label->setColor(brand::accentText());
+        }
+        m_label->setOneLine(Qt::ElideRight, 0.85);
+        // Its natural width while there is room, shrinking (then cut) only when there isn't.
+        m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->addWidget(m_label, 0, Qt::AlignVCenter);
+        l->addStretch();
+    }
+    bool isHovered() const { return m_hovered; }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return {10, layout()->sizeHint().height()}; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override {
+        m_hovered = true;
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        m_hovered = false;
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme scheme = colorScheme(this);
+        const QRectF cell = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor fill = palette().windowText().color();
+        fill.setAlphaF(m_selected ? 0.09 : m_hovered ? 0.06 : 0.0);
+        const QPainterPath shape = roundedRectPath(cell, 6);
+        if (fill.alphaF() > 0) p.fillPath(shape, fill);
+        p.setPen(QPen(m_selected ? brand::accentText().resolve(scheme) : separatorColor(scheme), 1));
+        p.drawPath(shape);
+    }
+
+private:
+    bool m_selected;
+    bool m_hovered = false;
+    TextLabel* m_label = nullptr;
+};
+
 QWidget* durationChoices(KeepAwakeStore& store) {
     auto* wrap = new WidthSwitch(330, [&store](bool wide) -> QWidget* {
         auto* grid = new QWidget;
@@ -170,11 +240,8 @@ QWidget* durationChoices(KeepAwakeStore& store) {
         int i = 0;
         for (std::optional<int> minutes : KeepAwakeSettings::durationChoices) {
             const bool selected = store.settings().defaultMinutes == minutes;
-            auto* b = new KitButton(T::durationChoiceTitle(minutes), selected ? ButtonStyle::prominent : ButtonStyle::standard);
-            if (selected) b->setSymbol(QStringLiteral("checkmark"), Tone::primary);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            b->setCheckable(true);
-            b->setChecked(selected);
+            auto* b = new DurationChoice(T::durationChoiceTitle(minutes), selected);
+            b->setObjectName(QStringLiteral("duration:") + T::durationChoiceTitle(minutes));
             QObject::connect(b, &QPushButton::clicked, b, [&store, minutes] {
                 KeepAwakeSettings s = store.settings();
                 s.defaultMinutes = minutes;
@@ -203,6 +270,12 @@ QWidget* toggleRow(const QString& title, const QString& detail, bool on, std::fu
 
 // Overview.
 
+// A main-loop timer that lives as long as the widget it hangs on.
+struct TickingTimer final : QObject {
+    using QObject::QObject;
+    ScopedTimer timer;
+};
+
 QWidget* manualCard(KeepAwakeStore& store) {
     const QDateTime now = store.now();
     auto [title, hint] = T::manualStatus(store, now);
@@ -214,7 +287,16 @@ QWidget* manualCard(KeepAwakeStore& store) {
     auto* head = running ? symbolLabel("checkmark.circle.fill", title, TextStyle::title3, brand::success())
                          : symbolLabel("circle", title, TextStyle::title3, std::nullopt, Tone::primary);
     sl->addWidget(head);
-    sl->addWidget(text(hint, TextStyle::body, Tone::secondary, true));
+    auto* hintLabel = text(hint, TextStyle::body, Tone::secondary, true);
+    hintLabel->setObjectName(QStringLiteral("manualHint"));
+    if (running && store.manual()->endsAt) {
+        // Redrawn every 30 seconds from now (whole minutes, so finer is pointless).
+        auto* ticker = new TickingTimer(hintLabel);
+        ticker->timer.every(store.loop(), 30.0, [hintLabel, &store] {
+            hintLabel->setText(T::manualStatus(store, store.now()).second);
+        });
+    }
+    sl->addWidget(hintLabel);
     parts.push_back(status);
     auto* duration = new QWidget;
     auto* dl = column(duration, 6);
@@ -485,9 +567,9 @@ QWidget* settingsSection(KeepAwakeStore& store, const KeepAwakePageServices& ser
         auto* control = new QWidget;
         auto* cl = row(control, 8);
         if (auto title = T::lidRowButton(store, helper)) {
-            cl->addWidget(button(*title, [&store, open = services.openBatteryCare, title = *title] {
+            cl->addWidget(button(*title, [&store, open = services.openLoginItems, title = *title] {
                 if (title == QLatin1String("Install Helper")) store.installLidHelper();
-                else if (open) open();
+                else if (open) open(); // approval waits in the login items settings
             }));
         }
         auto* sw = new ToggleSwitch(ToggleSwitch::Size::small);
@@ -898,8 +980,7 @@ KeepAwakePage::KeepAwakePage(KeepAwakeStore& store, KeepAwakePageServices servic
     auto* tc = column(titles, 2);
     auto* line = new QWidget;
     auto* ll = row(line, 8);
-    auto* name = text(QStringLiteral("Keep Awake"), TextStyle::title2);
-    name->setTextStyle(TextStyle::title2, QFont::Bold);
+    auto* name = new ToolTitle(ToolID::keepAwake, textFont(TextStyle::title2, QFont::Bold), m_services.environment);
     ll->addWidget(name, 0, Qt::AlignBaseline);
     m_status = text({}, TextStyle::callout, Tone::secondary);
     m_status->setObjectName(QStringLiteral("status"));
@@ -937,6 +1018,8 @@ KeepAwakePage::KeepAwakePage(KeepAwakeStore& store, KeepAwakePageServices servic
     outer->addWidget(m_scroll, 1);
     onChanged(&m_store, this, [this] { scheduleRebuild(); });
     onChanged(&KeepAwakePageState::shared(), this, [this] { scheduleRebuild(); });
+    // The permission rows follow each re-read of the permissions.
+    if (m_services.permissionSource) onChanged(m_services.permissionSource, this, [this] { scheduleRebuild(); });
     rebuild();
 }
 

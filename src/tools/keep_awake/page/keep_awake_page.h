@@ -28,15 +28,21 @@ struct KeepAwakePageServices {
     std::function<QStringList()> chooseApps;
     std::function<void(const AISession&)> showSession;
     std::function<void()> openBatteryCare;
+    // The login items settings, where the helper waits to be allowed.
+    std::function<void()> openLoginItems;
     std::function<void()> openNotificationSettings;
     std::function<void()> openAccessibilitySettings;
     std::function<bool()> accessibilityAllowed;
     // Notifications: allowed, denied, or not asked (none).
     std::function<std::optional<bool>()> notificationsAllowed;
+    // Tells (changed()) when the permissions were read again.
+    QPointer<QObject> permissionSource;
     // The shortcut recorder: the keyboard's layouts and the app-wide check of a
     // combination (other owners than Keep Awake); unset: the typing check only.
     const KeyboardLayouts* layouts = nullptr;
     std::function<std::optional<QString>(const KeyCombo&)> validateShortcut;
+    // The header's favourite star reads the app settings from here.
+    ViewEnvironment environment;
 };
 
 // Keep Awake's page: header with status, switch and "Add 1 Hour", the four

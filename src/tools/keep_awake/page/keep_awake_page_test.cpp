@@ -9,8 +9,13 @@
 #include "tools/keep_awake/page/keep_awake_page_state.h"
 #include "tools/keep_awake/page/sleep_countdown_panel.h"
 
+#include "kit/ui/tool_cards.h"
+
+#include <QAbstractButton>
+#include <QEnterEvent>
 #include <QScrollArea>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace vantrel;
 using namespace vantrel::testing;
@@ -261,4 +266,208 @@ TEST_F(PageTest, TheCountdownPanel) {
     EXPECT_EQ(slept, 1);
     panel.cancelButton()->click(); // an ended countdown ignores its old buttons
     EXPECT_EQ(slept, 1);
+}
+
+TEST_F(PageTest, TheCountdownPanelFadesInAndOutUnlessMotionIsReduced) {
+    for (bool reduce : {false, true}) {
+        VirtualMainLoop loop;
+        SimWindows windows(loop);
+        SleepCountdown countdown(loop);
+        SleepCountdownPanel::attach(countdown, {&loop, [reduce] { return reduce; }, &windows});
+        auto shownPanels = [] {
+            std::vector<SleepCountdownPanel*> out;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<SleepCountdownPanel*>(w); p && p->isVisible()) out.push_back(p);
+            return out;
+        };
+        countdown.start("Codex in api ended its turn", 60, [] {}, [] {});
+        ASSERT_EQ(shownPanels().size(), 1u);
+        SleepCountdownPanel* panel = shownPanels().front();
+        EXPECT_EQ(windows.captureExclusions(), QStringList{"Sleep Countdown"});
+        if (reduce) {
+            EXPECT_DOUBLE_EQ(panel->windowOpacity(), 1.0);
+        } else {
+            EXPECT_LT(panel->windowOpacity(), 0.05);
+            loop.advance(0.12);
+            EXPECT_GT(panel->windowOpacity(), 0.2);
+            EXPECT_LT(panel->windowOpacity(), 0.8);
+            loop.advance(0.2);
+            EXPECT_DOUBLE_EQ(panel->windowOpacity(), 1.0);
+        }
+        if (!reduce) {
+            panel->setPalette(makePalette(ColorScheme::light));
+            saveScreenshot(panel, "KeepAwake_countdown_panel_shown");
+        }
+        countdown.close();
+        if (reduce) {
+            EXPECT_TRUE(shownPanels().empty());
+        } else {
+            loop.advance(0.1);
+            ASSERT_EQ(shownPanels().size(), 1u); // still fading out
+            EXPECT_LT(panel->windowOpacity(), 0.8);
+            loop.advance(0.15);
+            EXPECT_TRUE(shownPanels().empty());
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(PageTest, ASecondStartFadesTheFirstPanelOutAndItsButtonsDoNothing) {
+    VirtualMainLoop loop;
+    SleepCountdown countdown(loop);
+    SleepCountdownPanel::attach(countdown, {&loop, {}, nullptr});
+    int firstSlept = 0, secondSlept = 0;
+    countdown.start("First", 60, [&] { ++firstSlept; }, {});
+    loop.advance(0.3);
+    SleepCountdownPanel* first = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<SleepCountdownPanel*>(w); p && p->isVisible()) first = p;
+    ASSERT_TRUE(first);
+    countdown.start("Second", 60, [&] { ++secondSlept; }, {});
+    first->sleepNowButton()->click();
+    EXPECT_EQ(firstSlept + secondSlept, 0);
+    EXPECT_TRUE(first->isFading());
+    loop.advance(0.3);
+    EXPECT_FALSE(first->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    countdown.close();
+    loop.advance(1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PageTest, TheHeaderCarriesTheFavouriteStar) {
+    KeepAwakeMac mac;
+    auto store = mac.makeStore();
+    std::set<ToolID> favourites;
+    KeepAwakePageServices services;
+    services.environment.appSettings = FavouritesAccess{[&](ToolID t) { return favourites.contains(t); },
+                                                        [&](ToolID t) {
+                                                            if (!favourites.erase(t)) favourites.insert(t);
+                                                        },
+                                                        nullptr};
+    KeepAwakePage page(*store, services);
+    auto* title = page.findChild<ToolTitle*>();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->nameLabel()->text(), "Keep Awake");
+    ASSERT_TRUE(title->favouriteButton());
+    title->favouriteButton()->click();
+    EXPECT_EQ(favourites, std::set<ToolID>{ToolID::keepAwake});
+    EXPECT_EQ(title->favouriteButton()->accessibleName(), "Remove Keep Awake from Favourites");
+    showPage(page, 940, "KeepAwake_header_favourite");
+    // Outside the main window (no app settings) there is no star.
+    KeepAwakePage bare(*store);
+    EXPECT_FALSE(bare.findChild<ToolTitle*>()->favouriteButton());
+}
+
+TEST_F(PageTest, TheRunningSessionLineIsRedrawnEveryThirtySeconds) {
+    KeepAwakeMac mac;
+    auto store = mac.makeStore();
+    store->startManual(60);
+    mac.loop.advance(20);
+    KeepAwakePage page(*store); // its line ticks at 50 s, 80 s … of the session
+    auto* hint = page.content()->findChild<TextLabel*>("manualHint");
+    ASSERT_TRUE(hint);
+    const QString until = "Until " + KeepAwakeStore::shortTime(*store->manual()->endsAt) + " · ";
+    struct Step {
+        double advance;
+        const char* shown;
+    };
+    // Whole minutes rounded up; 59 minutes are left from 60 s on, shown from the tick at 80 s.
+    const std::vector<Step> steps = {{0, "1 hour left"}, {45, "1 hour left"}, {15, "59 minutes left"},
+                                     {29, "59 minutes left"}, {31, "58 minutes left"}};
+    for (const Step& step : steps) {
+        mac.loop.advance(step.advance);
+        EXPECT_EQ(hint->text(), until + step.shown) << step.advance;
+    }
+}
+
+TEST_F(PageTest, DurationChoicesTintUnderThePointer) {
+    KeepAwakeMac mac;
+    auto store = mac.makeStore();
+    KeepAwakePage page(*store);
+    showPage(page, 639, "KeepAwake_overview_durations");
+    auto* hour = page.content()->findChild<QAbstractButton*>("duration:1 hour");
+    ASSERT_TRUE(hour);
+    const QImage before = hour->grab().toImage();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(hour, &enter);
+    const QImage hovered = hour->grab().toImage();
+    EXPECT_NE(before, hovered);
+    saveScreenshot(hour->parentWidget(), "KeepAwake_duration_hovered");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(hour, &leave);
+    EXPECT_EQ(hour->grab().toImage(), before);
+    hour->click();
+    EXPECT_EQ(store->settings().defaultMinutes, 60);
+}
+
+TEST_F(PageTest, SettingsButtonsReachTheirServices) {
+    KeepAwakeMac mac;
+    mac.power.setBattery(batteryAt(80, true));
+    mac.lid.state = BatteryHelperInstallState::needsApproval;
+    mac.lid.ok = false;
+    auto store = mac.makeStore();
+    KeepAwakeSettings s = store->settings();
+    s.keepsRunningWithLidClosed = true;
+    store->setSettings(s);
+    store->startManual(std::nullopt);
+    ASSERT_TRUE(store->lidProblem());
+    QStringList calls;
+    KeepAwakePageServices services;
+    services.openBatteryCare = [&] { calls << "battery care"; };
+    services.openLoginItems = [&] { calls << "login items"; };
+    services.openAccessibilitySettings = [&] { calls << "accessibility"; };
+    services.openNotificationSettings = [&] { calls << "notifications"; };
+    services.accessibilityAllowed = [] { return false; };
+    services.notificationsAllowed = [] { return std::optional<bool>(false); };
+    KeepAwakePageState::shared().setSection(KeepAwakePageSection::settings);
+    KeepAwakePage page(*store, services);
+    showPage(page, 820, "KeepAwake_settings_buttons");
+    struct Case {
+        const char* group;
+        const char* button;
+        const char* call;
+    };
+    const std::vector<Case> cases = {{"Lid Behaviour", "Open System Settings", "login items"},
+                                     {"Lid Behaviour", "Open Battery Care", "battery care"},
+                                     {"Permissions", "Open System Settings", "accessibility"}};
+    for (const Case& c : cases) {
+        calls.clear();
+        QWidget* group = page.content()->findChild<QWidget*>(c.group);
+        ASSERT_TRUE(group) << c.group;
+        QAbstractButton* found = nullptr;
+        for (auto* b : group->findChildren<QAbstractButton*>())
+            if (b->text() == c.button && !found) found = b;
+        ASSERT_TRUE(found) << c.button;
+        found->click();
+        EXPECT_EQ(calls, QStringList{c.call}) << c.group << " " << c.button;
+    }
+    // The second "Open System Settings" of the permissions is the notifications row's.
+    calls.clear();
+    QWidget* permissions = page.content()->findChild<QWidget*>("Permissions");
+    QList<QAbstractButton*> settings;
+    for (auto* b : permissions->findChildren<QAbstractButton*>())
+        if (b->text() == "Open System Settings") settings << b;
+    ASSERT_EQ(settings.size(), 2);
+    settings[1]->click();
+    EXPECT_EQ(calls, QStringList{"notifications"});
+}
+
+TEST_F(PageTest, PermissionRowsFollowTheirSource) {
+    KeepAwakeMac mac;
+    auto store = mac.makeStore();
+    KeepAwakePageState source;
+    bool allowed = false;
+    KeepAwakePageServices services;
+    services.accessibilityAllowed = [&] { return allowed; };
+    services.permissionSource = &source;
+    KeepAwakePageState::shared().setSection(KeepAwakePageSection::settings);
+    KeepAwakePage page(*store, services);
+    EXPECT_FALSE(texts(page.content()).contains("Used only by Show, to raise the very window a session runs in."));
+    allowed = true;
+    source.setSection(KeepAwakePageSection::automation);
+    QApplication::processEvents();
+    page.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(texts(page.content()).contains("Used only by Show, to raise the very window a session runs in."));
 }

@@ -1,7 +1,9 @@
 #include "tools/keep_awake/page/sleep_countdown_panel.h"
 
+#include "kit/ui/floating_panel.h"
 #include "kit/ui/look.h"
 #include "kit/ui/widgets.h"
+#include "platform/windows/window_server.h"
 #include "tools/keep_awake/engine/sleep_countdown.h"
 
 #include <QCursor>
@@ -16,7 +18,14 @@
 namespace vantrel {
 
 SleepCountdownPanel::SleepCountdownPanel(SleepCountdown& countdown, QWidget* parent)
-    : QWidget(parent), m_countdown(countdown), m_generation(countdown.generation()) {
+    : SleepCountdownPanel(countdown, Surroundings{}, parent) {}
+
+SleepCountdownPanel::~SleepCountdownPanel() = default;
+
+SleepCountdownPanel::SleepCountdownPanel(SleepCountdown& countdown, const Surroundings& surroundings, QWidget* parent)
+    : QWidget(parent), m_countdown(countdown), m_generation(countdown.generation()),
+      m_reduceMotion(surroundings.reduceMotion) {
+    if (surroundings.loop) m_fader = std::make_unique<PanelFader>(this, *surroundings.loop);
     setWindowTitle(QStringLiteral("Sleep Countdown"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -72,23 +81,48 @@ void SleepCountdownPanel::paintEvent(QPaintEvent*) {
     p.fillPath(roundedRectPath(QRectF(rect()), 14), windowBackgroundColor(scheme));
 }
 
-void SleepCountdownPanel::attach(SleepCountdown& countdown) {
+bool SleepCountdownPanel::isFading() const { return m_fader && m_fader->isFading(); }
+
+void SleepCountdownPanel::fadeTo(double target, std::function<void()> done) {
+    if (!m_fader || (m_reduceMotion && m_reduceMotion())) {
+        if (m_fader) m_fader->stop();
+        setWindowOpacity(target);
+        if (done) done();
+        return;
+    }
+    m_fader->fadeTo(target, target > 0 ? 0.25 : 0.2, std::move(done));
+}
+
+void SleepCountdownPanel::attach(SleepCountdown& countdown, Surroundings surroundings) {
     auto panel = std::make_shared<QPointer<SleepCountdownPanel>>();
-    countdown.showPanel = [panel](SleepCountdown& c) {
-        if (*panel) (*panel)->deleteLater();
-        auto* shown = new SleepCountdownPanel(c);
+    // Fades the panel out, then drops it; its buttons already belong to an ended countdown.
+    auto dismiss = [](QPointer<SleepCountdownPanel> gone) {
+        if (!gone) return;
+        gone->fadeTo(0.0, [gone] {
+            if (!gone) return;
+            gone->hide();
+            gone->deleteLater();
+        });
+    };
+    countdown.showPanel = [panel, surroundings, dismiss](SleepCountdown& c) {
+        dismiss(*panel);
+        auto* shown = new SleepCountdownPanel(c, surroundings);
         *panel = shown;
         shown->adjustSize();
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen) screen = QGuiApplication::primaryScreen();
         if (screen) {
             const QRect area = screen->availableGeometry();
-            shown->move(area.right() - shown->width() - 16, area.top() + 16);
+            shown->move(area.x() + area.width() - shown->width() - 16, area.top() + 16);
         }
+        shown->setWindowOpacity(0.0);
         shown->show();
+        // Left out of screen sharing and screenshots where the system allows it.
+        if (surroundings.windows) surroundings.windows->excludeFromCapture(std::uint64_t(shown->winId()), shown->windowTitle());
+        shown->fadeTo(1.0);
     };
-    countdown.hidePanel = [panel] {
-        if (*panel) (*panel)->deleteLater();
+    countdown.hidePanel = [panel, dismiss] {
+        dismiss(*panel);
         *panel = nullptr;
     };
     countdown.modelChanged = [panel] {
