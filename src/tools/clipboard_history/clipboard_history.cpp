@@ -21,7 +21,9 @@
 #include "platform/windows/window_server.h"
 #include "tools/clipboard_history/engine/paste_target.h"
 #include "tools/clipboard_history/picker/clip_picker_controller.h"
+#include "tools/clipboard_history/picker/clip_picker_presenter.h"
 #include "tools/clipboard_history/picker/clip_picker_view.h"
+#include "platform/system/workspace_notices.h"
 #include "tools/clipboard_history/picker/clipboard_menu_items.h"
 #include "tools/clipboard_history/page/clipboard_history_view.h"
 #include "tools/clipboard_history/page/clipboard_page_state.h"
@@ -108,61 +110,6 @@ private:
     Platform& m_platform;
 };
 
-// The picker's window: one panel for the whole run, a fresh view per opening.
-void presentInPanel(ClipPickerController& picker, Platform& platform) {
-    // Made on first opening, kept for the next, gone with the picker.
-    auto holder = std::make_shared<QPointer<ClipPickerPanel>>();
-    QObject::connect(&picker, &QObject::destroyed, [holder] { delete holder->data(); });
-    ClipPickerController::Presenter presenter;
-    QPointer<ClipPickerController> controller(&picker);
-    KeyboardLayouts* layouts = platform.keyboardLayouts;
-    SystemPermissions* permissions = platform.permissions;
-    presenter.present = [holder, controller, layouts, permissions](ClipPickerController& c) {
-        if (!*holder) *holder = new ClipPickerPanel;
-        ClipPickerPanel* panel = holder->data();
-        panel->onKey = [controller, layouts](QKeyEvent& event) {
-            if (!controller) return false;
-            auto press = macKeyPress(event, layouts);
-            if (!press) return false;
-            const QString characters = charactersIgnoringModifiers(press->keyCode, layouts).value_or(QString());
-            return controller->handleKey(press->keyCode, press->flags, characters);
-        };
-        panel->onResignKey = [controller] {
-            if (controller && controller->isOpen()) controller->cancelAndClose();
-        };
-        auto* view = new ClipPickerView(
-            c, [permissions] { return permissions && permissions->preflightPostEvent(); },
-            [permissions] {
-                if (!permissions) return;
-                permissions->requestPostEventAccess();
-                permissions->openSettingsPane(
-                    QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")));
-            });
-        panel->setContent(view);
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen) screen = QGuiApplication::primaryScreen();
-        if (screen) panel->setGeometry(ClipPickerPanel::frameFor(screen->availableGeometry()));
-        panel->show();
-        panel->raise();
-        panel->activateWindow();
-        view->searchField()->setFocus();
-    };
-    presenter.dismiss = [holder] {
-        ClipPickerPanel* panel = holder->data();
-        if (!panel) return;
-        panel->resetHooks();
-        panel->hide();
-        panel->setContent(nullptr);
-    };
-    presenter.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
-    presenter.searchHasSelectedText = [holder] {
-        ClipPickerPanel* panel = holder->data();
-        auto* view = panel ? qobject_cast<ClipPickerView*>(panel->content()) : nullptr;
-        return view && view->searchField()->hasSelectedText();
-    };
-    picker.setPresenter(std::move(presenter));
-}
-
 } // namespace
 
 std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
@@ -218,12 +165,23 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
         return paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.front());
     });
     pickerEnv.apps = apps;
+    pickerEnv.pointer = platform.pointer;
+    pickerEnv.workspace = platform.workspace;
     auto* picker = new ClipPickerController(*s, std::move(pickerEnv), s);
     QObject::connect(picker, &QObject::destroyed, [keys, apps] {
         delete keys;
         delete apps;
     });
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) presentInPanel(*picker, platform);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        ClipPickerPanelServices panel;
+        panel.loop = context.loop;
+        panel.layouts = platform.keyboardLayouts;
+        panel.permissions = platform.permissions;
+        panel.windows = platform.windowServer;
+        if (WorkspaceNotices* notices = platform.workspaceNotices)
+            panel.reduceMotion = [notices] { return notices->reduceMotion(); };
+        attachPickerPanel(*picker, std::move(panel));
+    }
 
     ToolHooks hooks;
     switchBySettings(hooks, s);

@@ -658,6 +658,19 @@ QUuid ClipboardHistoryStore::addDefaultPinboard() {
 
 // ---- delivery ----
 
+void ClipboardHistoryStore::readRepresentation(const QUuid& id, const QString& file,
+                                               std::function<void(std::optional<QByteArray>)> done) {
+    const ClipStorage storage = *m_storage;
+    MainLoop* loop = m_env.loop;
+    std::weak_ptr<bool> alive = m_alive;
+    m_storageQueue->run([storage, id, file, loop, alive, done] {
+        auto bytes = storage.readRepresentation(id, file);
+        loop->post([alive, bytes = std::move(bytes), done] {
+            if (!alive.expired()) done(bytes);
+        });
+    });
+}
+
 void ClipboardHistoryStore::plainText(const ClipItem& clip, std::function<void(std::optional<QString>)> done) {
     auto fromStored = [this, clip, done](std::optional<QString> fallback) {
         auto rep = std::find_if(clip.representations.begin(), clip.representations.end(),

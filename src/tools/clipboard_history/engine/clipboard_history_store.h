@@ -139,6 +139,9 @@ public:
     void deliver(const ClipItem& clip, Delivery delivery, std::function<bool()> isCurrent, DeliveryDone done);
     void deliverCombined(const std::vector<ClipItem>& clips, std::function<bool()> isCurrent, DeliveryDone done);
     void plainText(const ClipItem& clip, std::function<void(std::optional<QString>)> done);
+    // Reads one stored representation file on the storage queue; `done` runs
+    // on the main loop with the bytes, or none when unreadable.
+    void readRepresentation(const QUuid& id, const QString& file, std::function<void(std::optional<QByteArray>)> done);
     void copyEditedImage(const QUuid& id, const QByteArray& png);
 
     // Saving.

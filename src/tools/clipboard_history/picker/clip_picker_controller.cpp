@@ -5,6 +5,10 @@
 
 #include "kit/base/main_loop.h"
 #include "platform/input/key_codes.h"
+#include "platform/input/pointer_monitor.h"
+#include "platform/windows/workspace.h"
+
+#include <QThreadPool>
 
 namespace kc = vantrel::keycode;
 
@@ -16,6 +20,22 @@ constexpr std::uint64_t kShift = 0x20000, kControl = 0x40000, kOption = 0x80000,
 constexpr std::uint64_t kModifierMask = kShift | kControl | kOption | kCommand;
 
 } // namespace
+
+int pickerScreen(const std::vector<QRect>& screens, std::optional<QPointF> targetWindowTopLeft, QPointF pointer,
+                 int primary) {
+    auto holding = [&](QPointF p) {
+        for (std::size_t i = 0; i < screens.size(); ++i)
+            if (QRectF(screens[i]).contains(p)) return int(i);
+        return -1;
+    };
+    // A point just inside the window's corner, so a window whose frame starts
+    // on a screen's edge counts for that screen.
+    if (targetWindowTopLeft)
+        if (int i = holding(*targetWindowTopLeft + QPointF(20, 20)); i >= 0) return i;
+    if (int i = holding(pointer); i >= 0) return i;
+    if (primary >= 0 && primary < int(screens.size())) return primary;
+    return screens.empty() ? -1 : 0;
+}
 
 class ClipPickerController::Source final : public ClipPickerSource {
 public:
@@ -42,7 +62,43 @@ ClipPickerController::ClipPickerController(ClipboardHistoryStore& store, Environ
 }
 
 ClipPickerController::~ClipPickerController() {
+    stopWatching();
     if (m_store) m_store->setPickerHooks({});
+}
+
+void ClipPickerController::startWatching() {
+    stopWatching();
+    QPointer<ClipPickerController> self(this);
+    if (m_env.pointer) {
+        const EventMask mask = eventMaskBit(EventType::LeftMouseDown) | eventMaskBit(EventType::RightMouseDown) |
+                               eventMaskBit(EventType::OtherMouseDown);
+        m_clickMonitor = m_env.pointer->addGlobalMonitor(mask, [self](const PlatformEvent& event) {
+            if (!self || !self->m_session) return;
+            // Where monitors also hear our own windows, a click on the panel is not outside.
+            if (self->m_presenter.frame && self->m_presenter.frame().contains(QPointF(event.x, event.y).toPoint())) return;
+            self->cancelAndClose();
+        });
+    }
+    if (m_env.workspace) {
+        ClipPickerSession* session = m_session.get();
+        m_appObserver = m_env.workspace->observeApps([self, session](AppLifecycleEvent event, const WorkspaceApp& app) {
+            if (!self || self->m_session.get() != session) return;
+            if (event == AppLifecycleEvent::activated) self->appDidChange(app.pid, false);
+            else if (event == AppLifecycleEvent::terminated) self->appDidChange(app.pid, true);
+        });
+    }
+}
+
+void ClipPickerController::stopWatching() {
+    if (m_clickMonitor && m_env.pointer) m_env.pointer->removeMonitor(*m_clickMonitor);
+    m_clickMonitor.reset();
+    if (m_appObserver && m_env.workspace) m_env.workspace->removeAppObserver(m_appObserver);
+    m_appObserver = 0;
+}
+
+void ClipPickerController::runInBackground(std::function<void()> job) const {
+    if (m_env.inlineBackground) job();
+    else QThreadPool::globalInstance()->start(std::move(job));
 }
 
 QDateTime ClipPickerController::now() const {
@@ -61,10 +117,16 @@ void ClipPickerController::show() {
                                                     std::move(files));
     connect(m_session.get(), &ClipPickerSession::changed, this, &ClipPickerController::changed);
     if (m_presenter.present) m_presenter.present(*this);
+    startWatching();
+    // Every clip of the history counts, not only those the session shows.
+    m_lastAnnouncement = QStringLiteral("Clipboard History, ") + QString::number(m_store->items().size()) +
+                         QStringLiteral(" items. Type to search.");
+    if (m_env.announce) m_env.announce(*m_lastAnnouncement, 90);
     Q_EMIT changed();
 }
 
 void ClipPickerController::close() {
+    stopWatching();
     if (m_presenter.dismiss) m_presenter.dismiss();
     m_session.reset();
     Q_EMIT changed();
@@ -80,7 +142,10 @@ void ClipPickerController::appDidChange(std::int32_t pid, bool terminated) {
     const bool isTarget = m_session->target() && m_session->target()->pid == pid;
     const bool isSelf = m_env.keys && m_env.keys->ownPid() == pid;
     if (terminated ? !isTarget : (isSelf || isTarget)) return;
-    m_session->targetLost = true;
+    if (!m_session->targetLost) {
+        m_session->targetLost = true;
+        m_session->notify();
+    }
     cancelAndClose();
 }
 

@@ -4,9 +4,12 @@
 #include "kit/testing/test_environment.h"
 #include "platform/core/user_defaults.h"
 #include "platform/input/key_codes.h"
+#include "platform/input/pointer_monitor.h"
 #include "platform/pasteboard/sim_pasteboard.h"
+#include "platform/windows/sim_windows.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace vantrel;
 namespace kc = vantrel::keycode;
@@ -326,4 +329,133 @@ TEST(ClipPicker, TheContextMenuActsOnTheMarkedClipsOrTheRowAlone) {
     const auto imageMenu = titles(rig.picker->contextMenu(image));
     EXPECT_TRUE(imageMenu.contains("Copy Recognised Text (off)"));
     EXPECT_TRUE(imageMenu.contains("Unpin"));
+}
+
+namespace {
+
+// A global mouse monitor the test clicks through.
+struct Clicks final : PointerMonitor {
+    std::map<MouseMonitorId, std::pair<EventMask, std::function<void(const PlatformEvent&)>>> monitors;
+    MouseMonitorId next = 1;
+    QPointF mouseLocation() const override { return {}; }
+    QPointF globalMouseLocation() const override { return {}; }
+    std::optional<MouseMonitorId> addGlobalMonitor(EventMask mask, std::function<void(const PlatformEvent&)> handler) override {
+        monitors[next] = {mask, std::move(handler)};
+        return next++;
+    }
+    void removeMonitor(MouseMonitorId id) override { monitors.erase(id); }
+    void click(EventType type, QPointF at) {
+        PlatformEvent event = PlatformEvent::mouseDown(type == EventType::RightMouseDown ? 1 : 0, at.x(), at.y());
+        event.type = type;
+        auto copy = monitors;
+        for (auto& [id, entry] : copy)
+            if (entry.first & eventMaskBit(type)) entry.second(event);
+    }
+};
+
+struct WatchRig : Rig {
+    Clicks clicks;
+    SimWindows windows{loop};
+    QStringList announced;
+    WatchRig() {
+        picker.reset();
+        ClipPickerController::Environment pe;
+        pe.loop = &loop;
+        pe.pasteboard = &board;
+        pe.keys = &keys;
+        pe.inlineBackground = true;
+        pe.pointer = &clicks;
+        pe.workspace = &windows;
+        pe.announce = [this](const QString& text, int priority) { announced << text + " @" + QString::number(priority); };
+        picker = std::make_unique<ClipPickerController>(*store, pe);
+        ClipPickerController::Presenter presenter;
+        presenter.frame = [] { return QRect(100, 100, 720, 560); };
+        picker->setPresenter(presenter);
+        for (int pid : {42, 43, 1}) {
+            SimWindows::AppSpec app;
+            app.pid = pid;
+            app.name = pid == 42 ? "TextEdit" : pid == 43 ? "Mail" : "Vantrel";
+            windows.launchApp(app);
+        }
+        loop.runPending();
+    }
+    ~WatchRig() { picker.reset(); } // before the monitor and the workspace go
+};
+
+} // namespace
+
+TEST(ClipPickerWatching, ClicksOutsideCloseThePickerClicksInsideDoNot) {
+    WatchRig rig;
+    rig.picker->show();
+    rig.picker->show(); // re-opening never stacks monitors
+    EXPECT_EQ(rig.clicks.monitors.size(), 1u);
+    const EventMask mask = rig.clicks.monitors.begin()->second.first;
+    EXPECT_EQ(mask, eventMaskBit(EventType::LeftMouseDown) | eventMaskBit(EventType::RightMouseDown) |
+                        eventMaskBit(EventType::OtherMouseDown));
+    rig.clicks.click(EventType::LeftMouseDown, {400, 300}); // on the panel
+    EXPECT_TRUE(rig.picker->isOpen());
+    rig.clicks.click(EventType::RightMouseDown, {20, 20});
+    EXPECT_FALSE(rig.picker->isOpen());
+    EXPECT_TRUE(rig.clicks.monitors.empty());
+    EXPECT_FALSE(rig.picker->isWatching());
+}
+
+TEST(ClipPickerWatching, OnlyAThirdAppOrTheTargetQuittingCloseIt) {
+    struct Case {
+        const char* what;
+        std::function<void(SimWindows&)> act;
+        bool closes;
+        bool targetLost;
+    };
+    const std::vector<Case> cases = {
+        {"the target comes forward", [](SimWindows& w) { w.activate(42); }, false, false},
+        {"this app comes forward", [](SimWindows& w) { w.activate(1); }, false, false},
+        {"a third app comes forward", [](SimWindows& w) { w.activate(43); }, true, true},
+        {"another app quits", [](SimWindows& w) { w.quitApp(43); }, false, false},
+        {"the target quits", [](SimWindows& w) { w.quitApp(42); }, true, true},
+    };
+    for (const Case& c : cases) {
+        WatchRig rig;
+        rig.picker->show();
+        ClipPickerSession* session = rig.picker->session();
+        ASSERT_TRUE(session && session->target()) << c.what;
+        bool lost = false;
+        QObject::connect(session, &ClipPickerSession::changed, [&] { lost = lost || session->targetLost; });
+        c.act(rig.windows);
+        rig.loop.runPending();
+        EXPECT_EQ(!rig.picker->isOpen(), c.closes) << c.what;
+        EXPECT_EQ(lost, c.targetLost) << c.what;
+    }
+}
+
+TEST(ClipPickerWatching, EachOpeningIsAnnouncedWithTheWholeHistorysCount) {
+    WatchRig rig;
+    for (int i = 0; i < 3; ++i) rig.copy(QString("clip %1").arg(i));
+    rig.picker->show();
+    rig.picker->session()->setQuery("clip 1"); // the announcement counts the history, not what shows
+    rig.picker->close();
+    rig.picker->show();
+    EXPECT_EQ(rig.announced, (QStringList{"Clipboard History, 3 items. Type to search. @90",
+                                          "Clipboard History, 3 items. Type to search. @90"}));
+    EXPECT_EQ(rig.picker->lastAnnouncement(), "Clipboard History, 3 items. Type to search.");
+}
+
+TEST(ClipPickerPlacement, TheTargetWindowsScreenThenThePointersThenThePrimary) {
+    const std::vector<QRect> screens = {QRect(0, 0, 1440, 900), QRect(1440, 0, 1920, 1080)};
+    struct Case {
+        const char* what;
+        std::optional<QPointF> window;
+        QPointF pointer;
+        int screen;
+    };
+    const std::vector<Case> cases = {
+        {"window on the second screen, pointer on the first", QPointF(1500, 100), {10, 10}, 1},
+        {"window on the first, pointer on the second", QPointF(200, 100), {2000, 500}, 0},
+        {"a frame starting just left of the second screen counts by its inside corner", QPointF(1430, 50), {10, 10}, 1},
+        {"no window: the pointer's screen", std::nullopt, {2000, 500}, 1},
+        {"window off every screen: the pointer's", QPointF(-5000, 0), {2000, 500}, 1},
+        {"nothing known: the primary", std::nullopt, {-100, -100}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pickerScreen(screens, c.window, c.pointer, 0), c.screen) << c.what;
+    EXPECT_EQ(pickerScreen({}, QPointF(1, 1), {1, 1}, 0), -1);
 }

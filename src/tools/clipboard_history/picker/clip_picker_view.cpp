@@ -1,5 +1,6 @@
 #include "tools/clipboard_history/picker/clip_picker_view.h"
 
+#include "kit/base/clock.h"
 #include "kit/base/relative_date.h"
 #include "kit/ui/app_lists.h"
 #include "kit/ui/chips.h"
@@ -9,9 +10,17 @@
 #include "tools/clipboard_history/engine/clip_storage.h"
 #include "tools/clipboard_history/picker/clip_picker_controller.h"
 #include "tools/clipboard_history/picker/clipboard_menu_items.h"
+#include "tools/clipboard_history/picker/clip_preview_loader.h"
 #include "tools/clipboard_history/picker/file_availability.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cmath>
+#include <QGraphicsOpacityEffect>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QCache>
@@ -387,16 +396,43 @@ ClipPickerView::ClipPickerView(ClipPickerController& controller, std::function<b
     m_scroll->setWidgetResizable(true);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        if (m_keepScroll && !m_scrollTimer.isActive()) bar->setValue(*m_keepScroll);
+    });
+    // What the user scrolls to is kept from then on.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_keepScroll.reset(); });
     listColumn->addWidget(m_scroll);
     m_empty = new QWidget(m_listArea);
     new QVBoxLayout(m_empty);
     listColumn->addWidget(m_empty);
     content->addWidget(m_listArea, 1);
-    m_preview = new QWidget(this);
+    // The preview column: a hairline and the 300-point pane, in a holder
+    // whose width slides the column in and out.
+    m_previewDivider = new QWidget(this);
+    m_previewDivider->setObjectName(QStringLiteral("pickerPreviewHolder"));
+    m_previewDivider->setFixedWidth(0);
+    m_previewDivider->setVisible(false);
+    auto* holderRow = new QHBoxLayout(m_previewDivider);
+    holderRow->setContentsMargins(0, 0, 0, 0);
+    holderRow->setSpacing(0);
+    auto* hairline = new QWidget(m_previewDivider);
+    hairline->setFixedWidth(1);
+    hairline->setAutoFillBackground(true);
+    QPalette linePalette = hairline->palette();
+    linePalette.setColor(QPalette::Window, separatorColor(scheme));
+    hairline->setPalette(linePalette);
+    holderRow->addWidget(hairline);
+    m_preview = new QWidget(m_previewDivider);
     m_preview->setObjectName(QStringLiteral("pickerPreview"));
     m_preview->setFixedWidth(300);
     new QVBoxLayout(m_preview);
-    content->addWidget(m_preview);
+    holderRow->addWidget(m_preview);
+    holderRow->addStretch(1);
+    m_previewFade = new QGraphicsOpacityEffect(m_previewDivider);
+    m_previewFade->setOpacity(0);
+    m_previewDivider->setGraphicsEffect(m_previewFade);
+    content->addWidget(m_previewDivider);
     column->addLayout(content, 1);
     column->addWidget(new Divider(this));
 
@@ -461,6 +497,32 @@ QString ClipPickerView::footerText() const {
     return QString::number(session->marked.size()) + QStringLiteral(" chosen \u00B7 \u21E7\u2318C Copy Combined Text");
 }
 
+QString pinboardMenuTitle(const std::optional<QUuid>& board, const std::vector<Pinboard>& pinboards) {
+    if (board)
+        for (const Pinboard& p : pinboards)
+            if (p.id == *board) return p.name;
+    return QStringLiteral("All Pinboards");
+}
+
+std::vector<MenuEntry> pinboardMenuEntries(ClipPickerController& controller) {
+    std::vector<MenuEntry> out;
+    QPointer<ClipPickerController> weak(&controller);
+    out.push_back(MenuEntry::button(QStringLiteral("All Pinboards"), [weak] {
+        if (weak && weak->session()) weak->session()->setBoard(std::nullopt);
+    }));
+    out.push_back(MenuEntry::divider());
+    if (!controller.store()) return out;
+    for (const Pinboard& board : controller.store()->pinboards()) {
+        const QUuid id = board.id;
+        out.push_back(MenuEntry::button(board.name, [weak, id] {
+            if (!weak || !weak->session()) return;
+            weak->session()->setBoard(id);
+            weak->session()->setFilter(ClipSearch::Filter::pinned);
+        }));
+    }
+    return out;
+}
+
 void ClipPickerView::rebuildChips() {
     ClipPickerSession* session = m_controller.session();
     ClipboardHistoryStore* store = m_controller.store();
@@ -471,10 +533,11 @@ void ClipPickerView::rebuildChips() {
     }
     for (ClipSearch::Filter filter : ClipSearch::kAllFilters) {
         QPointer<ClipPickerController> controller(&m_controller);
-        auto* chip = new FilterChip(filterLabel(filter), std::nullopt, session->filter() == filter && !session->board(),
+        // The chip shows the session's filter; a pinboard choice leaves it as it is.
+        auto* chip = new FilterChip(filterLabel(filter), std::nullopt, session->filter() == filter,
                                     [controller, filter] {
                                         if (!controller || !controller->session()) return;
-                                        controller->session()->setBoard(std::nullopt);
+                                        if (controller->session()->filter() == filter) return;
                                         controller->session()->setFilter(filter);
                                     },
                                     m_chips);
@@ -484,23 +547,17 @@ void ClipPickerView::rebuildChips() {
     row->addStretch(1);
     auto* boards = new QToolButton(m_chips);
     boards->setObjectName(QStringLiteral("pinboardMenu"));
-    QString title = QStringLiteral("Pinboards");
-    for (const Pinboard& board : store->pinboards())
-        if (session->board() == board.id) title = board.name;
-    boards->setText(title);
+    boards->setText(pinboardMenuTitle(session->board(), store->pinboards()));
+    boards->setFont(textFont(TextStyle::caption));
     boards->setAutoRaise(true);
     boards->setFocusPolicy(Qt::NoFocus);
     boards->setPopupMode(QToolButton::InstantPopup);
+    boards->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The menu's arrow stays visible, beside the name rather than over it.
+    boards->setStyleSheet(QStringLiteral("QToolButton { padding-right: 14px; border: none; } "
+                                         "QToolButton::menu-indicator { subcontrol-position: right center; }"));
     auto* menu = new QMenu(boards);
-    for (const Pinboard& board : store->pinboards()) {
-        QPointer<ClipPickerController> controller(&m_controller);
-        const QUuid id = board.id;
-        menu->addAction(board.name, menu, [controller, id] {
-            if (!controller || !controller->session()) return;
-            controller->session()->setBoard(id);
-            controller->session()->setFilter(ClipSearch::Filter::pinned);
-        });
-    }
+    addMenuEntries(menu, pinboardMenuEntries(m_controller));
     boards->setMenu(menu);
     row->addWidget(boards);
 }
@@ -551,12 +608,112 @@ void ClipPickerView::rebuildRows() {
         column->addWidget(row);
     }
     column->addStretch(1);
+    // The new rows keep the list where it was, also once their height settles.
+    if (!m_keepScroll) m_keepScroll = m_scroll->verticalScrollBar()->value();
     m_scroll->setWidget(rows);
     m_rows = rows;
-    if (selected) m_scroll->ensureWidgetVisible(selected, 0, 0);
+    rows->layout()->activate();
+    if (!m_scrollTimer.isActive()) m_scroll->verticalScrollBar()->setValue(*m_keepScroll);
+    // Only a change of selection scrolls, and only as far as needed.
+    if (session->selection != m_lastSelection) {
+        m_lastSelection = session->selection;
+        if (selected) scrollToSelection(selected);
+    }
+}
+
+void ClipPickerView::scrollToSelection(QWidget* row) {
+    // Rows have no places before the list is on screen; it opens at the top.
+    if (!isVisible()) return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int now = m_scrollTimer.isActive() ? m_scrollTarget : bar->value();
+    const int top = row->y();
+    const int bottom = row->y() + row->height();
+    const int view = m_scroll->viewport()->height();
+    int target = now;
+    if (top < now) target = top;
+    else if (bottom > now + view) target = bottom - view;
+    target = std::clamp(target, 0, bar->maximum());
+    if (target == bar->value() && !m_scrollTimer.isActive()) return;
+    MainLoop* loop = m_controller.loop();
+    if (!loop || m_controller.reduceMotion()) {
+        m_scrollTimer.reset();
+        m_keepScroll = target;
+        bar->setValue(target);
+        return;
+    }
+    // 0.1 s, easing out.
+    const int from = bar->value();
+    const double begun = loop->clock().uptime();
+    m_scrollTarget = target;
+    m_keepScroll = target;
+    QPointer<QScrollBar> guard(bar);
+    m_scrollTimer.every(*loop, 1.0 / 60.0, [this, guard, from, target, begun, loop] {
+        const double t = std::clamp((loop->clock().uptime() - begun) / 0.1, 0.0, 1.0);
+        const double eased = 1.0 - std::pow(1.0 - t, 3.0);
+        if (guard) guard->setValue(int(std::lround(from + (target - from) * eased)));
+        if (t >= 1.0) m_scrollTimer.reset();
+    });
 }
 
 void ClipPickerView::rebuildPreview() {
+    ClipPickerSession* session = m_controller.session();
+    const ClipItem* clip = nullptr;
+    for (const ClipItem& c : session->visible())
+        if (session->selection == c.id) clip = &c;
+    const bool wanted = session->showsPreview && clip;
+    if (wanted) {
+        // Another clip, text found in a picture, or a file clip whose files
+        // may have been checked since: fill the pane anew.
+        const bool hasText = clip->ocrText.has_value();
+        if (m_previewClip != clip->id || hasText != m_previewHadText || clip->kind == ClipItem::Kind::files) {
+            m_previewClip = clip->id;
+            m_previewHadText = hasText;
+            fillPreview(*clip);
+        }
+    }
+    if (wanted != m_previewWanted) {
+        m_previewWanted = wanted;
+        slidePreview(wanted);
+    }
+}
+
+void ClipPickerView::setPreviewShown(double shown) {
+    m_previewShown = shown;
+    m_previewDivider->setFixedWidth(int(std::lround(301 * shown)));
+    m_previewFade->setOpacity(shown);
+}
+
+void ClipPickerView::slidePreview(bool in) {
+    if (in) m_previewDivider->setVisible(true);
+    auto finish = [this, in] {
+        if (in) return;
+        m_previewDivider->setVisible(false);
+        m_previewClip.reset();
+        ++m_previewLoad;
+    };
+    MainLoop* loop = m_controller.loop();
+    if (!loop || m_controller.reduceMotion()) {
+        m_previewTimer.reset();
+        setPreviewShown(in ? 1.0 : 0.0);
+        finish();
+        return;
+    }
+    // In from the trailing edge while fading, 0.15 s, easing out; out the same way.
+    const double from = m_previewShown;
+    const double target = in ? 1.0 : 0.0;
+    const double begun = loop->clock().uptime();
+    m_previewTimer.every(*loop, 1.0 / 60.0, [this, from, target, begun, loop, finish] {
+        const double t = std::clamp((loop->clock().uptime() - begun) / 0.15, 0.0, 1.0);
+        const double eased = 1.0 - std::pow(1.0 - t, 3.0);
+        setPreviewShown(from + (target - from) * eased);
+        if (t < 1.0) return;
+        const auto done = finish; // resetting the timer drops this closure
+        m_previewTimer.reset();
+        done();
+    });
+}
+
+void ClipPickerView::fillPreview(const ClipItem& clip) {
     ClipPickerSession* session = m_controller.session();
     ClipboardHistoryStore* store = m_controller.store();
     auto* layout = static_cast<QVBoxLayout*>(m_preview->layout());
@@ -564,37 +721,42 @@ void ClipPickerView::rebuildPreview() {
         discard(item->widget());
         delete item;
     }
-    const ClipItem* clip = nullptr;
-    for (const ClipItem& c : session->visible())
-        if (session->selection == c.id) clip = &c;
-    m_preview->setVisible(session->showsPreview && clip);
-    if (!session->showsPreview || !clip) return;
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(8);
-    auto* title = new TextLabel(clip->title(), TextStyle::headline);
+    const int load = ++m_previewLoad;
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    auto* title = new TextLabel(clip.title(), TextStyle::headline);
     title->setWordWrap(true);
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);
-    layout->addWidget(new TextLabel(clip->summary(), TextStyle::caption, Tone::secondary));
-    if (clip->kind == ClipItem::Kind::image) {
+    layout->addWidget(new TextLabel(clip.summary(), TextStyle::caption, Tone::secondary));
+    if (clip.kind == ClipItem::Kind::image) {
+        // A busy indicator until the picture is read and scaled, off the main thread.
+        auto* progress = new QProgressBar(m_preview);
+        progress->setObjectName(QStringLiteral("previewProgress"));
+        progress->setRange(0, 0);
+        progress->setTextVisible(false);
+        progress->setFixedHeight(6);
+        layout->addWidget(progress);
         auto* picture = new QLabel(m_preview);
         picture->setObjectName(QStringLiteral("previewImage"));
-        picture->setMinimumHeight(180);
         picture->setAlignment(Qt::AlignCenter);
+        picture->setVisible(false);
         layout->addWidget(picture);
-        // The thumbnail is read off the main thread.
-        const QString path = store->storage().itemFolder(clip->id) + QStringLiteral("/thumb.png");
-        QPointer<QLabel> target(picture);
-        QThreadPool::globalInstance()->start([path, target] {
-            QImage image = QImageReader(path).read();
-            QMetaObject::invokeMethod(qApp, [target, image] {
-                if (target && !image.isNull()) target->setPixmap(QPixmap::fromImage(image).scaledToWidth(270, Qt::SmoothTransformation));
-            });
-        });
-    } else if (clip->kind == ClipItem::Kind::files) {
+        if (clip.ocrText) {
+            auto* heading = new TextLabel(QStringLiteral("Text in the image"), TextStyle::caption, Tone::secondary);
+            heading->setFont(textFont(TextStyle::caption, QFont::DemiBold));
+            layout->addWidget(heading);
+            auto* ocr = new TextLabel(*clip.ocrText, TextStyle::callout);
+            ocr->setObjectName(QStringLiteral("previewRecognisedText"));
+            ocr->setWordWrap(true);
+            ocr->setTextFormat(Qt::PlainText);
+            ocr->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            layout->addWidget(ocr);
+        }
+    } else if (clip.kind == ClipItem::Kind::files) {
         const FileAvailability* files = session->files();
         const ColorScheme scheme = colorScheme(this);
-        for (const ClipItem::FileReference& reference : clip->files) {
+        for (const ClipItem::FileReference& reference : clip.files) {
             const bool missing = files && files->state(reference).kind == FileAvailability::State::Kind::missing;
             auto* entry = new QWidget(m_preview);
             entry->setObjectName(QStringLiteral("previewFile"));
@@ -619,20 +781,68 @@ void ClipPickerView::rebuildPreview() {
             line->addLayout(names, 1);
             layout->addWidget(entry);
         }
+        layout->addStretch(1);
+        return;
     } else {
-        auto* text = new TextLabel(clip->preview.left(3000), TextStyle::body);
+        // The stored preview at once; the formatting or the whole text when it arrives.
+        auto* text = new QTextEdit(m_preview);
         text->setObjectName(QStringLiteral("previewText"));
-        text->setWordWrap(true);
-        text->setTextFormat(Qt::PlainText);
-        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        layout->addWidget(text);
+        text->setReadOnly(true);
+        text->setFrameShape(QFrame::NoFrame);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        text->viewport()->setAutoFillBackground(false);
+        text->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+        text->setFont(textFont(TextStyle::body));
+        text->setPlainText(clip.preview);
+        layout->addWidget(text, 1);
     }
-    if (clip->ocrText) {
-        auto* ocr = new TextLabel(QStringLiteral("Text in image: ") + *clip->ocrText, TextStyle::caption, Tone::secondary);
-        ocr->setWordWrap(true);
-        layout->addWidget(ocr);
+    if (clip.kind == ClipItem::Kind::image) layout->addStretch(1);
+    MainLoop* loop = m_controller.loop();
+    if (!store || !loop) return;
+    QPointer<ClipPickerView> self(this);
+    QPointer<ClipPickerController> controller(&m_controller);
+    ClipPreviewLoader::load(*store, clip, *loop,
+                            [controller](std::function<void()> job) {
+                                if (controller) controller->runInBackground(std::move(job));
+                                else job();
+                            },
+                            [self, load](ClipPreviewData data) {
+                                // A late answer for a clip no longer shown is dropped.
+                                if (self && self->m_previewLoad == load) self->showLoaded(data);
+                            });
+}
+
+void ClipPickerView::showLoaded(const ClipPreviewData& data) {
+    if (data.image) {
+        auto* progress = m_preview->findChild<QProgressBar*>(QStringLiteral("previewProgress"));
+        auto* picture = m_preview->findChild<QLabel*>(QStringLiteral("previewImage"));
+        if (!picture) return;
+        if (progress) progress->setVisible(false);
+        picture->setPixmap(QPixmap::fromImage(*data.image).scaled(276, 400, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture->setVisible(true);
+        return;
     }
-    layout->addStretch(1);
+    auto* text = m_preview->findChild<QTextEdit*>(QStringLiteral("previewText"));
+    if (!text) return;
+    if (data.rich) {
+        text->clear();
+        QTextCursor cursor(text->document());
+        const QFont base = textFont(TextStyle::body);
+        for (const RichTextRun& run : data.rich->runs) {
+            QTextCharFormat format;
+            QFont font = base;
+            font.setPointSizeF(run.points);
+            font.setBold(run.bold);
+            font.setItalic(run.italic);
+            font.setUnderline(run.underline);
+            font.setStrikeOut(run.strike);
+            format.setFont(font);
+            cursor.insertText(run.text, format);
+        }
+        text->moveCursor(QTextCursor::Start);
+    } else if (data.text) {
+        text->setPlainText(*data.text);
+    }
 }
 
 } // namespace vantrel

@@ -4,11 +4,16 @@
 // More menu, filter chips and pinboard menu, the rows, the preview column
 // and the footer. Reads the session and the store; acts through the controller.
 
+#include "kit/base/main_loop.h"
+
 #include <QDateTime>
+#include <QUuid>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
+class QGraphicsOpacityEffect;
 class QLineEdit;
 class QMenu;
 class QVBoxLayout;
@@ -23,6 +28,7 @@ struct ClipItem;
 struct ClipboardSettings;
 struct MenuEntry;
 struct Pinboard;
+struct ClipPreviewData;
 
 // A row's second line: summary, text found in an image, missing files, the
 // source app (when shown) and how long ago, joined with " · ".
@@ -31,6 +37,11 @@ QString clipDetailLine(const ClipItem& clip, const ClipboardSettings& settings, 
 // What a screen reader says for a row: kind, title, age, pinboard, chosen.
 QString clipAccessibilityText(const ClipItem& clip, const std::vector<Pinboard>& pinboards, bool isMarked,
                               const QDateTime& now);
+
+// The pinboard menu's face: the chosen pinboard's name, else "All Pinboards".
+QString pinboardMenuTitle(const std::optional<QUuid>& board, const std::vector<Pinboard>& pinboards);
+// "All Pinboards", a divider, then one entry per pinboard (which also shows only pinned clips).
+std::vector<MenuEntry> pinboardMenuEntries(ClipPickerController& controller);
 
 // Fills a Qt menu from menu entries (dividers, submenus, buttons).
 void addMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries);
@@ -47,6 +58,8 @@ public:
     void refresh();
     // The footer's text as drawn: message, hints or the chosen count.
     QString footerText() const;
+    // How far the preview column is in (0 out, 1 in) while it slides.
+    double previewShown() const { return m_previewShown; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +68,11 @@ private:
     void rebuildRows();
     void rebuildChips();
     void rebuildPreview();
+    void fillPreview(const ClipItem& clip);
+    void showLoaded(const ClipPreviewData& data);
+    void slidePreview(bool in);
+    void setPreviewShown(double shown);
+    void scrollToSelection(QWidget* row);
 
     ClipPickerController& m_controller;
     std::function<bool()> m_canPost;
@@ -66,10 +84,22 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_rows = nullptr;
     QWidget* m_empty = nullptr;
-    QWidget* m_preview = nullptr;
+    QWidget* m_preview = nullptr; // the pane
     QWidget* m_footer = nullptr;
     TextLabel* m_footerText = nullptr;
     QWidget* m_allow = nullptr;
+    QWidget* m_previewDivider = nullptr; // the column: a hairline and the pane
+    QGraphicsOpacityEffect* m_previewFade = nullptr;
+    std::optional<QUuid> m_previewClip;
+    std::optional<QUuid> m_lastSelection;
+    int m_previewLoad = 0; // the newest load; older answers are dropped
+    bool m_previewWanted = false;
+    bool m_previewHadText = false;
+    int m_scrollTarget = 0;
+    std::optional<int> m_keepScroll; // where the list stays while rows are rebuilt
+    double m_previewShown = 0;
+    ScopedTimer m_previewTimer;
+    ScopedTimer m_scrollTimer;
 };
 
 } // namespace vantrel
