@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextOption>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QCache>
@@ -655,6 +656,25 @@ void ClipPickerView::scrollToSelection(QWidget* row) {
     });
 }
 
+namespace {
+
+// Word wrapping a run of thousands of characters without a break (a key, a
+// data URL) takes Qt's layout seconds; such texts wrap anywhere instead.
+void wrapFor(QTextEdit* edit, const QString& text) {
+    int run = 0;
+    bool long_ = false;
+    for (QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > 1000) {
+            long_ = true;
+            break;
+        }
+    }
+    edit->setWordWrapMode(long_ ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+} // namespace
+
 void ClipPickerView::rebuildPreview() {
     ClipPickerSession* session = m_controller.session();
     const ClipItem* clip = nullptr;
@@ -793,6 +813,7 @@ void ClipPickerView::fillPreview(const ClipItem& clip) {
         text->viewport()->setAutoFillBackground(false);
         text->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
         text->setFont(textFont(TextStyle::body));
+        wrapFor(text, clip.preview);
         text->setPlainText(clip.preview);
         layout->addWidget(text, 1);
     }
@@ -825,6 +846,7 @@ void ClipPickerView::showLoaded(const ClipPreviewData& data) {
     auto* text = m_preview->findChild<QTextEdit*>(QStringLiteral("previewText"));
     if (!text) return;
     if (data.rich) {
+        wrapFor(text, data.rich->plain());
         text->clear();
         QTextCursor cursor(text->document());
         const QFont base = textFont(TextStyle::body);
@@ -841,6 +863,7 @@ void ClipPickerView::showLoaded(const ClipPreviewData& data) {
         }
         text->moveCursor(QTextCursor::Start);
     } else if (data.text) {
+        wrapFor(text, *data.text);
         text->setPlainText(*data.text);
     }
 }

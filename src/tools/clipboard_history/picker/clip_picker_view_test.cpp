@@ -394,6 +394,7 @@ TEST(ClipPickerView, ThePreviewLoadsFormattingWholeTextsAndPicturesOffTheMainThr
     EXPECT_TRUE(cursor.charFormat().font().bold());
     cursor.setPosition(3);
     EXPECT_FALSE(cursor.charFormat().font().bold());
+    EXPECT_EQ(previewText()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     rig.shot();
 
     rig.picker->handleKey(125, 0, {}); // the long text
@@ -402,6 +403,8 @@ TEST(ClipPickerView, ThePreviewLoadsFormattingWholeTextsAndPicturesOffTheMainThr
     EXPECT_LT(previewText()->toPlainText().size(), 200000);
     settle();
     EXPECT_EQ(previewText()->toPlainText().size(), 200000);
+    // One 200,000-character word would take Qt's word wrapping many seconds.
+    EXPECT_EQ(previewText()->wordWrapMode(), QTextOption::WrapAnywhere);
 
     rig.picker->handleKey(125, 0, {}); // the picture
     QApplication::processEvents();
