@@ -167,6 +167,8 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
     pickerEnv.apps = apps;
     pickerEnv.pointer = platform.pointer;
     pickerEnv.workspace = platform.workspace;
+    if (WorkspaceNotices* notices = platform.workspaceNotices)
+        pickerEnv.reduceMotion = [notices] { return notices->reduceMotion(); };
     auto* picker = new ClipPickerController(*s, std::move(pickerEnv), s);
     QObject::connect(picker, &QObject::destroyed, [keys, apps] {
         delete keys;
