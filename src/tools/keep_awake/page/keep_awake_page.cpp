@@ -1102,7 +1102,12 @@ void KeepAwakePage::rebuild() {
     QWidget* old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
     m_content = content;
-    if (old) old->deleteLater();
+    if (old) {
+        // Its timers stop now, not when the deferred delete comes (the loop may be gone then).
+        for (QObject* child : old->findChildren<QObject*>())
+            if (auto* ticking = dynamic_cast<TickingTimer*>(child)) ticking->timer.reset();
+        old->deleteLater();
+    }
 }
 
 QWidget* makeKeepAwakePage(KeepAwakeStore& store, KeepAwakePageServices services) {

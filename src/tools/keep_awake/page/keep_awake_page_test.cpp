@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QEnterEvent>
 #include <QScrollArea>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -470,4 +471,19 @@ TEST_F(PageTest, PermissionRowsFollowTheirSource) {
     page.show();
     QApplication::processEvents();
     EXPECT_TRUE(texts(page.content()).contains("Used only by Show, to raise the very window a session runs in."));
+}
+
+TEST_F(PageTest, EscapeCancelsOnlyOnceThePanelWasClicked) {
+    VirtualMainLoop loop;
+    SleepCountdown countdown(loop);
+    int cancelled = 0;
+    countdown.start("Claude Code in site ended its turn", 60, [] {}, [&] { ++cancelled; });
+    SleepCountdownPanel panel(countdown);
+    panel.show();
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 0);
+    QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(countdown.isRunning());
 }

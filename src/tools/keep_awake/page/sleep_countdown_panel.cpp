@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -27,7 +28,7 @@ SleepCountdownPanel::SleepCountdownPanel(SleepCountdown& countdown, const Surrou
       m_reduceMotion(surroundings.reduceMotion) {
     if (surroundings.loop) m_fader = std::make_unique<PanelFader>(this, *surroundings.loop);
     setWindowTitle(QStringLiteral("Sleep Countdown"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(340 + 32);
@@ -66,8 +67,15 @@ void SleepCountdownPanel::refresh() {
     m_seconds->setText(SleepCountdown::secondsText(m_countdown.model().secondsLeft));
 }
 
+void SleepCountdownPanel::mousePressEvent(QMouseEvent* event) {
+    // Clicked: now it takes the keyboard, so Escape reaches it.
+    m_clicked = true;
+    activateWindow();
+    QWidget::mousePressEvent(event);
+}
+
 void SleepCountdownPanel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && m_clicked) {
         m_countdown.cancel(m_generation);
         return;
     }

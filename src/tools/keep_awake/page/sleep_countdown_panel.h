@@ -48,6 +48,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -58,6 +59,7 @@ private:
     KitButton* m_cancel;
     KitButton* m_sleepNow;
     std::function<bool()> m_reduceMotion;
+    bool m_clicked = false; // shown without taking the keyboard; a click gives it
     std::unique_ptr<PanelFader> m_fader;
 };
 
