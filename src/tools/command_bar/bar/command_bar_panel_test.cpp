@@ -1,0 +1,152 @@
+#include "tools/command_bar/bar/command_bar_panel.h"
+
+#include "kit/base/virtual_main_loop.h"
+#include "kit/ui/clip_picker_panel.h"
+#include "kit/services/search/file_query.h"
+#include "kit/ui/view_test_support.h"
+#include "platform/core/user_defaults.h"
+#include "tools/command_bar/bar/command_bar_view.h"
+#include "tools/command_bar/catalogue/catalogue_test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+namespace G = CommandBarGeometry;
+
+TEST(CommandBarPanelGeometry, FramesFollowTheVisibleFrame) {
+    struct Case {
+        QRectF visible;
+        double content;
+        double top;
+        QRectF frame;
+    };
+    const Case cases[] = {
+        {{0, 0, 1440, 875}, 132, 753, {380, 621, 680, 132}},
+        {{0, 0, 800, 500}, 132, 488, {60, 356, 680, 132}},
+        {{0, 0, 300, 875}, 132, 753, {-32, 621, 320, 132}},
+        {{0, 0, 800, 100}, 132, 88, {60, -8, 680, 96}},
+        {{0, 0, 1440, 875}, 1000, 753, {380, 12, 680, 741}},
+        {{0, 0, 1440, 875}, 40, 753, {380, 657, 680, 96}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(G::top(c.visible), c.top) << c.visible.width();
+        EXPECT_EQ(G::panelFrame(c.content, G::top(c.visible), c.visible), c.frame) << c.visible.width() << " " << c.content;
+    }
+    EXPECT_EQ(G::estimatedHeight(0, false, false), 132);
+    EXPECT_EQ(G::estimatedHeight(9, false, false), 479);
+    EXPECT_EQ(G::estimatedHeight(9, true, false), 503);
+    EXPECT_EQ(G::estimatedHeight(9, true, true), 536);
+}
+
+TEST(CommandBarPanelGeometry, ScreenChoiceFollowsTheFrontWindowThenThePointer) {
+    const std::vector<G::Screen> screens = {{{0, 0, 1440, 900}, {0, 0, 1440, 875}},
+                                            {{1440, 0, 1920, 1080}, {1440, 0, 1920, 1080}}};
+    EXPECT_EQ(G::targetScreen(screens, QRectF(1500, 100, 400, 300), QPointF(10, 10), 0), 1);
+    EXPECT_EQ(G::targetScreen(screens, std::nullopt, QPointF(2000, 10), 0), 1);
+    EXPECT_EQ(G::targetScreen(screens, QRectF(-5000, 0, 10, 10), QPointF(-99, -99), 0), 0);
+    EXPECT_EQ(G::targetScreen({}, std::nullopt, std::nullopt, 0), -1);
+}
+
+TEST(CommandBarPanelGeometry, KeyTable) {
+    constexpr std::uint64_t shift = 0x20000, command = 0x100000, capsLock = 0x10000, numericPad = 0x200000;
+    using A = G::KeyAction;
+    struct Case {
+        std::uint16_t key;
+        std::uint64_t flags;
+        const char* chars;
+        A action;
+        int number;
+    };
+    const Case cases[] = {
+        {126, 0, "", A::up, 0},           {126, shift, "", A::none, 0},     {126, command, "", A::none, 0},
+        {125, capsLock, "", A::down, 0},  {53, command | shift, "", A::escape, 0},
+        {36, 0, "\r", A::run, 0},         {76, numericPad, "\x03", A::run, 0}, {36, command, "\r", A::reveal, 0},
+        {18, command, "1", A::number, 1}, {25, command, "9", A::number, 9}, {29, command, "0", A::none, 0},
+        {18, command | shift, "1", A::none, 0}, {43, command, ",", A::openPage, 0}, {48, 0, "\t", A::none, 0},
+    };
+    for (const Case& c : cases) {
+        const auto r = G::keyAction(c.key, c.flags, QString::fromLatin1(c.chars));
+        EXPECT_EQ(r.action, c.action) << c.key << " " << c.flags;
+        EXPECT_EQ(r.number, c.number) << c.key;
+    }
+}
+
+struct PanelFixture {
+    VirtualMainLoop loop;
+    MemoryUserDefaults defaults;
+    testing::CatalogueDirectory directory;
+    std::vector<VantrelCommand> extras;
+    CommandBarPanel* panel = nullptr;
+    std::unique_ptr<CommandBarStore> store;
+
+    PanelFixture() {
+        CommandBarStore::Services s;
+        s.defaults = &defaults;
+        s.loop = &loop;
+        s.home = "/home/test";
+        s.finder = "/nowhere/Finder.app";
+        s.appExecutor = [](std::function<void()>) {};
+        s.sources = [this] {
+            CommandSources sources;
+            sources.directory = &directory;
+            AudioCommandPort audio;
+            audio.isOn = [] { return true; };
+            audio.ownCommands = [this] { return extras; };
+            sources.audio = audio;
+            return sources;
+        };
+        s.makePanel = [this](CommandBarStore& st) {
+            CommandBarPanel::Environment env;
+            env.reduceMotion = [] { return true; };
+            env.screens = [] { return std::vector<G::Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}; };
+            auto p = std::make_unique<CommandBarPanel>(st, env);
+            panel = p.get();
+            return p;
+        };
+        store = std::make_unique<CommandBarStore>(std::move(s));
+    }
+};
+
+TEST(CommandBarPanelView, OpensEmptyThenShowsResultsFilesAndAMessage) {
+    PanelFixture f;
+    f.store->show("");
+    ASSERT_TRUE(f.panel && f.panel->isVisible());
+    EXPECT_EQ(f.panel->macFrame(), QRectF(380, 621, 680, 132));
+    EXPECT_EQ(f.panel->lastAnnouncement(), "Command Bar. Type an app, a file or anything Vantrel can do.");
+    auto* view = f.panel->view();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->field()->placeholderText(), "Open an app or do anything: timer 25, awake 1h\u2026");
+    EXPECT_TRUE(testing::findLabel(view, "Type the start of an app or an action."));
+    testing::saveScreenshot(f.panel->panel(), "command_bar_panel_empty");
+
+    for (int i = 0; i < 3; ++i) {
+        VantrelCommand c = testing::plainCommand(QString("audio.out%1").arg(i), QString("Output: Speaker %1").arg(i));
+        c.subtitle = "Audio Control";
+        c.symbol = "speaker.wave.2";
+        f.extras.push_back(c);
+    }
+    f.extras[1].shortcut = KeyCombo{46, 0x1C0000, "M"};
+    f.store->setQuery("output");
+    EXPECT_EQ(f.panel->view()->findChildren<CommandBarRow*>().size(), 3);
+    EXPECT_GT(f.panel->macFrame().height(), 132);
+    testing::saveScreenshot(f.panel->panel(), "command_bar_panel_results");
+
+    // A failed open: the message line under the results.
+    f.store->toggle(); // closes
+    f.store->show("output");
+    const QString file = QDir::temp().filePath("nothing-here/March Invoice.pdf");
+    f.store->fileCommand(FileHit{QUrl::fromLocalFile(file), std::nullopt, FileHit::Reason::text()}).run();
+    EXPECT_EQ(f.store->message(), QString("Couldn't open March Invoice.pdf."));
+    testing::saveScreenshot(f.panel->panel(), "command_bar_panel_message");
+
+    f.store->setQuery("xyz");
+    EXPECT_TRUE(testing::findLabel(f.panel->view(), "Nothing matches \u201Cxyz\u201D."));
+}
+
+} // namespace
+} // namespace vantrel
