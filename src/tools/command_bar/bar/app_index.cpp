@@ -96,6 +96,8 @@ void AppIndex::refreshIfNeeded() {
             if (!owner || !*owner) return;
             AppIndex* self = *owner;
             self->m_apps = std::move(*apps);
+            self->m_keywords.clear();
+            for (const App& app : self->m_apps) self->m_keywords.push_back(keywords(app));
             self->m_readAt = loop->clock().now();
             self->m_reading = false;
         });
@@ -121,13 +123,14 @@ QStringList AppIndex::keywords(const App& app) {
 std::vector<VantrelCommand> AppIndex::commands(const std::function<void(const QString& url)>& open) const {
     std::vector<VantrelCommand> out;
     out.reserve(m_apps.size());
-    for (const App& app : m_apps) {
+    for (std::size_t i = 0; i < m_apps.size(); ++i) {
+        const App& app = m_apps[i];
         VantrelCommand c;
         c.id = QStringLiteral("app.") + (app.bundleID ? *app.bundleID : app.url);
         c.title = app.name;
         c.subtitle = QStringLiteral("Application");
         c.symbol = QStringLiteral("app");
-        c.keywords = keywords(app);
+        c.keywords = i < m_keywords.size() ? m_keywords[i] : keywords(app);
         c.onlyWhenSearched = true;
         c.appURL = app.url;
         c.run = [open, url = app.url] {

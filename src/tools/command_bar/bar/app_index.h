@@ -56,6 +56,7 @@ private:
     QString m_finder;
     Executor m_background;
     std::vector<App> m_apps;
+    std::vector<QStringList> m_keywords; // per app, worked out once per walk
     std::optional<QDateTime> m_readAt;
     bool m_reading = false;
     std::shared_ptr<AppIndex*> m_alive;

@@ -205,14 +205,16 @@ bool passesSource(const VantrelCommand& c, const CommandBarSettings& s) {
 } // namespace
 
 std::vector<VantrelCommand> CommandBarStore::buildResults(const QString& query, int limit) {
-    std::vector<VantrelCommand> apps;
-    if (m_settings.findsApps) {
+    static const std::vector<VantrelCommand> none;
+    if (m_settings.findsApps && m_appCommandsOf != m_apps->readAt()) {
         std::weak_ptr<CommandBarStore*> alive = m_alive;
-        apps = m_apps->commands([alive](const QString& url) {
+        m_appCommands = m_apps->commands([alive](const QString& url) {
             if (const auto self = alive.lock(); self && *self) (*self)->openApp(url);
         });
+        m_appCommandsOf = m_apps->readAt();
     }
-    const auto candidates = CommandCatalogue::search(query, sources(), apps, 3 * limit, m_usage.counts());
+    const auto candidates =
+        CommandCatalogue::search(query, sources(), m_settings.findsApps ? m_appCommands : none, 3 * limit, m_usage.counts());
     std::vector<VantrelCommand> commands;
     for (const auto& c : candidates)
         if (passesSource(c, m_settings)) commands.push_back(c);

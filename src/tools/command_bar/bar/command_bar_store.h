@@ -130,6 +130,9 @@ private:
     std::optional<QString> m_selectedID;
     std::optional<QString> m_message;
     std::unique_ptr<AppIndex> m_apps;
+    // The app commands of the index's last walk; the index changes only when a walk ends.
+    std::vector<VantrelCommand> m_appCommands;
+    std::optional<QDateTime> m_appCommandsOf;
     std::unique_ptr<HotKey> m_hotKey;
     std::unique_ptr<CommandBarPanelHost> m_panel;
     CommandUsage m_usage;

@@ -73,79 +73,125 @@ QString CommandCatalogue::trimmedQuery(const QString& text) {
     return text.mid(start, end - start);
 }
 
-QStringList CommandCatalogue::titleWords(const QString& text) {
-    static const QRegularExpression separators(QStringLiteral("[\\s:\u00B7]+"));
-    return text.split(separators, Qt::SkipEmptyParts);
+namespace {
+
+// Splits at whitespace and at the given extra separators, dropping empty pieces.
+QStringList splitWords(const QString& text, bool titleSeparators) {
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        const QChar c = end ? QChar() : text[i];
+        const bool separator = end || c.isSpace() || (titleSeparators && (c == u':' || c == QChar(0x00B7)));
+        if (separator) {
+            if (start >= 0) words << text.mid(start, i - start);
+            start = -1;
+        } else if (start < 0) {
+            start = i;
+        }
+    }
+    return words;
 }
+
+struct PreparedQuery {
+    QString folded;
+    QStringList words;
+};
+
+PreparedQuery prepare(const QString& query) {
+    PreparedQuery q;
+    q.folded = foldForSearch(query);
+    q.words = splitWords(q.folded, false);
+    return q;
+}
+
+std::optional<int> scoreFor(const QString& title, const QStringList& keywords, const PreparedQuery& query, qint64 uses) {
+    if (query.words.isEmpty()) return std::nullopt;
+    const QString foldedTitle = foldForSearch(title);
+    QStringList words;
+    bool wordsSplit = false;
+    QStringList folded;
+    bool keywordsFolded = false;
+    int total = foldedTitle == query.folded ? 100 : 0;
+    for (const QString& w : query.words) {
+        if (foldedTitle.startsWith(w)) {
+            total += 80;
+            continue;
+        }
+        if (!wordsSplit) {
+            words = splitWords(foldedTitle, true);
+            wordsSplit = true;
+        }
+        if (std::any_of(words.begin(), words.end(), [&](const QString& t) { return t.startsWith(w); })) total += 60;
+        else if (foldedTitle.contains(w)) total += 40;
+        else {
+            if (!keywordsFolded) {
+                folded.reserve(keywords.size());
+                for (const QString& k : keywords) folded << foldForSearch(k);
+                keywordsFolded = true;
+            }
+            if (std::any_of(folded.begin(), folded.end(), [&](const QString& k) { return k.startsWith(w); })) total += 35;
+            else if (std::any_of(folded.begin(), folded.end(), [&](const QString& k) { return k.contains(w); })) total += 20;
+            else return std::nullopt;
+        }
+    }
+    return int(total / query.words.size()) + 3 * int(std::min<qint64>(std::max<qint64>(uses, 0), 10));
+}
+
+} // namespace
+
+QStringList CommandCatalogue::titleWords(const QString& text) { return splitWords(text, true); }
 
 std::optional<int> CommandCatalogue::matchScore(const QString& title, const QStringList& keywords,
                                                 const QString& query, qint64 uses) {
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    const QString foldedQuery = foldForSearch(query);
-    const QStringList queryWords = foldedQuery.split(whitespace, Qt::SkipEmptyParts);
-    if (queryWords.isEmpty()) return std::nullopt;
-    const QString foldedTitle = foldForSearch(title);
-    const QStringList words = titleWords(foldedTitle);
-    QStringList folded;
-    folded.reserve(keywords.size());
-    for (const QString& k : keywords) folded << foldForSearch(k);
-
-    int total = foldedTitle == foldedQuery ? 100 : 0;
-    for (const QString& w : queryWords) {
-        if (foldedTitle.startsWith(w)) total += 80;
-        else if (std::any_of(words.begin(), words.end(), [&](const QString& t) { return t.startsWith(w); })) total += 60;
-        else if (foldedTitle.contains(w)) total += 40;
-        else if (std::any_of(folded.begin(), folded.end(), [&](const QString& k) { return k.startsWith(w); })) total += 35;
-        else if (std::any_of(folded.begin(), folded.end(), [&](const QString& k) { return k.contains(w); })) total += 20;
-        else return std::nullopt;
-    }
-    return int(total / queryWords.size()) + 3 * int(std::min<qint64>(std::max<qint64>(uses, 0), 10));
+    return scoreFor(title, keywords, prepare(query), uses);
 }
 
 Commands CommandCatalogue::search(const QString& query, const CommandSources& sources, const Commands& extra,
                                   int limit, const std::map<QString, qint64>& counts) {
     const QString q = trimmedQuery(query);
-    Commands candidates;
-    Commands typed = sources.directory ? typedCommands(q, sources) : Commands{};
+    const Commands typed = sources.directory ? typedCommands(q, sources) : Commands{};
+    const Commands tools = sources.directory ? toolCommands(sources) : Commands{};
     QSet<QString> typedIDs;
     for (const auto& c : typed) typedIDs.insert(c.id);
-    candidates = std::move(typed);
-    if (sources.directory) append(candidates, toolCommands(sources));
-    for (const auto& c : extra) candidates.push_back(c);
+    // Candidates by reference, in order: typed, the tools' lists, the caller's.
+    std::vector<const VantrelCommand*> candidates;
+    candidates.reserve(typed.size() + tools.size() + extra.size());
+    for (const auto* list : {&typed, &tools, &extra})
+        for (const auto& c : *list) candidates.push_back(&c);
 
     auto usesOf = [&counts](const QString& id) -> qint64 {
         auto it = counts.find(id);
         return it == counts.end() ? 0 : it->second;
     };
 
-    std::vector<std::pair<std::size_t, qint64>> ranked; // candidate index, score
+    std::vector<std::pair<const VantrelCommand*, qint64>> ranked;
     if (!q.isEmpty()) {
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const VantrelCommand& c = candidates[i];
-            if (typedIDs.contains(c.id)) {
-                ranked.emplace_back(i, 1000);
+        const PreparedQuery prepared = prepare(q);
+        for (const VantrelCommand* c : candidates) {
+            if (typedIDs.contains(c->id)) {
+                ranked.emplace_back(c, 1000);
                 continue;
             }
-            if (c.onlyWhenSearched && q.size() < 2) continue;
-            if (auto score = matchScore(c.title, c.keywords, q, usesOf(c.id))) ranked.emplace_back(i, *score);
+            if (c->onlyWhenSearched && q.size() < 2) continue;
+            if (auto score = scoreFor(c->title, c->keywords, prepared, usesOf(c->id))) ranked.emplace_back(c, *score);
         }
     } else {
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const VantrelCommand& c = candidates[i];
-            const qint64 uses = usesOf(c.id);
-            if (!c.onlyWhenSearched && uses > 0) ranked.emplace_back(i, uses);
+        for (const VantrelCommand* c : candidates) {
+            const qint64 uses = usesOf(c->id);
+            if (!c->onlyWhenSearched && uses > 0) ranked.emplace_back(c, uses);
         }
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
 
     Commands result;
     QSet<QString> seen;
-    for (const auto& [index, score] : ranked) {
+    for (const auto& [command, score] : ranked) {
         if (int(result.size()) >= limit) break;
-        const QString key = foldForSearch(candidates[index].title);
+        const QString key = foldForSearch(command->title);
         if (seen.contains(key)) continue;
         seen.insert(key);
-        result.push_back(std::move(candidates[index]));
+        result.push_back(*command);
     }
     return result;
 }
