@@ -3,12 +3,15 @@
 #include "kit/base/virtual_main_loop.h"
 #include "kit/services/shortcuts/hot_key.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
+#include "kit/services/search/file_query.h"
 #include "kit/testing/test_environment.h"
 #include "platform/core/user_defaults.h"
 #include "platform/input/sim_hot_key_service.h"
 #include "tools/command_bar/catalogue/catalogue_test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -195,6 +198,20 @@ TEST(CommandBarStore, SelectionWrapsAndSurvivesRebuildsWithoutReset) {
     EXPECT_EQ(f.store->selectedID(), QString("audio.c")); // gone: the row now at its place
     f.store->refresh(true);
     EXPECT_EQ(f.store->selectedID(), QString("audio.a"));
+}
+
+TEST(CommandBarStore, FileResultsCountNoUse) {
+    StoreFixture f;
+    f.make();
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/March Invoice.pdf";
+    const VantrelCommand file = f.store->fileCommand(FileHit{QUrl::fromLocalFile(path), std::nullopt, FileHit::Reason::text()});
+    EXPECT_EQ(file.id, "file." + path);
+    EXPECT_EQ(file.subtitle, QString("Text inside \u00B7 ") + QFileInfo(dir.path()).fileName());
+    f.store->run(file);
+    f.loop.runPending();
+    EXPECT_TRUE(f.store->usage().counts().empty());
+    EXPECT_EQ(f.store->message(), QString("Couldn't open March Invoice.pdf."));
 }
 
 TEST(CommandBarStore, NotchPanelCommandsOpenTheHubInsteadOfRunning) {

@@ -8,6 +8,7 @@
 #include "kit/ui/key_caps.h"
 #include "kit/ui/look.h"
 #include "kit/ui/settings_rows.h"
+#include "kit/ui/shell_cards.h"
 #include "kit/ui/tool_cards.h"
 #include "kit/ui/tool_page.h"
 #include "kit/ui/widgets.h"
@@ -15,7 +16,9 @@
 #include "tools/command_bar/bar/command_bar_store.h"
 #include "tools/command_bar/page/command_bar_samples.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -359,16 +362,16 @@ CommandBarPage::CommandBarPage(CommandBarStore& store, CommandBarPageState& page
     headerColumn->addLayout(headerRow);
     auto* tabs = new QHBoxLayout;
     tabs->setContentsMargins(-10, 0, 0, 0);
-    tabs->setSpacing(4);
+    std::vector<QVariant> cases;
     for (CommandBarPageSection section :
-         {CommandBarPageSection::overview, CommandBarPageSection::fileSearch, CommandBarPageSection::settings}) {
-        auto* tab = new KitButton(vantrel::title(section), ButtonStyle::borderless, header);
-        tab->setObjectName(u("tab.") + rawValue(section));
-        tab->setCheckable(true);
-        connect(tab, &QPushButton::clicked, this, [this, section] { m_page.setSection(section); });
-        tabs->addWidget(tab);
-        m_tabs.push_back(tab);
-    }
+         {CommandBarPageSection::overview, CommandBarPageSection::fileSearch, CommandBarPageSection::settings})
+        cases.push_back(int(section));
+    m_sectionTabs = new SectionTabs(
+        cases,
+        Binding<QVariant>{[this] { return QVariant(int(m_page.section())); },
+                          [this](QVariant v) { m_page.setSection(CommandBarPageSection(v.toInt())); }},
+        u("Command Bar sections"), [](const QVariant& v) { return vantrel::title(CommandBarPageSection(v.toInt())); }, header);
+    tabs->addWidget(m_sectionTabs);
     tabs->addStretch(1);
     headerColumn->addLayout(tabs);
     outer->addWidget(header);
@@ -399,7 +402,7 @@ void CommandBarPage::refreshHeader() {
     m_open->setEnabled(on);
     m_open->setToolTip(on ? u("Opens the real Command Bar over your apps") : u("Turn the Command Bar on first"));
     m_switch->refresh();
-    for (std::size_t i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setChecked(int(i) == int(m_page.section()));
+    m_sectionTabs->refresh();
 }
 
 void CommandBarPage::rebuild() {
@@ -615,7 +618,13 @@ QWidget* CommandBarPage::fileSearch() {
         detail->setOneLine(Qt::ElideMiddle);
         texts->addWidget(detail);
         h->addLayout(texts, 1);
-        if (refused) h->addWidget(new KitButton(u("Open System Settings"), ButtonStyle::standard, row));
+        if (refused) {
+            auto* open = new KitButton(u("Open System Settings"), ButtonStyle::standard, row);
+            connect(open, &QPushButton::clicked, this, [] {
+                QDesktopServices::openUrl(QUrl(u("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders")));
+            });
+            h->addWidget(open);
+        }
         auto* remove = new KitButton(QString(), ButtonStyle::borderless, row);
         remove->setSymbol(u("minus.circle"));
         remove->setIconOnly(true);

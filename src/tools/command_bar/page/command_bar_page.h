@@ -18,6 +18,7 @@ namespace vantrel {
 class CommandBarStore;
 class KeyboardLayouts;
 class KitButton;
+class SectionTabs;
 class ShortcutRegistry;
 class TextLabel;
 class ToggleSwitch;
@@ -74,7 +75,7 @@ private:
     TextLabel* m_status;
     KitButton* m_open;
     ToggleSwitch* m_switch;
-    std::vector<KitButton*> m_tabs;
+    SectionTabs* m_sectionTabs = nullptr;
     QScrollArea* m_scroll;
     QWidget* m_content = nullptr;
     CommandBarPreviewView* m_preview = nullptr;
