@@ -8,7 +8,14 @@
 #include "tools/command_bar/bar/command_bar_view.h"
 #include "tools/command_bar/catalogue/catalogue_test_support.h"
 
+#include "kit/services/search/fake_metadata_service.h"
+#include "kit/services/search/file_search.h"
+#include "platform/metadata/simulated_picture_recognition.h"
+
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -146,6 +153,60 @@ TEST(CommandBarPanelView, OpensEmptyThenShowsResultsFilesAndAMessage) {
 
     f.store->setQuery("xyz");
     EXPECT_TRUE(testing::findLabel(f.panel->view(), "Nothing matches \u201Cxyz\u201D."));
+}
+
+TEST(CommandBarPanelView, FileResultsStandUnderTheirHeader) {
+    VirtualMainLoop loop;
+    MemoryUserDefaults defaults;
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Downloads");
+    testing::FakeMetadataService metadata;
+    SimulatedPictureRecognition recognition{nlohmann::json::object()};
+    PictureIndex pictures(home.path() + "/pictures.json", recognition);
+    FileSearch files(loop, metadata, pictures, [](std::function<void()> work) { work(); });
+    testing::CatalogueDirectory directory;
+    CommandBarPanel* panel = nullptr;
+    CommandBarStore::Services s;
+    s.defaults = &defaults;
+    s.loop = &loop;
+    s.home = home.path();
+    s.finder = "/nowhere/Finder.app";
+    s.files = &files;
+    s.appExecutor = [](std::function<void()>) {};
+    s.sources = [&directory] {
+        CommandSources sources;
+        sources.directory = &directory;
+        return sources;
+    };
+    s.makePanel = [&panel](CommandBarStore& st) {
+        CommandBarPanel::Environment env;
+        env.reduceMotion = [] { return true; };
+        env.screens = [] { return std::vector<G::Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}; };
+        auto p = std::make_unique<CommandBarPanel>(st, env);
+        panel = p.get();
+        return p;
+    };
+    CommandBarStore store(std::move(s));
+    CommandBarSettings settings = store.settings();
+    settings.findsFiles = true;
+    settings.fileFolders = {"~/Downloads"};
+    store.setSettings(settings);
+    store.show("");
+    const QString downloads = home.path() + "/Downloads";
+    metadata.nextResults = {testing::FakeMetadataItem{QVariant(QString(downloads + "/Invoice March.pdf")), QVariant()},
+                            testing::FakeMetadataItem{QVariant(QString(downloads + "/Invoice April.pdf")), QVariant()}};
+    store.setQuery("invoice");
+    loop.advance(FileSearch::kTypingDelay);
+    loop.runPending();
+    if (!metadata.queries.empty()) metadata.finishGathering();
+    loop.runPending();
+    ASSERT_TRUE(panel && panel->view());
+    QStringList ids;
+    for (const auto& c : store.results()) ids << c.id;
+    ASSERT_TRUE(ids.contains("file." + downloads + "/Invoice March.pdf")) << ids.join(' ').toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->view()->findChildren<QWidget*>("commandBarFilesHeader").size(), 1);
+    testing::saveScreenshot(panel->panel(), "command_bar_panel_files");
 }
 
 } // namespace
