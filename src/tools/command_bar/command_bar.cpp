@@ -118,9 +118,11 @@ std::unique_ptr<QObject> joinCommandBar(ToolSeam& seam) {
     };
     const KeyboardLayouts* layouts = platform->keyboardLayouts;
     const WorkspaceNotices* notices = platform->workspaceNotices;
-    services.makePanel = [layouts, notices](CommandBarStore& store) -> std::unique_ptr<CommandBarPanelHost> {
+    PointerMonitor* pointer = platform->pointer;
+    services.makePanel = [layouts, notices, pointer](CommandBarStore& store) -> std::unique_ptr<CommandBarPanelHost> {
         CommandBarPanel::Environment env;
         env.layouts = layouts;
+        env.pointerMonitor = pointer;
         env.reduceMotion = [notices] { return notices && notices->reduceMotion(); };
         return std::make_unique<CommandBarPanel>(store, env);
     };

@@ -2,6 +2,7 @@
 
 #include "kit/services/shortcuts/qt_key_translation.h"
 #include "kit/ui/clip_picker_panel.h"
+#include "platform/input/pointer_monitor.h"
 #include "tools/command_bar/bar/command_bar_view.h"
 
 #include <QCursor>
@@ -47,6 +48,7 @@ CommandBarPanel::CommandBarPanel(CommandBarStore& store, Environment environment
 
 CommandBarPanel::~CommandBarPanel() {
     *m_alive = nullptr;
+    removeMonitors();
     delete m_panel;
 }
 
@@ -75,6 +77,7 @@ void CommandBarPanel::show() {
     if (m_panel->isVisible()) {
         m_panel->raise();
         m_panel->activateWindow();
+        installMonitors();
         return;
     }
     const auto screens = m_env.screens ? m_env.screens() : std::vector<CommandBarGeometry::Screen>{};
@@ -105,9 +108,33 @@ void CommandBarPanel::show() {
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     m_announcement = QStringLiteral("Command Bar. Type an app, a file or anything Vantrel can do.");
+    installMonitors();
+}
+
+void CommandBarPanel::installMonitors() {
+    removeMonitors();
+    PointerMonitor* monitor = m_env.pointerMonitor;
+    if (!monitor) return;
+    const EventMask mask = eventMaskBit(EventType::LeftMouseDown) | eventMaskBit(EventType::RightMouseDown) |
+                           eventMaskBit(EventType::OtherMouseDown);
+    const bool seesOwn = monitor->globalMonitorSeesOwnWindows();
+    std::weak_ptr<CommandBarPanel*> alive = m_alive;
+    m_clickMonitor = monitor->addGlobalMonitor(mask, [alive, seesOwn](const PlatformEvent& event) {
+        const auto self = alive.lock();
+        if (!self || !*self || !(*self)->isVisible()) return;
+        // Where the monitor also hears this app's own windows, a click inside the panel stays.
+        if (seesOwn && (*self)->m_panel->geometry().contains(QPoint(int(event.x), int(event.y)))) return;
+        (*self)->hide();
+    });
+}
+
+void CommandBarPanel::removeMonitors() {
+    if (m_clickMonitor && m_env.pointerMonitor) m_env.pointerMonitor->removeMonitor(*m_clickMonitor);
+    m_clickMonitor.reset();
 }
 
 void CommandBarPanel::hide() {
+    removeMonitors();
     if (!m_panel) return;
     m_panel->resetHooks();
     m_panel->setWindowOpacity(1.0);

@@ -19,6 +19,7 @@ namespace vantrel {
 class ClipPickerPanel;
 class CommandBarView;
 class KeyboardLayouts;
+class PointerMonitor;
 
 class CommandBarPanel final : public CommandBarPanelHost {
 public:
@@ -29,6 +30,8 @@ public:
         std::function<std::vector<CommandBarGeometry::Screen>()> screens;
         std::function<std::optional<QRectF>()> frontWindowBounds;
         std::function<std::optional<QPointF>()> pointer;
+        // Clicks that reach other apps close the panel.
+        PointerMonitor* pointerMonitor = nullptr;
     };
 
     CommandBarPanel(CommandBarStore& store, Environment environment);
@@ -49,6 +52,8 @@ public:
 
 private:
     void setFrame(const QRectF& macFrame);
+    void installMonitors();
+    void removeMonitors();
     double screensTop() const;
 
     CommandBarStore& m_store;
@@ -58,6 +63,7 @@ private:
     double m_top = 0;
     QRectF m_frame;
     QString m_announcement;
+    std::optional<std::uint64_t> m_clickMonitor;
     std::shared_ptr<CommandBarPanel*> m_alive;
 };
 

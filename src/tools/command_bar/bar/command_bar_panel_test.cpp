@@ -5,6 +5,7 @@
 #include "kit/services/search/file_query.h"
 #include "kit/ui/view_test_support.h"
 #include "platform/core/user_defaults.h"
+#include "platform/input/pointer_monitor.h"
 #include "tools/command_bar/bar/command_bar_view.h"
 #include "tools/command_bar/catalogue/catalogue_test_support.h"
 
@@ -13,6 +14,7 @@
 #include "platform/metadata/simulated_picture_recognition.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
@@ -83,7 +85,24 @@ TEST(CommandBarPanelGeometry, KeyTable) {
     }
 }
 
+class FakePointer final : public PointerMonitor {
+public:
+    std::function<void(const PlatformEvent&)> handler;
+    int removed = 0;
+    QPointF mouseLocation() const override { return {}; }
+    QPointF globalMouseLocation() const override { return {}; }
+    std::optional<MouseMonitorId> addGlobalMonitor(EventMask, std::function<void(const PlatformEvent&)> h) override {
+        handler = std::move(h);
+        return 7;
+    }
+    void removeMonitor(MouseMonitorId) override {
+        handler = nullptr;
+        ++removed;
+    }
+};
+
 struct PanelFixture {
+    FakePointer pointer;
     VirtualMainLoop loop;
     MemoryUserDefaults defaults;
     testing::CatalogueDirectory directory;
@@ -111,6 +130,7 @@ struct PanelFixture {
             CommandBarPanel::Environment env;
             env.reduceMotion = [] { return true; };
             env.screens = [] { return std::vector<G::Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}; };
+            env.pointerMonitor = &pointer;
             auto p = std::make_unique<CommandBarPanel>(st, env);
             panel = p.get();
             return p;
@@ -118,6 +138,30 @@ struct PanelFixture {
         store = std::make_unique<CommandBarStore>(std::move(s));
     }
 };
+
+TEST(CommandBarPanelView, AClickInAnotherAppClosesThePanel) {
+    PanelFixture f;
+    f.store->show("");
+    ASSERT_TRUE(f.pointer.handler);
+    f.pointer.handler(PlatformEvent::mouseDown(0, 5, 5));
+    EXPECT_FALSE(f.panel->isVisible());
+    EXPECT_FALSE(f.pointer.handler); // the monitor goes with the panel
+    f.store->toggle();
+    EXPECT_TRUE(f.panel->isVisible());
+    f.store->toggle();
+    EXPECT_FALSE(f.panel->isVisible());
+}
+
+TEST(CommandBarPanelView, EscapeEmptiesTheFieldThenCloses) {
+    PanelFixture f;
+    f.store->show("xyz");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(f.panel->handleKey(escape));
+    EXPECT_TRUE(f.store->query().isEmpty());
+    EXPECT_TRUE(f.panel->isVisible());
+    EXPECT_TRUE(f.panel->handleKey(escape));
+    EXPECT_FALSE(f.panel->isVisible());
+}
 
 TEST(CommandBarPanelView, OpensEmptyThenShowsResultsFilesAndAMessage) {
     PanelFixture f;
