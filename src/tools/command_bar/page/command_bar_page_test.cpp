@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -59,6 +61,53 @@ struct PageFixture {
         page = std::make_unique<CommandBarPageState>(defaults);
     }
 };
+
+TEST(CommandBarStoreFiles, OnlyAFileSearchKeyChangeTouchesTheIndex) {
+    PageFixture f;
+    f.make();
+    const auto refreshedNow = [&f] { return f.files->lastRefresh() == f.loop.clock().now(); };
+    CommandBarSettings s = f.store->settings();
+    s.recognisesPictures = false; // file search is off: no index work
+    f.store->setSettings(s);
+    EXPECT_FALSE(f.files->lastRefresh());
+    s.findsFiles = true;
+    f.store->setSettings(s);
+    f.loop.runPending();
+    EXPECT_TRUE(refreshedNow());
+    f.loop.advance(5);
+    s.findsApps = false; // not part of the key
+    f.store->setSettings(s);
+    f.loop.runPending();
+    EXPECT_FALSE(refreshedNow());
+    s.recognisesPictures = true; // part of the key: forced, well inside ten minutes
+    f.store->setSettings(s);
+    f.loop.runPending();
+    EXPECT_TRUE(refreshedNow());
+    s.findsFiles = false;
+    f.store->setSettings(s);
+    EXPECT_FALSE(f.files->hitsQuery().has_value()); // stopped
+}
+
+TEST(CommandBarPageView, ForgetEmptiesTheCountsAfterConfirming) {
+    PageFixture f;
+    f.make();
+    f.store->usage().record("timer.pomodoro");
+    f.page->setSection(CommandBarPageSection::settings);
+    CommandBarPage view(*f.store, *f.page, nullptr, &f.shortcuts);
+    testing::showAt(&view, 900);
+    auto* forget = view.findChild<QPushButton*>("forgetUsage");
+    ASSERT_TRUE(forget);
+    forget->click();
+    auto* ask = view.findChild<QMessageBox*>("forgetConfirmation");
+    ASSERT_TRUE(ask);
+    QAbstractButton* confirm = nullptr;
+    for (QAbstractButton* b : ask->buttons())
+        if (b->text() == "Forget") confirm = b;
+    ASSERT_TRUE(confirm);
+    confirm->click();
+    EXPECT_TRUE(f.store->usage().counts().empty());
+    EXPECT_EQ(f.defaults.value("commandUsage").toMap(), QVariantMap());
+}
 
 TEST(CommandBarPageView, OverviewSampleAfterAnExample) {
     PageFixture f;
