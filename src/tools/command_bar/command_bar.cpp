@@ -119,8 +119,10 @@ std::unique_ptr<QObject> joinCommandBar(ToolSeam& seam) {
     const KeyboardLayouts* layouts = platform->keyboardLayouts;
     const WorkspaceNotices* notices = platform->workspaceNotices;
     PointerMonitor* pointer = platform->pointer;
-    services.makePanel = [layouts, notices, pointer](CommandBarStore& store) -> std::unique_ptr<CommandBarPanelHost> {
+    WindowServer* windows = platform->windowServer;
+    services.makePanel = [layouts, notices, pointer, windows](CommandBarStore& store) -> std::unique_ptr<CommandBarPanelHost> {
         CommandBarPanel::Environment env;
+        env.windowServer = windows;
         env.layouts = layouts;
         env.pointerMonitor = pointer;
         env.reduceMotion = [notices] { return notices && notices->reduceMotion(); };

@@ -3,6 +3,7 @@
 #include "kit/services/shortcuts/qt_key_translation.h"
 #include "kit/ui/clip_picker_panel.h"
 #include "platform/input/pointer_monitor.h"
+#include "platform/windows/window_server.h"
 #include "tools/command_bar/bar/command_bar_view.h"
 
 #include <QCursor>
@@ -40,6 +41,16 @@ std::vector<CommandBarGeometry::Screen> toolkitScreens() {
 CommandBarPanel::CommandBarPanel(CommandBarStore& store, Environment environment)
     : m_store(store), m_env(std::move(environment)), m_alive(std::make_shared<CommandBarPanel*>(this)) {
     if (!m_env.screens) m_env.screens = toolkitScreens;
+    if (!m_env.frontWindowBounds && m_env.windowServer) {
+        WindowServer* server = m_env.windowServer;
+        m_env.frontWindowBounds = [server]() -> std::optional<QRectF> {
+            const auto front = server->frontmostApplication();
+            if (!front) return std::nullopt;
+            for (const WindowInfo& w : server->windowList())
+                if (w.onScreen && w.ownerPid == front->pid) return w.layer == 0 ? std::optional<QRectF>(w.bounds) : std::nullopt;
+            return std::nullopt;
+        };
+    }
     if (!m_env.pointer) m_env.pointer = [] {
         const QPoint p = QCursor::pos();
         return std::optional<QPointF>(QPointF(p.x(), primaryHeight() - p.y()));
@@ -113,6 +124,14 @@ void CommandBarPanel::show() {
 
 void CommandBarPanel::installMonitors() {
     removeMonitors();
+    if (WindowServer* server = m_env.windowServer) {
+        std::weak_ptr<CommandBarPanel*> alive = m_alive;
+        const std::int32_t own = server->currentProcessId();
+        m_activationObserver = server->addActivationObserver([alive, own](const RunningApplication& app) {
+            const auto self = alive.lock();
+            if (self && *self && app.pid != own) (*self)->hide();
+        });
+    }
     PointerMonitor* monitor = m_env.pointerMonitor;
     if (!monitor) return;
     const EventMask mask = eventMaskBit(EventType::LeftMouseDown) | eventMaskBit(EventType::RightMouseDown) |
@@ -129,6 +148,8 @@ void CommandBarPanel::installMonitors() {
 }
 
 void CommandBarPanel::removeMonitors() {
+    if (m_activationObserver && m_env.windowServer) m_env.windowServer->removeActivationObserver(*m_activationObserver);
+    m_activationObserver.reset();
     if (m_clickMonitor && m_env.pointerMonitor) m_env.pointerMonitor->removeMonitor(*m_clickMonitor);
     m_clickMonitor.reset();
 }

@@ -20,6 +20,7 @@ class ClipPickerPanel;
 class CommandBarView;
 class KeyboardLayouts;
 class PointerMonitor;
+class WindowServer;
 
 class CommandBarPanel final : public CommandBarPanelHost {
 public:
@@ -32,6 +33,8 @@ public:
         std::function<std::optional<QPointF>()> pointer;
         // Clicks that reach other apps close the panel.
         PointerMonitor* pointerMonitor = nullptr;
+        // Another app becoming active closes the panel; its front window picks the screen.
+        WindowServer* windowServer = nullptr;
     };
 
     CommandBarPanel(CommandBarStore& store, Environment environment);
@@ -64,6 +67,7 @@ private:
     QRectF m_frame;
     QString m_announcement;
     std::optional<std::uint64_t> m_clickMonitor;
+    std::optional<std::uint64_t> m_activationObserver;
     std::shared_ptr<CommandBarPanel*> m_alive;
 };
 
