@@ -234,6 +234,10 @@ void CommandBarView::rebuild() {
         }
     }
     column->addStretch(1);
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_scroll->setWidget(body);
     m_body = body;
     if (selectedRow) m_scroll->ensureWidgetVisible(selectedRow, 0, 0);

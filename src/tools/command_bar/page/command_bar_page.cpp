@@ -390,6 +390,14 @@ CommandBarPage::CommandBarPage(CommandBarStore& store, CommandBarPageState& page
         refreshHeader();
         if (m_page.section() != CommandBarPageSection::overview) rebuild();
     });
+    if (FileSearch* files = m_store.files()) {
+        connect(files, &FileSearch::progressChanged, this, [this] {
+            if (m_page.section() == CommandBarPageSection::fileSearch) rebuild();
+        });
+        connect(files, &FileSearch::unreadableChanged, this, [this] {
+            if (m_page.section() == CommandBarPageSection::fileSearch) rebuild();
+        });
+    }
     refreshHeader();
     rebuild();
 }
@@ -406,6 +414,7 @@ void CommandBarPage::refreshHeader() {
 }
 
 void CommandBarPage::rebuild() {
+    if (m_page.section() != CommandBarPageSection::fileSearch) m_checkedAccess = false;
     const int scroll = m_scroll->verticalScrollBar()->value();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -422,6 +431,11 @@ void CommandBarPage::rebuild() {
                                      std::nullopt, content));
     column->addStretch(1);
     content->setMaximumWidth(820 + 48);
+    // The old content may be running the click that led here: it goes once that is over.
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_scroll->setWidget(content);
     m_content = content;
     m_scroll->verticalScrollBar()->setValue(scroll);
@@ -559,6 +573,12 @@ QWidget* CommandBarPage::fileSearch() {
     column->setSpacing(28);
     const CommandBarSettings& s = m_store.settings();
     FileSearch* files = m_store.files();
+    // Counts and refusals as they are now; the section is drawn at once and follows them.
+    if (files && !m_checkedAccess) {
+        m_checkedAccess = true;
+        if (!files->isRefreshing()) files->showIndexSize();
+        if (s.findsFiles) files->checkAccess(s.folderURLs(m_store.home()));
+    }
 
     auto* check = new SymbolView(u("checkmark"), 13, box);
     check->setTone(Tone::secondary);

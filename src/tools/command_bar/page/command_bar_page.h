@@ -79,6 +79,7 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_content = nullptr;
     CommandBarPreviewView* m_preview = nullptr;
+    bool m_checkedAccess = false;
 };
 
 } // namespace vantrel

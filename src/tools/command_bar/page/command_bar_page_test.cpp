@@ -175,6 +175,15 @@ TEST(CommandBarPageView, SettingsWithATakenShortcut) {
     view.resize(900, 1500);
     testing::saveScreenshot(&view, "command_bar_page_settings_taken_shortcut");
     EXPECT_TRUE(commandBarMenuItems(*f.store)[0].shortcut == std::nullopt);
+
+    // A switch writes the settings at once; the section redraws under the click safely.
+    SettingsToggleRow* apps = nullptr;
+    for (auto* row : view.findChildren<SettingsToggleRow*>())
+        if (row->titleLabel()->text() == "Apps") apps = row;
+    ASSERT_TRUE(apps);
+    testing::click(apps->toggle());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.store->settings().findsApps);
 }
 
 } // namespace
