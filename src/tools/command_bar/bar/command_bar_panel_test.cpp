@@ -6,6 +6,7 @@
 #include "kit/ui/view_test_support.h"
 #include "platform/core/user_defaults.h"
 #include "platform/input/pointer_monitor.h"
+#include "platform/windows/sim_windows.h"
 #include "tools/command_bar/bar/command_bar_view.h"
 #include "tools/command_bar/catalogue/catalogue_test_support.h"
 
@@ -103,6 +104,8 @@ public:
 
 struct PanelFixture {
     FakePointer pointer;
+    VirtualMainLoop windowsLoop;
+    SimWindows windows{windowsLoop};
     VirtualMainLoop loop;
     MemoryUserDefaults defaults;
     testing::CatalogueDirectory directory;
@@ -131,6 +134,7 @@ struct PanelFixture {
             env.reduceMotion = [] { return true; };
             env.screens = [] { return std::vector<G::Screen>{{{0, 0, 1440, 900}, {0, 0, 1440, 875}}}; };
             env.pointerMonitor = &pointer;
+            env.windowServer = &windows;
             auto p = std::make_unique<CommandBarPanel>(st, env);
             panel = p.get();
             return p;
@@ -149,6 +153,21 @@ TEST(CommandBarPanelView, AClickInAnotherAppClosesThePanel) {
     f.store->toggle();
     EXPECT_TRUE(f.panel->isVisible());
     f.store->toggle();
+    EXPECT_FALSE(f.panel->isVisible());
+}
+
+TEST(CommandBarPanelView, AnotherAppComingForwardClosesThePanelOnItsScreen) {
+    PanelFixture f;
+    f.windows.addApp({.pid = 500, .name = QStringLiteral("Notes")});
+    f.windows.addWindow(500, {.number = 42, .title = QStringLiteral("Ideas"), .frame = QRectF(100, 100, 600, 400)});
+    f.windows.activate(500);
+    f.windowsLoop.runPending();
+    f.store->show("");
+    EXPECT_EQ(f.panel->macFrame(), QRectF(380, 621, 680, 132)); // the front window's screen
+    EXPECT_TRUE(f.panel->isVisible());
+    f.windows.addApp({.pid = 501, .name = QStringLiteral("Mail")});
+    f.windows.activate(501);
+    f.windowsLoop.runPending();
     EXPECT_FALSE(f.panel->isVisible());
 }
 
