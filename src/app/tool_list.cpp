@@ -6,6 +6,7 @@
 #include "tools/gestures/gestures.h"
 #include "tools/middle_click/middle_click.h"
 #include "tools/clipboard_history/clipboard_history.h"
+#include "tools/command_bar/command_bar.h"
 #include "tools/disk_cleanup/disk_cleanup.h"
 #include "tools/keep_awake/keep_awake.h"
 
@@ -16,6 +17,8 @@ namespace vantrel {
 const std::vector<ToolJoin>& toolList() {
     // One line per tool, in creation order: `&joinKeepAwake,`.
     static const std::vector<ToolJoin> list = {
+        // Right after the directory: the catalogue reads every other tool through it.
+        &joinCommandBar,
         &joinKeepAwake,
         &joinAutoQuit,
         &joinAppHotkeys,

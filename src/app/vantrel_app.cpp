@@ -373,6 +373,14 @@ void VantrelApp::createShell() {
     env.loop = platform.loop;
     env.navigator = m_navigator.get();
     env.shortcuts = shortcutServices(m_shortcutStores, platform.keyboardLayouts, m_directory.get());
+    // The welcome sheet names the Command Bar's shortcut while the bar is built and on.
+    env.welcome.commandBarShortcut = [stores = std::weak_ptr<ShortcutStores>(m_shortcutStores),
+                                      directory = m_directory.get()]() -> std::optional<KeyCombo> {
+        const auto live = stores.lock();
+        const FixedShortcutStore* bar = live ? live->fixed(FixedStoreKind::commandBar) : nullptr;
+        if (!bar || directory->isOn(ToolID::commandBar) != std::optional<bool>(true)) return std::nullopt;
+        return bar->shortcut(0);
+    };
     env.agents.access = m_agentAccess.get();
     useStandardInstallers(env.agents);
     env.data.transfer = m_transfer.get();

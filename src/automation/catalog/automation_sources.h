@@ -8,6 +8,7 @@
 #include "automation/links/charge_origin.h"
 #include "tools/audio_switcher/audio_switcher.h"
 #include "tools/battery_care/battery_care.h"
+#include "tools/command_bar/command_bar.h"
 #include "tools/disk_cleanup/disk_cleanup.h"
 #include "tools/keep_awake/keep_awake.h"
 #include "tools/notch_hub/notch_hub.h"
@@ -25,24 +26,7 @@ namespace vantrel {
 class WindowServer;
 struct RunningApplication;
 
-// One command of the command catalogue, as agents may run it.
-struct AutomationCommand {
-    QString id;
-    QString title;
-    std::optional<QString> subtitle;
-    QStringList keywords;
-    std::optional<QString> notchPanel; // a notch hub section to open instead of `run`
-    std::function<void()> run;
-};
-
-struct CommandSource {
-    // The command catalogue's commands, in its order.
-    std::function<std::vector<AutomationCommand>()> commands;
-    // The command catalogue's match score; none when the title does not match.
-    std::function<std::optional<double>(const QString& title, const QStringList& keywords, const QString& query)>
-        matchScore;
-    bool isSet() const { return bool(commands); }
-};
+// AutomationCommand and CommandSource are the Command Bar's own types (tools/command_bar/command_bar.h).
 
 // CleanupBasketSource is Disk Cleanup's own type (tools/disk_cleanup/disk_cleanup.h).
 

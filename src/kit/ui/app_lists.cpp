@@ -54,7 +54,7 @@ QString appDisplayName(const AppLookup& workspace, const QString& bundleID) {
     auto path = workspace.applicationPath(bundleID);
     if (!path) return bundleID;
     QString name = workspace.displayName(*path);
-    name.remove(QStringLiteral(".app"));
+    if (name.endsWith(QStringLiteral(".app"))) name.chop(4);
     return name;
 }
 

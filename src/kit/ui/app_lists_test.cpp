@@ -36,7 +36,7 @@ TEST(AppLists, NamesIconsAndCache) {
     clearFileIconCache();
     FakeAppLookup ws;
     EXPECT_EQ(appDisplayName(ws, "com.apple.mail"), "Mail");
-    EXPECT_EQ(appDisplayName(ws, "com.example.tool"), "My Tool") << "every .app goes";
+    EXPECT_EQ(appDisplayName(ws, "com.example.tool"), "My.app Tool") << "only the trailing .app goes";
     EXPECT_EQ(appDisplayName(ws, "com.missing"), "com.missing");
     EXPECT_FALSE(smallAppIcon(ws, "com.missing").has_value());
     auto small = smallAppIcon(ws, "com.apple.mail");

@@ -80,6 +80,8 @@ public:
     ~ToolSeam() override;
 
     const ToolContext& context() const { return m_context; }
+    // The directory the tools join; the Command Bar reads every tool through it.
+    ToolDirectory& directory() const { return m_directory; }
 
     // The tool becomes available with these hooks. `store` is followed
     // through its changed() signal; its destruction makes the tool leave.

@@ -38,6 +38,11 @@ public:
 
     // Shows the item selected in a file-viewer window.
     virtual void revealInFileViewer(const QString& path) = 0;
+    // Opens a document in its default app; false when it can't be opened.
+    virtual bool openFile(const QString& path) {
+        (void)path;
+        return false;
+    }
 };
 
 } // namespace vantrel

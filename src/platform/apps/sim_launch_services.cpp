@@ -177,4 +177,10 @@ void SimLaunchServices::finishOpen(const QString& path, const Entry& entry, cons
 
 void SimLaunchServices::revealInFileViewer(const QString& path) { m_revealed << path; }
 
+bool SimLaunchServices::openFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    m_openedFiles << path;
+    return true;
+}
+
 } // namespace vantrel

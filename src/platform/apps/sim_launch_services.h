@@ -52,6 +52,8 @@ public:
     void openApplication(const QString& path, const AppOpenConfiguration& configuration,
                          std::function<void(Result<WorkspaceApp, AppOpenError>)> done) override;
     void revealInFileViewer(const QString& path) override;
+    // Records the open; a file that isn't there can't be opened.
+    bool openFile(const QString& path) override;
 
     // Scripting.
     void addEntry(const Entry& entry);
@@ -65,6 +67,7 @@ public:
     };
     std::vector<OpenRequest> openRequests() const { return m_requests; }
     QStringList revealed() const { return m_revealed; }
+    QStringList openedFiles() const { return m_openedFiles; }
 
     // The standard five Applications folders of a Mac, resolved through `places`.
     static QStringList standardSearchFolders(const Places& places);
@@ -82,6 +85,7 @@ private:
     std::map<QString, LaunchBehaviour> m_behaviour;
     std::vector<OpenRequest> m_requests;
     QStringList m_revealed;
+    QStringList m_openedFiles;
     std::int32_t m_nextPid = 60000;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -8,6 +8,7 @@
 #include "platform/apps/launch_services.h"
 #include "platform/core/places.h"
 #include "platform/system/login_item_service.h"
+#include "tools/command_bar/command_bar.h"
 #include "platform/platform.h"
 #include "platform/windows/window_server.h"
 #include "tools/app_hotkeys/core/app_hotkeys_menu_items.h"
@@ -102,6 +103,17 @@ std::unique_ptr<QObject> joinAppHotkeys(ToolSeam& seam) {
         s->setSettings(settings);
     };
     seam.join(ToolID::appHotkeys, std::move(hooks), s);
+    AppHotkeysCommandPort port;
+    port.bindings = [s] {
+        std::vector<AppHotkeysCommandPort::Binding> out;
+        for (const AppBinding& b : s->settings().bindings) out.push_back({b.id, b.target.name, b.shortcut, b.isEnabled});
+        return out;
+    };
+    port.perform = [s](const QUuid& id) {
+        for (const AppBinding& b : s->settings().bindings)
+            if (b.id == id) return s->launcher().run(b, [](HotkeyOutcome) {});
+    };
+    seam.provide(ToolID::appHotkeys, port);
     seam.setPage(ToolID::appHotkeys, [s, platform, navigator] {
         AppHotkeysPageContext page;
         if (platform->places) page.home = platform->places->path(Place::home);

@@ -9,6 +9,7 @@
 #include "tools/auto_quit/core/auto_quit_menu_items.h"
 #include "tools/auto_quit/core/auto_quit_store.h"
 #include "tools/auto_quit/page/auto_quit_page.h"
+#include "tools/command_bar/command_bar.h"
 
 #include <QPointer>
 
@@ -42,6 +43,12 @@ std::unique_ptr<QObject> joinAutoQuit(ToolSeam& seam) {
     switchBySettings(hooks, s);
     hooks.pausedUntil = [s] { return s->settings().pausedUntil; };
     seam.join(ToolID::autoQuit, std::move(hooks), s);
+    AutoQuitCommandPort port;
+    port.isOn = [s] { return bool(s->settings().isOn); };
+    port.isPaused = [s] { return s->settings().pausedUntil.has_value(); };
+    port.pause = [s](int minutes) { s->pause(std::int64_t(minutes)); };
+    port.resume = [s] { s->resume(); };
+    seam.provide(ToolID::autoQuit, port);
     seam.setPage(ToolID::autoQuit, [s] { return makeAutoQuitPage(*s, ViewEnvironment{}); });
     seam.setMenuItems(ToolID::autoQuit, [s] { return autoQuitMenuItems(*s); });
     seam.addLinkHost(ToolID::autoQuit, QStringLiteral("autoquit"), [s](const QString& link) { s->handleLink(link); });

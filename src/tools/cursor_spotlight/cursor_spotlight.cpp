@@ -4,6 +4,7 @@
 #include "model/seam/tool_seam.h"
 #include "model/shortcuts/shortcut_stores.h"
 #include "platform/platform.h"
+#include "tools/command_bar/command_bar.h"
 #include "tools/cursor_spotlight/cursor_section.h"
 #include "tools/cursor_spotlight/cursor_spotlight_store.h"
 #include "tools/cursor_spotlight/spotlight_menu_items.h"
@@ -41,6 +42,8 @@ std::unique_ptr<QObject> joinCursorSpotlight(ToolSeam& seam) {
     hooks.showsKeystrokes = [s] { return s->settings().keystrokes.isOn; };
     hooks.keysNeedPermission = [s] { return s->keysNeedPermission(); };
     seam.join(ToolID::cursorSpotlight, std::move(hooks), s);
+    seam.provide(ToolID::cursorSpotlight,
+                 CursorSpotlightCommandPort{[s] { return s->isOn(); }, [s] { s->nextMode(); }});
 
     if (context.shortcutStores) {
         QPointer<CursorSpotlightStore> weak(s);

@@ -4,6 +4,7 @@
 #include "kit/ui/view_environment.h"
 #include "model/seam/tool_seam.h"
 #include "platform/platform.h"
+#include "tools/command_bar/command_bar.h"
 #include "tools/middle_click/middle_click_page.h"
 #include "tools/middle_click/middle_click_store.h"
 
@@ -19,6 +20,12 @@ std::unique_ptr<QObject> joinMiddleClick(ToolSeam& seam) {
     hooks.setOn = [s](bool on) { s->setOn(on); };
     hooks.pausedUntil = [s] { return s->settings().pausedUntil; };
     seam.join(ToolID::middleClick, std::move(hooks), s);
+    MiddleClickCommandPort port;
+    port.isOn = [s] { return s->settings().isOn; };
+    port.pausedUntil = [s] { return s->settings().pausedUntil; };
+    port.pause = [s](int minutes) { s->pause(minutes, false); };
+    port.resume = [s] { s->resume(); };
+    seam.provide(ToolID::middleClick, port);
     seam.setPage(ToolID::middleClick, [s] { return makeMiddleClickPage(*s, ViewEnvironment{}); });
     seam.setMenuItems(ToolID::middleClick, [s] { return middleClickMenuItems(*s); });
     return store;

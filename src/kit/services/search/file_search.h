@@ -51,6 +51,8 @@ public:
     void stop();
     // Shows how many files the picture index holds, without refreshing it.
     void showIndexSize();
+    // Finds again which of the folders exist but can't be listed.
+    void checkAccess(const QStringList& folders) { findUnreadable(folders); }
 
     // The folders a query searches: all of them, or those named after its place.
     static QStringList scopes(const FileQuery& query, const QStringList& folders);

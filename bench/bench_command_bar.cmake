@@ -1,0 +1,1 @@
+vantrel_bench(bench_command_bar vantrel_tools_command_bar_bar vantrel_platform_core)
