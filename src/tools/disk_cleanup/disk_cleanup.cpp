@@ -4,6 +4,7 @@
 #include "kit/services/files/app_folders.h"
 #include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
+#include "tools/disk_cleanup/history/history_store.h"
 #include "platform/platform.h"
 #include "platform/windows/window_server.h"
 #include "tools/disk_cleanup/disk_cleanup_page.h"
@@ -60,6 +61,11 @@ std::unique_ptr<QObject> joinDiskCleanup(ToolSeam& seam) {
     };
     seam.provide(ToolID::diskCleanup, basket);
     seam.provide(ToolID::diskCleanup, DiskScanSource{[s] { return s->engine().isScanning(); }, [s] { s->rescan(); }});
+    // The history's last write is the newest list, whatever is still queued.
+    QPointer<DiskCleanupStore> quitting(s);
+    seam.addQuitWork(ToolID::diskCleanup, [quitting] {
+        if (quitting) quitting->history().flushAtQuit();
+    });
     // Due cleanups are emptied once, when start-up is over.
     QPointer<DiskCleanupStore> weak(s);
     ctx.loop->post([weak] {
