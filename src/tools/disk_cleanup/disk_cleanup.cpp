@@ -4,6 +4,7 @@
 #include "kit/services/files/app_folders.h"
 #include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
+#include "platform/pasteboard/pasteboard.h"
 #include "tools/disk_cleanup/history/history_store.h"
 #include "platform/platform.h"
 #include "platform/windows/window_server.h"
@@ -38,6 +39,10 @@ std::unique_ptr<QObject> joinDiskCleanup(ToolSeam& seam) {
     env.trash = platform.trash;
     env.reveal = [windows](const std::vector<QUrl>& urls) {
         if (windows) windows->revealInFileViewer(urls);
+    };
+    Pasteboard* pasteboard = platform.pasteboard;
+    env.copyText = [pasteboard](const QString& text) {
+        if (pasteboard) pasteboard->write({{{QString::fromLatin1(pasteboard_types::kPlainText), text.toUtf8()}}});
     };
     auto store = std::make_unique<DiskCleanupStore>(std::move(env));
     DiskCleanupStore* s = store.get();

@@ -5,6 +5,9 @@
 #include "kit/ui/widgets.h"
 #include "tools/disk_cleanup/basket/cleanup_basket.h"
 #include "tools/disk_cleanup/basket/trash_service.h"
+#include "tools/disk_cleanup/cleanup_views/basket_views.h"
+#include "tools/disk_cleanup/cleanup_views/done_sheet.h"
+#include "tools/disk_cleanup/cleanup_views/history_view.h"
 #include "tools/disk_cleanup/disk_cleanup_store.h"
 #include "tools/disk_cleanup/explore/explore_map.h"
 #include "tools/disk_cleanup/explore_views.h"
@@ -418,69 +421,6 @@ private:
     std::vector<ExploreColumnView*> m_columnViews;
 };
 
-// The basket along the bottom of the page: how much it holds and the move.
-class BasketBar final : public QWidget {
-public:
-    explicit BasketBar(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
-        setObjectName(QStringLiteral("diskCleanup.basketBar"));
-        setAccessibleName(QStringLiteral("Cleanup basket"));
-        auto* h = new QHBoxLayout(this);
-        h->setContentsMargins(12, 8, 12, 8);
-        h->setSpacing(10);
-        auto* symbol = new SymbolView(QStringLiteral("basket.fill"), 16, this);
-        symbol->setColor(brand::accentText());
-        h->addWidget(symbol);
-        m_count = new TextLabel;
-        m_count->setTextStyle(TextStyle::body, QFont::Medium);
-        h->addWidget(m_count);
-        m_total = new TextLabel(QString(), TextStyle::body, Tone::secondary);
-        m_total->setToolTip(QStringLiteral("What these items take up now. The space comes back once the Trash is emptied."));
-        h->addWidget(m_total);
-        h->addStretch(1);
-        m_report = new TextLabel(QString(), TextStyle::caption, Tone::secondary);
-        m_report->setObjectName(QStringLiteral("diskCleanup.report"));
-        h->addWidget(m_report);
-        m_move = new KitButton(QStringLiteral("Move to Trash"), ButtonStyle::prominent);
-        connect(m_move, &QAbstractButton::clicked, this, [this] { m_store.moveToTrash(m_store.basket().items()); });
-        h->addWidget(m_move);
-        onChanged(&store, this, [this] { refresh(); });
-        refresh();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const ColorScheme scheme = colorScheme(this);
-        p.fillRect(rect(), windowBackgroundColor(scheme));
-        p.fillRect(QRectF(0, 0, width(), 1), separatorColor(scheme));
-    }
-
-private:
-    void refresh() {
-        const CleanupBasket& basket = m_store.basket();
-        const auto count = basket.items().size();
-        m_count->setText(count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items"));
-        m_total->setText(QStringLiteral("up to ") + bytesText(basket.totalBytes()));
-        m_move->setEnabled(count > 0 && !m_store.isWorking());
-        QString report;
-        if (m_store.isWorking()) {
-            report = QStringLiteral("Moving to the Trash…");
-        } else if (const auto& done = m_store.doneReport()) {
-            report = QStringLiteral("%1 moved to the Trash").arg(done->moved == 1 ? QStringLiteral("1 item") : QString::number(done->moved) + QStringLiteral(" items"));
-            if (!done->failures.empty())
-                report += QStringLiteral(" · %1 left alone: %2").arg(done->failures.size()).arg(done->failures.front().message);
-        }
-        m_report->setText(report);
-        setVisible(count > 0 || m_store.isWorking() || m_store.doneReport());
-    }
-
-    DiskCleanupStore& m_store;
-    TextLabel* m_count;
-    TextLabel* m_total;
-    TextLabel* m_report;
-    KitButton* m_move;
-};
-
 } // namespace
 
 DiskCleanupPage::Gate DiskCleanupPage::gateFor(std::optional<DiskCleanupSection> section, bool hasFullDiskAccess, bool homeOnly) {
@@ -502,6 +442,7 @@ DiskCleanupPage::DiskCleanupPage(DiskCleanupStore& store, const SidebarItem& ite
     m_section = item.section();
     if (m_section == DiskCleanupSection::home) m_section.reset();
     onChanged(&store, this, [this] {
+        showDoneSheet();
         const Gate gate = gateFor(m_section, m_store.hasFullDiskAccess(), m_store.homeOnly());
         if (gate != m_shownGate) rebuild();
     });
@@ -544,7 +485,10 @@ void DiskCleanupPage::rebuild() {
     if (m_shownGate == Gate::sectionWithBanner) m_layout->addWidget(new LimitedAccessBanner(homeOnly));
     if (m_section == DiskCleanupSection::explore) {
         m_layout->addWidget(new ExploreSection(m_store), 1);
-        m_layout->addWidget(new BasketBar(m_store));
+        m_layout->addWidget(basketBar());
+    } else if (m_section == DiskCleanupSection::history) {
+        m_layout->addWidget(new HistoryView(m_store), 1);
+        m_layout->addWidget(basketBar());
     } else {
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
@@ -552,8 +496,39 @@ void DiskCleanupPage::rebuild() {
         auto* overview = new OverviewSection(m_store);
         scroll->setWidget(overview);
         m_layout->addWidget(scroll, 1);
-        m_layout->addWidget(new BasketBar(m_store));
+        m_layout->addWidget(basketBar());
     }
+}
+
+QWidget* DiskCleanupPage::basketBar() {
+    auto* bar = new BasketBar(m_store, [this] { reviewBasket(); }, [this] { m_store.moveToTrash(m_store.basket().items()); });
+    auto follow = [this, bar] { bar->setVisible(!m_store.basket().items().empty() || m_store.isWorking()); };
+    onChanged(&m_store, bar, follow);
+    follow();
+    return bar;
+}
+
+void DiskCleanupPage::reviewBasket() {
+    if (m_sheet) return;
+    auto* sheet = new BasketReviewSheet(m_store, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void DiskCleanupPage::showDoneSheet() {
+    const auto& report = m_store.doneReport();
+    if (!report || m_doneSheet) return;
+    // A review sheet still closing gives way to this one.
+    if (m_sheet) m_sheet->close();
+    auto* sheet = new CleanupDoneSheet(m_store, {report->entryID, report->failures}, systemConfirm(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    DiskCleanupStore* store = &m_store;
+    connect(sheet, &QDialog::finished, this, [store] { store->clearDoneReport(); });
+    m_doneSheet = sheet;
+    sheet->open();
 }
 
 } // namespace vantrel

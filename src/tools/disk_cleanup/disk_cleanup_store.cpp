@@ -74,7 +74,7 @@ DiskCleanupStore::~DiskCleanupStore() {
 }
 
 const std::set<DiskCleanupSection>& DiskCleanupStore::offeredSections() {
-    static const std::set<DiskCleanupSection> sections{DiskCleanupSection::explore};
+    static const std::set<DiskCleanupSection> sections{DiskCleanupSection::explore, DiskCleanupSection::history};
     return sections;
 }
 

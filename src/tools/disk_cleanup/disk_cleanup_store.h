@@ -58,6 +58,8 @@ public:
         const Trash* trash = nullptr;
         // Opens a file viewer with the items selected ("Show in Finder").
         std::function<void(const std::vector<QUrl>&)> reveal;
+        // Puts a text on the clipboard (sharing).
+        std::function<void(const QString&)> copyText;
     };
 
     // The outcome of one move to the Trash, for the page to show.
@@ -75,7 +77,7 @@ public:
 
     ScanEngine& engine() { return *m_engine; }
     ExploreModel& explorer() { return *m_explorer; }
-    ScanLog& scanLog() { return *m_scanLog; }
+    ScanLog& scanLog() override { return *m_scanLog; }
     CleanupBasket& basket() override { return *m_basket; }
     HistoryStore& history() override { return *m_history; }
     QObject* changeSource() override { return this; }
@@ -112,6 +114,10 @@ public:
     bool autoEmpty() const override;
     void setAutoEmpty(bool on) override;
     QString homePath() const override;
+    QString volumeName() const override { return m_volume.name; }
+    void shareText(const QString& text) override {
+        if (m_env.copyText) m_env.copyText(text);
+    }
 
     void refreshFullDiskAccess();
     void openFullDiskAccessSettings();

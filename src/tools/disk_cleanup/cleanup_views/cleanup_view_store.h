@@ -17,6 +17,7 @@ namespace vantrel {
 
 class CleanupBasket;
 class HistoryStore;
+class ScanLog;
 struct TrashFailure;
 
 class CleanupViewStore {
@@ -40,6 +41,10 @@ public:
     virtual void setAutoEmpty(bool on) = 0;
     // The home folder, shortened to "~" in paths shown.
     virtual QString homePath() const = 0;
+    virtual const ScanLog& scanLog() = 0;
+    virtual QString volumeName() const = 0;
+    // Shares a text (copied to the clipboard).
+    virtual void shareText(const QString& text) = 0;
 };
 
 // A folder path with the home folder shown as "~".

@@ -12,6 +12,7 @@
 #include "tools/disk_cleanup/cleanup_views/cleanup_view_store.h"
 #include "tools/disk_cleanup/explore/folder_explanation.h"
 #include "tools/disk_cleanup/history/history_store.h"
+#include "tools/disk_cleanup/history/scan_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,8 @@ public:
     CleanupBasket basketStore{policy};
     TrashService service{trash, policy, std::make_shared<FolderExplainer>(home, nullptr), {}};
     std::unique_ptr<HistoryStore> historyStore;
+    std::unique_ptr<ScanLog> log = std::make_unique<ScanLog>(home + "/support/scans.json");
+    std::vector<QString> shared;
     bool working = false;
     bool autoEmptyOn = false;
     std::vector<QUrl> revealed;
@@ -100,6 +103,18 @@ public:
         Q_EMIT changed();
     }
     QString homePath() const override { return home; }
+    const ScanLog& scanLog() override { return *log; }
+    // The scan log read anew from these records (JSON objects).
+    void setScans(const QByteArray& records) {
+        QDir().mkpath(home + "/support");
+        QFile f(home + "/support/scans.json");
+        f.open(QIODevice::WriteOnly);
+        f.write("[" + records + "]");
+        f.close();
+        log = std::make_unique<ScanLog>(home + "/support/scans.json");
+    }
+    QString volumeName() const override { return QStringLiteral("Work Disk"); }
+    void shareText(const QString& text) override { shared.push_back(text); }
 
     // A file of `bytes` bytes put in the basket from a section.
     BasketItem put(const QString& relative, std::int64_t bytes, const QString& source = QStringLiteral("explore"),
