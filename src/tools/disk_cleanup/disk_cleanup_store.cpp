@@ -12,6 +12,7 @@
 #include "tools/disk_cleanup/basket/cleanup_basket.h"
 #include "tools/disk_cleanup/basket/trash_service.h"
 #include "tools/disk_cleanup/explore/explore_model.h"
+#include "tools/disk_cleanup/basket/shrink_undo_links.h"
 #include "tools/disk_cleanup/history/history_store.h"
 #include "tools/disk_cleanup/history/scan_log.h"
 #include "kit/base/clock.h"
@@ -193,6 +194,15 @@ void DiskCleanupStore::undo(const QUuid& entryID, FailuresDone done) {
                 updated.items = outcome.remaining;
                 if (outcome.remaining.empty()) updated.state = HistoryEntry::State::undone;
                 m_history->update(updated);
+                if (entry.shrunk) {
+                    std::vector<std::pair<QUrl, QUrl>> pairs;
+                    for (const auto& f : *entry.shrunk) pairs.emplace_back(f.original, f.output);
+                    std::vector<std::pair<QUrl, std::optional<FileIdentity>>> restored;
+                    for (const TrashedItem& item : outcome.restored)
+                        if (item.source == QLatin1String("shrink")) restored.emplace_back(item.originalURL, item.identity);
+                    for (const auto& link : shrink_undo_links::links(pairs, restored))
+                        Q_EMIT replacementUndone(link.restored.toLocalFile(), link.smaller.toLocalFile());
+                }
                 if (m_engine->result()) rescan();
                 QSet<QString> paths;
                 for (const TrashedItem& item : entry.items) paths.insert(item.originalURL.toLocalFile());

@@ -129,6 +129,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // An undone Shrink put this original back in place of its smaller copy.
+    void replacementUndone(const QString& restored, const QString& smaller);
 
 private:
     void scanFinished(const ScanResult& result);
