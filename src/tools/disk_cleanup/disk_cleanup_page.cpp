@@ -11,6 +11,7 @@
 #include "tools/disk_cleanup/disk_cleanup_store.h"
 #include "tools/disk_cleanup/explore/explore_map.h"
 #include "tools/disk_cleanup/explore_views.h"
+#include "tools/disk_cleanup/storage_panel.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 #include "tools/disk_cleanup/views/disk_chrome.h"
 #include "tools/disk_cleanup/views/full_disk_access_views.h"
@@ -92,7 +93,8 @@ private:
 // The overview: the volume's storage bar, the scan and what it found.
 class OverviewSection final : public QWidget {
 public:
-    explicit OverviewSection(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
+    OverviewSection(DiskCleanupStore& store, std::function<void(const SidebarItem&)> openPage, QWidget* parent = nullptr)
+        : QWidget(parent), m_store(store), m_openPage(std::move(openPage)) {
         setObjectName(QStringLiteral("diskCleanup.overview"));
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
@@ -106,42 +108,9 @@ public:
 private:
     void rebuild() {
         clearLayout(m_layout);
-        const VolumeInfo& volume = m_store.volume();
         const auto& result = m_store.engine().result();
-        const bool scanning = m_store.engine().isScanning();
 
-        auto* action = new KitButton(result ? QStringLiteral("Rescan") : QStringLiteral("Scan Disk"), ButtonStyle::standard);
-        action->setSymbol(QStringLiteral("arrow.clockwise"));
-        action->setEnabled(!scanning);
-        QObject::connect(action, &QAbstractButton::clicked, this, [this] { m_store.rescan(); });
-        m_layout->addWidget(new DiskHeading(QStringLiteral("Storage"), action));
-
-        auto* storage = new QWidget;
-        auto* v = new QVBoxLayout(storage);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(10);
-        const std::int64_t used = std::max<std::int64_t>(0, volume.total - volume.available);
-        v->addWidget(new DiskFigure(bytesText(used), QStringLiteral("used of ") + bytesText(volume.total) + QStringLiteral(" on ") + volume.name, 26));
-        const ColorScheme scheme = colorScheme(this);
-        const auto segments = storageSegments(volume.total, volume.available, result ? &*result : nullptr,
-                                              result ? result->trashBytes : 0, scheme);
-        auto* hover = new SegmentHover;
-        hover->setParent(storage);
-        v->addWidget(new SegmentBar(segments, 12, hover, nullptr, QStringLiteral("Storage")));
-        std::vector<BarSegment> legend;
-        for (const BarSegment& s : segments)
-            if (s.bytes > 0 || s.id == QLatin1String("free")) legend.push_back(s);
-        v->addWidget(new SegmentLegend(legend, true, hover, nullptr, {}));
-        if (scanning) {
-            auto* status = new TextLabel(QStringLiteral("Scanning…"), TextStyle::caption, Tone::secondary);
-            status->setObjectName(QStringLiteral("diskCleanup.scanning"));
-            v->addWidget(status);
-        } else if (result) {
-            const QString count = QLocale().toString(qlonglong(result->filesScanned));
-            v->addWidget(new TextLabel(result->filesScanned == 1 ? QStringLiteral("1 file scanned") : count + QStringLiteral(" files scanned"),
-                                       TextStyle::caption, Tone::secondary));
-        }
-        m_layout->addWidget(new DiskPanel(16, storage));
+        m_layout->addWidget(new StoragePanel(m_store, m_openPage));
 
         if (result) {
             m_layout->addWidget(new DiskHeading(QStringLiteral("Cleanup")));
@@ -188,6 +157,7 @@ private:
     }
 
     DiskCleanupStore& m_store;
+    std::function<void(const SidebarItem&)> m_openPage;
     QVBoxLayout* m_layout;
 };
 
@@ -493,7 +463,7 @@ void DiskCleanupPage::rebuild() {
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        auto* overview = new OverviewSection(m_store);
+        auto* overview = new OverviewSection(m_store, m_openPage);
         scroll->setWidget(overview);
         m_layout->addWidget(scroll, 1);
         m_layout->addWidget(basketBar());

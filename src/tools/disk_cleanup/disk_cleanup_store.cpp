@@ -324,6 +324,15 @@ void DiskCleanupStore::openFullDiskAccessSettings() {
 
 void DiskCleanupStore::rescan() { m_engine->scan(true); }
 
+void DiskCleanupStore::refreshVolume() {
+    const VolumeInfo now = currentVolume();
+    if (now.name == m_volume.name && now.total == m_volume.total && now.available == m_volume.available) return;
+    m_volume = now;
+    Q_EMIT changed();
+}
+
+QDateTime DiskCleanupStore::now() const { return m_env.loop->clock().now(); }
+
 void DiskCleanupStore::forget(const QSet<QString>& paths) {
     if (paths.isEmpty()) return;
     m_explorer->forgetRemoved(paths);

@@ -125,6 +125,9 @@ public:
     // Drops what the explorer knows of paths that went or came back.
     void forget(const QSet<QString>& paths);
     VolumeInfo currentVolume() const;
+    // Reads the volume's figures again.
+    void refreshVolume();
+    QDateTime now() const;
     ScanSetup scanSetup() const;
 
 Q_SIGNALS:
