@@ -158,3 +158,42 @@ TEST(DiskCleanupApp, ALargeScanNeverMakesStatusWait) {
 
 } // namespace
 } // namespace vantrel::e2e
+
+namespace vantrel::e2e {
+namespace {
+
+TEST(DiskCleanupApp, ADamagedHistoryIsCopiedAsideAndQuitKeepsTheGoodEntries) {
+    const QByteArray good1 =
+        R"({"id":"0D1B2A3C-0000-4000-8000-000000000001","date":"2026-05-01T08:00:00Z","kind":"cleanup","bytes":5,"items":[],"state":"undone"})";
+    const QByteArray bad =
+        R"({"id":"0D1B2A3C-0000-4000-8000-000000000002","date":"2026-05-01T08:00:00Z","kind":"sweep","bytes":1,"items":[],"state":"inTrash"})";
+    const QByteArray good2 =
+        R"({"id":"0D1B2A3C-0000-4000-8000-000000000003","date":"2026-05-02T08:00:00Z","kind":"duplicateRemoval","bytes":7,"items":[],"state":"emptied","freedBytes":7})";
+    const QByteArray damaged = "[" + good1 + ",\n" + bad + ",\n" + good2 + "]";
+    const QString path = applicationSupport() + "/history.json";
+    QDir().mkpath(applicationSupport());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    AppRun app;
+    ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
+    const QStringList copies = QDir(applicationSupport()).entryList({"history-unreadable-*.json"});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(applicationSupport() + "/" + copies[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    app.terminate();
+    ASSERT_TRUE(app.waitFinished());
+
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    const QJsonArray entries = QJsonDocument::fromJson(after.readAll()).array();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].toObject().value("id").toString(), QStringLiteral("0D1B2A3C-0000-4000-8000-000000000001"));
+    EXPECT_EQ(entries[1].toObject().value("id").toString(), QStringLiteral("0D1B2A3C-0000-4000-8000-000000000003"));
+}
+
+} // namespace
+} // namespace vantrel::e2e

@@ -483,6 +483,7 @@ void VantrelApp::quit() {
     if (m_quitting) return;
     m_quitting = true;
     m_automation->stop();
+    if (m_seam) m_seam->runQuitWork();
     SerialFileWriter::flushAll();
     m_platform.defaults->synchronize();
     QCoreApplication::quit();

@@ -42,6 +42,14 @@ void ToolSeam::addLinkHost(ToolID tool, const QString& host, LinkHandler handler
     Q_EMIT changed();
 }
 
+void ToolSeam::addQuitWork(ToolID tool, std::function<void()> work) { m_tools[tool].quitWork.push_back(std::move(work)); }
+
+void ToolSeam::runQuitWork() {
+    for (auto& [tool, member] : m_tools)
+        for (const auto& work : member.quitWork)
+            if (work) work();
+}
+
 void ToolSeam::leave(ToolID tool) {
     auto it = m_tools.find(tool);
     if (it == m_tools.end()) return;

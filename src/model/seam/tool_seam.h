@@ -99,6 +99,10 @@ public:
         m_tools[tool].sources[std::type_index(typeid(Source))] = std::move(source);
         Q_EMIT changed();
     }
+    // Work the tool must finish when the app quits, before the app waits
+    // for the file writers (a last save that has to be the newest).
+    void addQuitWork(ToolID tool, std::function<void()> work);
+    void runQuitWork();
     // Everything the tool gave leaves; its store is no longer followed.
     void leave(ToolID tool);
 
@@ -135,6 +139,7 @@ private:
         MenuItems menuItems;
         std::map<QString, LinkHandler> linkHosts;
         std::map<std::type_index, std::any> sources;
+        std::vector<std::function<void()>> quitWork;
     };
 
     ToolContext m_context;

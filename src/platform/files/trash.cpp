@@ -161,13 +161,12 @@ Status<> Trash::putBack(const QString& trashedPath, const QString& original) con
 
 Status<> Trash::remove(const QString& trashedPath) const {
     const QFileInfo trashed(trashedPath);
-    const int parent = ::open(QFile::encodeName(trashed.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0) return fail(errorText(errno));
-    struct stat st;
-    int rc = ::fstat(parent, &st) == 0 ? removeTree(parent, QFile::encodeName(trashed.fileName()).constData(), st.st_dev) : errno;
-    ::close(parent);
-    if (rc) return fail(errorText(rc));
-    QFile::remove(QFileInfo(trashed.path()).path() + "/info/" + trashed.fileName() + ".trashinfo");
+    struct stat parent;
+    // The item's own file system bounds the walk: that of the files/ folder.
+    if (::stat(QFile::encodeName(trashed.path()).constData(), &parent) != 0) return fail(errorText(errno));
+    if (const int rc = removeTree(AT_FDCWD, QFile::encodeName(trashed.absoluteFilePath()).constData(), parent.st_dev)) return fail(errorText(rc));
+    const QByteArray record = QFile::encodeName(QFileInfo(trashed.path()).path() + "/info/" + trashed.fileName() + ".trashinfo");
+    ::unlink(record.constData());
     return done();
 }
 

@@ -112,3 +112,65 @@ TEST(Trash, OnlyItemsDirectlyInATrashsFilesCount) {
 
 } // namespace
 } // namespace vantrel
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace vantrel {
+namespace {
+
+// trash-cli, reading and writing the same Trash under a private XDG_DATA_HOME.
+struct TrashCli {
+    QString data;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    explicit TrashCli(const QString& dataHome) : data(dataHome) { env.insert("XDG_DATA_HOME", dataHome); }
+    QByteArray run(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        if (!input.isEmpty()) p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput();
+    }
+};
+
+TEST(TrashWithTrashCli, ListedAtTheirPathsRestoredByItAndEmptiedWithoutTrace) {
+    if (QStandardPaths::findExecutable("trash-list").isEmpty()) GTEST_SKIP() << "trash-cli is not installed";
+    const QString home = testing::makeTempDir(QStringLiteral("trash-cli"));
+    const QString data = home + "/.local/share";
+    TrashCli cli(data);
+    Trash trash(data + "/Trash");
+    const QStringList names{"a space.txt", "per%cent.txt", "hash#.txt", QString::fromUtf8("é.txt"), "new\nline.txt",
+                            QString(251, QLatin1Char('n')) + ".txt"};
+    std::vector<QString> trashed;
+    for (const QString& name : names) {
+        const QString path = write(home + "/docs/" + name);
+        auto moved = trash.moveToTrash(path);
+        ASSERT_TRUE(moved) << name.toStdString() << " " << moved.error().toStdString();
+        trashed.push_back(moved.value());
+    }
+    const QString listed = QString::fromUtf8(cli.run("trash-list", {}));
+    for (const QString& name : names) EXPECT_TRUE(listed.contains(home + "/docs/" + name)) << name.toStdString() << "\n" << listed.toStdString();
+
+    // trash-cli puts one of ours back where it was.
+    cli.run("trash-restore", {home + "/docs/a space.txt"}, "0\n");
+    EXPECT_TRUE(QFileInfo::exists(home + "/docs/a space.txt"));
+    EXPECT_FALSE(QFileInfo::exists(trashed[0]));
+
+    // Our empty leaves neither file nor record, and trash-cli lists nothing of them.
+    for (std::size_t i = 1; i < trashed.size(); ++i) EXPECT_TRUE(trash.remove(trashed[i])) << names[int(i)].toStdString();
+    EXPECT_TRUE(QDir(data + "/Trash/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(data + "/Trash/info").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(cli.run("trash-list", {}).trimmed().isEmpty());
+
+    // What trash-cli moved, we can put back.
+    const QString theirs = write(home + "/docs/theirs.txt", "kept");
+    cli.run("trash-put", {theirs});
+    ASSERT_FALSE(QFileInfo::exists(theirs));
+    EXPECT_TRUE(trash.putBack(data + "/Trash/files/theirs.txt", theirs));
+    EXPECT_EQ(read(theirs), "kept");
+}
+
+} // namespace
+} // namespace vantrel

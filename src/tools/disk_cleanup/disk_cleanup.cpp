@@ -4,6 +4,8 @@
 #include "kit/services/files/app_folders.h"
 #include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
+#include "platform/pasteboard/pasteboard.h"
+#include "tools/disk_cleanup/history/history_store.h"
 #include "platform/platform.h"
 #include "platform/windows/window_server.h"
 #include "tools/disk_cleanup/disk_cleanup_page.h"
@@ -38,6 +40,10 @@ std::unique_ptr<QObject> joinDiskCleanup(ToolSeam& seam) {
     env.reveal = [windows](const std::vector<QUrl>& urls) {
         if (windows) windows->revealInFileViewer(urls);
     };
+    Pasteboard* pasteboard = platform.pasteboard;
+    env.copyText = [pasteboard](const QString& text) {
+        if (pasteboard) pasteboard->write({{{QString::fromLatin1(pasteboard_types::kPlainText), text.toUtf8()}}});
+    };
     auto store = std::make_unique<DiskCleanupStore>(std::move(env));
     DiskCleanupStore* s = store.get();
 
@@ -60,6 +66,11 @@ std::unique_ptr<QObject> joinDiskCleanup(ToolSeam& seam) {
     };
     seam.provide(ToolID::diskCleanup, basket);
     seam.provide(ToolID::diskCleanup, DiskScanSource{[s] { return s->engine().isScanning(); }, [s] { s->rescan(); }});
+    // The history's last write is the newest list, whatever is still queued.
+    QPointer<DiskCleanupStore> quitting(s);
+    seam.addQuitWork(ToolID::diskCleanup, [quitting] {
+        if (quitting) quitting->history().flushAtQuit();
+    });
     // Due cleanups are emptied once, when start-up is over.
     QPointer<DiskCleanupStore> weak(s);
     ctx.loop->post([weak] {

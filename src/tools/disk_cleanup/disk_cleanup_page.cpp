@@ -5,9 +5,13 @@
 #include "kit/ui/widgets.h"
 #include "tools/disk_cleanup/basket/cleanup_basket.h"
 #include "tools/disk_cleanup/basket/trash_service.h"
+#include "tools/disk_cleanup/cleanup_views/basket_views.h"
+#include "tools/disk_cleanup/cleanup_views/done_sheet.h"
+#include "tools/disk_cleanup/cleanup_views/history_view.h"
 #include "tools/disk_cleanup/disk_cleanup_store.h"
 #include "tools/disk_cleanup/explore/explore_map.h"
 #include "tools/disk_cleanup/explore_views.h"
+#include "tools/disk_cleanup/storage_panel.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 #include "tools/disk_cleanup/views/disk_chrome.h"
 #include "tools/disk_cleanup/views/full_disk_access_views.h"
@@ -89,7 +93,8 @@ private:
 // The overview: the volume's storage bar, the scan and what it found.
 class OverviewSection final : public QWidget {
 public:
-    explicit OverviewSection(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
+    OverviewSection(DiskCleanupStore& store, std::function<void(const SidebarItem&)> openPage, QWidget* parent = nullptr)
+        : QWidget(parent), m_store(store), m_openPage(std::move(openPage)) {
         setObjectName(QStringLiteral("diskCleanup.overview"));
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
@@ -103,42 +108,9 @@ public:
 private:
     void rebuild() {
         clearLayout(m_layout);
-        const VolumeInfo& volume = m_store.volume();
         const auto& result = m_store.engine().result();
-        const bool scanning = m_store.engine().isScanning();
 
-        auto* action = new KitButton(result ? QStringLiteral("Rescan") : QStringLiteral("Scan Disk"), ButtonStyle::standard);
-        action->setSymbol(QStringLiteral("arrow.clockwise"));
-        action->setEnabled(!scanning);
-        QObject::connect(action, &QAbstractButton::clicked, this, [this] { m_store.rescan(); });
-        m_layout->addWidget(new DiskHeading(QStringLiteral("Storage"), action));
-
-        auto* storage = new QWidget;
-        auto* v = new QVBoxLayout(storage);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(10);
-        const std::int64_t used = std::max<std::int64_t>(0, volume.total - volume.available);
-        v->addWidget(new DiskFigure(bytesText(used), QStringLiteral("used of ") + bytesText(volume.total) + QStringLiteral(" on ") + volume.name, 26));
-        const ColorScheme scheme = colorScheme(this);
-        const auto segments = storageSegments(volume.total, volume.available, result ? &*result : nullptr,
-                                              result ? result->trashBytes : 0, scheme);
-        auto* hover = new SegmentHover;
-        hover->setParent(storage);
-        v->addWidget(new SegmentBar(segments, 12, hover, nullptr, QStringLiteral("Storage")));
-        std::vector<BarSegment> legend;
-        for (const BarSegment& s : segments)
-            if (s.bytes > 0 || s.id == QLatin1String("free")) legend.push_back(s);
-        v->addWidget(new SegmentLegend(legend, true, hover, nullptr, {}));
-        if (scanning) {
-            auto* status = new TextLabel(QStringLiteral("Scanning…"), TextStyle::caption, Tone::secondary);
-            status->setObjectName(QStringLiteral("diskCleanup.scanning"));
-            v->addWidget(status);
-        } else if (result) {
-            const QString count = QLocale().toString(qlonglong(result->filesScanned));
-            v->addWidget(new TextLabel(result->filesScanned == 1 ? QStringLiteral("1 file scanned") : count + QStringLiteral(" files scanned"),
-                                       TextStyle::caption, Tone::secondary));
-        }
-        m_layout->addWidget(new DiskPanel(16, storage));
+        m_layout->addWidget(new StoragePanel(m_store, m_openPage));
 
         if (result) {
             m_layout->addWidget(new DiskHeading(QStringLiteral("Cleanup")));
@@ -185,6 +157,7 @@ private:
     }
 
     DiskCleanupStore& m_store;
+    std::function<void(const SidebarItem&)> m_openPage;
     QVBoxLayout* m_layout;
 };
 
@@ -418,69 +391,6 @@ private:
     std::vector<ExploreColumnView*> m_columnViews;
 };
 
-// The basket along the bottom of the page: how much it holds and the move.
-class BasketBar final : public QWidget {
-public:
-    explicit BasketBar(DiskCleanupStore& store, QWidget* parent = nullptr) : QWidget(parent), m_store(store) {
-        setObjectName(QStringLiteral("diskCleanup.basketBar"));
-        setAccessibleName(QStringLiteral("Cleanup basket"));
-        auto* h = new QHBoxLayout(this);
-        h->setContentsMargins(12, 8, 12, 8);
-        h->setSpacing(10);
-        auto* symbol = new SymbolView(QStringLiteral("basket.fill"), 16, this);
-        symbol->setColor(brand::accentText());
-        h->addWidget(symbol);
-        m_count = new TextLabel;
-        m_count->setTextStyle(TextStyle::body, QFont::Medium);
-        h->addWidget(m_count);
-        m_total = new TextLabel(QString(), TextStyle::body, Tone::secondary);
-        m_total->setToolTip(QStringLiteral("What these items take up now. The space comes back once the Trash is emptied."));
-        h->addWidget(m_total);
-        h->addStretch(1);
-        m_report = new TextLabel(QString(), TextStyle::caption, Tone::secondary);
-        m_report->setObjectName(QStringLiteral("diskCleanup.report"));
-        h->addWidget(m_report);
-        m_move = new KitButton(QStringLiteral("Move to Trash"), ButtonStyle::prominent);
-        connect(m_move, &QAbstractButton::clicked, this, [this] { m_store.moveToTrash(m_store.basket().items()); });
-        h->addWidget(m_move);
-        onChanged(&store, this, [this] { refresh(); });
-        refresh();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const ColorScheme scheme = colorScheme(this);
-        p.fillRect(rect(), windowBackgroundColor(scheme));
-        p.fillRect(QRectF(0, 0, width(), 1), separatorColor(scheme));
-    }
-
-private:
-    void refresh() {
-        const CleanupBasket& basket = m_store.basket();
-        const auto count = basket.items().size();
-        m_count->setText(count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items"));
-        m_total->setText(QStringLiteral("up to ") + bytesText(basket.totalBytes()));
-        m_move->setEnabled(count > 0 && !m_store.isWorking());
-        QString report;
-        if (m_store.isWorking()) {
-            report = QStringLiteral("Moving to the Trash…");
-        } else if (const auto& done = m_store.doneReport()) {
-            report = QStringLiteral("%1 moved to the Trash").arg(done->moved == 1 ? QStringLiteral("1 item") : QString::number(done->moved) + QStringLiteral(" items"));
-            if (!done->failures.empty())
-                report += QStringLiteral(" · %1 left alone: %2").arg(done->failures.size()).arg(done->failures.front().message);
-        }
-        m_report->setText(report);
-        setVisible(count > 0 || m_store.isWorking() || m_store.doneReport());
-    }
-
-    DiskCleanupStore& m_store;
-    TextLabel* m_count;
-    TextLabel* m_total;
-    TextLabel* m_report;
-    KitButton* m_move;
-};
-
 } // namespace
 
 DiskCleanupPage::Gate DiskCleanupPage::gateFor(std::optional<DiskCleanupSection> section, bool hasFullDiskAccess, bool homeOnly) {
@@ -502,6 +412,7 @@ DiskCleanupPage::DiskCleanupPage(DiskCleanupStore& store, const SidebarItem& ite
     m_section = item.section();
     if (m_section == DiskCleanupSection::home) m_section.reset();
     onChanged(&store, this, [this] {
+        showDoneSheet();
         const Gate gate = gateFor(m_section, m_store.hasFullDiskAccess(), m_store.homeOnly());
         if (gate != m_shownGate) rebuild();
     });
@@ -544,16 +455,50 @@ void DiskCleanupPage::rebuild() {
     if (m_shownGate == Gate::sectionWithBanner) m_layout->addWidget(new LimitedAccessBanner(homeOnly));
     if (m_section == DiskCleanupSection::explore) {
         m_layout->addWidget(new ExploreSection(m_store), 1);
-        m_layout->addWidget(new BasketBar(m_store));
+        m_layout->addWidget(basketBar());
+    } else if (m_section == DiskCleanupSection::history) {
+        m_layout->addWidget(new HistoryView(m_store), 1);
+        m_layout->addWidget(basketBar());
     } else {
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        auto* overview = new OverviewSection(m_store);
+        auto* overview = new OverviewSection(m_store, m_openPage);
         scroll->setWidget(overview);
         m_layout->addWidget(scroll, 1);
-        m_layout->addWidget(new BasketBar(m_store));
+        m_layout->addWidget(basketBar());
     }
+}
+
+QWidget* DiskCleanupPage::basketBar() {
+    auto* bar = new BasketBar(m_store, [this] { reviewBasket(); }, [this] { m_store.moveToTrash(m_store.basket().items()); });
+    auto follow = [this, bar] { bar->setVisible(!m_store.basket().items().empty() || m_store.isWorking()); };
+    onChanged(&m_store, bar, follow);
+    follow();
+    return bar;
+}
+
+void DiskCleanupPage::reviewBasket() {
+    if (m_sheet) return;
+    auto* sheet = new BasketReviewSheet(m_store, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void DiskCleanupPage::showDoneSheet() {
+    const auto& report = m_store.doneReport();
+    if (!report || m_doneSheet) return;
+    // A review sheet still closing gives way to this one.
+    if (m_sheet) m_sheet->close();
+    auto* sheet = new CleanupDoneSheet(m_store, {report->entryID, report->failures}, systemConfirm(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    DiskCleanupStore* store = &m_store;
+    connect(sheet, &QDialog::finished, this, [store] { store->clearDoneReport(); });
+    m_doneSheet = sheet;
+    sheet->open();
 }
 
 } // namespace vantrel

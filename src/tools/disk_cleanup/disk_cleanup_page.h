@@ -5,9 +5,11 @@
 
 #include "model/navigation/sidebar_item.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+
 
 class QVBoxLayout;
 
@@ -28,14 +30,23 @@ public:
     enum class Gate { section, accessPage, sectionWithBanner };
     static Gate gateFor(std::optional<DiskCleanupSection> section, bool hasFullDiskAccess, bool homeOnly);
 
+    // The sheets shown over the page (tests).
+    QDialog* reviewSheet() const { return m_sheet; }
+    QDialog* doneSheet() const { return m_doneSheet; }
+    void reviewBasket();
+
 private:
     void rebuild();
+    QWidget* basketBar();
+    void showDoneSheet();
     DiskCleanupStore& m_store;
     std::function<void(const SidebarItem&)> m_openPage;
     std::optional<DiskCleanupSection> m_section;
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_body;
     Gate m_shownGate = Gate::section;
+    QPointer<QDialog> m_sheet;
+    QPointer<QDialog> m_doneSheet;
 };
 
 } // namespace vantrel

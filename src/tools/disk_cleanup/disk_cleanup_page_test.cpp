@@ -194,3 +194,40 @@ TEST(DiskCleanupPage, SearchShowsTheFirst300MatchesWithTheNote) {
 
 } // namespace
 } // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(DiskCleanupPage, TheBasketBarReviewsMovesAndTheDoneSheetFollows) {
+    testing::StoreRig rig(true);
+    BasketItem item;
+    item.url = QUrl::fromLocalFile(rig.home + "/.cache/SomeApp/blob");
+    item.bytes = 3000;
+    item.source = QStringLiteral("explore");
+    item.group = QStringLiteral("Documents");
+    ASSERT_TRUE(rig.store->basket().add(item));
+    DiskCleanupPage page(*rig.store, SidebarItem::diskCleanup(DiskCleanupSection::history), nullptr);
+    testing::showAt(&page, 900);
+    page.resize(900, 900);
+    QApplication::processEvents();
+    auto* bar = page.findChild<QWidget*>(QStringLiteral("diskCleanup.basketBar"));
+    ASSERT_TRUE(bar && bar->isVisible());
+    testing::findButton(bar, QStringLiteral("Review…"))->click();
+    ASSERT_TRUE(page.reviewSheet());
+    page.reviewSheet()->close();
+    testing::findButton(bar, QStringLiteral("Move to Trash"))->click();
+    rig.settle();
+    QApplication::processEvents();
+    ASSERT_TRUE(page.doneSheet());
+    EXPECT_TRUE(QFileInfo::exists(rig.home + "/.local/share/Trash/files/blob"));
+    testing::saveScreenshot(page.doneSheet(), testing::nextScreenshotName());
+    page.doneSheet()->accept();
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.store->doneReport());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    testing::saveScreenshot(&page, testing::nextScreenshotName());
+}
+
+} // namespace
+} // namespace vantrel

@@ -12,6 +12,7 @@
 #include "tools/disk_cleanup/basket/cleanup_basket.h"
 #include "tools/disk_cleanup/basket/trash_service.h"
 #include "tools/disk_cleanup/explore/explore_model.h"
+#include "tools/disk_cleanup/basket/shrink_undo_links.h"
 #include "tools/disk_cleanup/history/history_store.h"
 #include "tools/disk_cleanup/history/scan_log.h"
 #include "kit/base/clock.h"
@@ -43,7 +44,10 @@ DiskCleanupStore::DiskCleanupStore(Environment environment, QObject* parent) : Q
     m_explorer = std::make_unique<ExploreModel>(*m_env.loop, *m_env.runner, home, m_explainer, std::move(services));
     m_scanLog = std::make_unique<ScanLog>(ScanLog::defaultFilePath(m_env.applicationSupport));
     m_basket = std::make_unique<CleanupBasket>(m_env.policy);
-    m_history = std::make_unique<HistoryStore>(HistoryStore::defaultFilePath(m_env.applicationSupport));
+    HistoryStore::Options historyOptions;
+    MainLoop* loop = m_env.loop;
+    historyOptions.now = [loop] { return loop->clock().now(); };
+    m_history = std::make_unique<HistoryStore>(HistoryStore::defaultFilePath(m_env.applicationSupport), *m_env.loop, historyOptions);
     connect(m_history.get(), &HistoryStore::changed, this, &DiskCleanupStore::changed);
     if (m_env.trash) {
         const QStringList volatileFolders{places->resolveMacPath(QStringLiteral("~/Library/Caches")),
@@ -71,7 +75,7 @@ DiskCleanupStore::~DiskCleanupStore() {
 }
 
 const std::set<DiskCleanupSection>& DiskCleanupStore::offeredSections() {
-    static const std::set<DiskCleanupSection> sections{DiskCleanupSection::explore};
+    static const std::set<DiskCleanupSection> sections{DiskCleanupSection::explore, DiskCleanupSection::history};
     return sections;
 }
 
@@ -146,7 +150,12 @@ void DiskCleanupStore::moveToTrash(std::vector<BasketItem> items, std::function<
                 if (!outcome.moved.empty()) {
                     HistoryEntry entry = HistoryEntry::fromMoved(outcome.moved, m_env.loop->clock().now());
                     report.entryID = entry.id;
+                    QSet<QUrl> shrinkOriginals;
+                    for (const TrashedItem& item : outcome.moved)
+                        if (item.source == QLatin1String("shrink")) shrinkOriginals.insert(item.originalURL);
+                    const QUuid id = entry.id;
                     m_history->add(std::move(entry));
+                    m_history->linkCleanup(id, shrinkOriginals);
                 }
                 report.moved = int(outcome.moved.size());
                 report.failures = std::move(outcome.failures);
@@ -185,6 +194,15 @@ void DiskCleanupStore::undo(const QUuid& entryID, FailuresDone done) {
                 updated.items = outcome.remaining;
                 if (outcome.remaining.empty()) updated.state = HistoryEntry::State::undone;
                 m_history->update(updated);
+                if (entry.shrunk) {
+                    std::vector<std::pair<QUrl, QUrl>> pairs;
+                    for (const auto& f : *entry.shrunk) pairs.emplace_back(f.original, f.output);
+                    std::vector<std::pair<QUrl, std::optional<FileIdentity>>> restored;
+                    for (const TrashedItem& item : outcome.restored)
+                        if (item.source == QLatin1String("shrink")) restored.emplace_back(item.originalURL, item.identity);
+                    for (const auto& link : shrink_undo_links::links(pairs, restored))
+                        Q_EMIT replacementUndone(link.restored.toLocalFile(), link.smaller.toLocalFile());
+                }
                 if (m_engine->result()) rescan();
                 QSet<QString> paths;
                 for (const TrashedItem& item : entry.items) paths.insert(item.originalURL.toLocalFile());
@@ -218,9 +236,16 @@ void DiskCleanupStore::emptyFromTrash(const QUuid& entryID, FailuresDone done) {
                     return std::find(list.begin(), list.end(), item) != list.end();
                 };
                 std::int64_t freed = 0;
+                std::vector<TrashedItem> emptied;
                 for (const TrashedItem& item : entry.items)
-                    if (!listed(outcome.remaining, item) && !listed(outcome.gone, item)) freed += item.bytes;
+                    if (!listed(outcome.remaining, item) && !listed(outcome.gone, item)) {
+                        freed += item.bytes;
+                        emptied.push_back(item);
+                    }
                 HistoryEntry updated = entry;
+                // Smaller copies of emptied originals stay on disk: not freed.
+                if (const std::int64_t copies = m_history->copyBytes(entry, emptied); copies > 0)
+                    updated.copyBytes = updated.copyBytes.value_or(0) + copies;
                 updated.freedBytes = updated.freedBytes.value_or(0) + freed;
                 updated.items = outcome.remaining;
                 if (outcome.remaining.empty()) updated.state = HistoryEntry::State::emptied;
@@ -265,6 +290,18 @@ int DiskCleanupStore::addCategory(ScanCategoryID id) {
     return category ? m_basket->add(category->basketItems(QStringLiteral("home"))) : 0;
 }
 
+bool DiskCleanupStore::autoEmpty() const {
+    return m_env.defaults && m_env.defaults->boolValue(QString::fromLatin1(kAutoEmptyKey), false);
+}
+
+void DiskCleanupStore::setAutoEmpty(bool on) {
+    if (!m_env.defaults || autoEmpty() == on) return;
+    m_env.defaults->setValue(QString::fromLatin1(kAutoEmptyKey), on);
+    Q_EMIT changed();
+}
+
+QString DiskCleanupStore::homePath() const { return m_env.places->path(Place::home); }
+
 void DiskCleanupStore::revealInFileViewer(const QUrl& url) {
     if (m_env.reveal) m_env.reveal({url});
 }
@@ -286,6 +323,15 @@ void DiskCleanupStore::openFullDiskAccessSettings() {
 }
 
 void DiskCleanupStore::rescan() { m_engine->scan(true); }
+
+void DiskCleanupStore::refreshVolume() {
+    const VolumeInfo now = currentVolume();
+    if (now.name == m_volume.name && now.total == m_volume.total && now.available == m_volume.available) return;
+    m_volume = now;
+    Q_EMIT changed();
+}
+
+QDateTime DiskCleanupStore::now() const { return m_env.loop->clock().now(); }
 
 void DiskCleanupStore::forget(const QSet<QString>& paths) {
     if (paths.isEmpty()) return;

@@ -4,6 +4,7 @@
 // the Full Disk Access state, the home-only choice and the volume figures
 // the pages show.
 
+#include "tools/disk_cleanup/cleanup_views/cleanup_view_store.h"
 #include "tools/disk_cleanup/scan/scan_types.h"
 
 #include <QObject>
@@ -37,7 +38,7 @@ class Volumes;
 struct ScanSetup;
 enum class DiskCleanupSection : std::uint8_t;
 
-class DiskCleanupStore final : public QObject {
+class DiskCleanupStore final : public QObject, public CleanupViewStore {
     Q_OBJECT
 public:
     struct Environment {
@@ -57,6 +58,8 @@ public:
         const Trash* trash = nullptr;
         // Opens a file viewer with the items selected ("Show in Finder").
         std::function<void(const std::vector<QUrl>&)> reveal;
+        // Puts a text on the clipboard (sharing).
+        std::function<void(const QString&)> copyText;
     };
 
     // The outcome of one move to the Trash, for the page to show.
@@ -74,9 +77,10 @@ public:
 
     ScanEngine& engine() { return *m_engine; }
     ExploreModel& explorer() { return *m_explorer; }
-    ScanLog& scanLog() { return *m_scanLog; }
-    CleanupBasket& basket() { return *m_basket; }
-    HistoryStore& history() { return *m_history; }
+    ScanLog& scanLog() override { return *m_scanLog; }
+    CleanupBasket& basket() override { return *m_basket; }
+    HistoryStore& history() override { return *m_history; }
+    QObject* changeSource() override { return this; }
     const FolderExplainer& explainer() const { return *m_explainer; }
     const SafetyPolicy& policy() const { return *m_env.policy; }
 
@@ -84,7 +88,7 @@ public:
     bool homeOnly() const;
     void setHomeOnly(bool homeOnly);
     const VolumeInfo& volume() const { return m_volume; }
-    bool isWorking() const { return m_isWorking; }
+    bool isWorking() const override { return m_isWorking; }
 
     // The sections built in this app (others are offered nowhere).
     static const std::set<DiskCleanupSection>& offeredSections();
@@ -95,18 +99,25 @@ public:
     void moveToTrash(std::vector<BasketItem> items, std::function<void()> done = {});
     const std::optional<CleanupReport>& doneReport() const { return m_doneReport; }
     void clearDoneReport();
-    using FailuresDone = std::function<void(std::vector<TrashFailure>)>;
     // Puts a history entry's items back where they were.
-    void undo(const QUuid& entryID, FailuresDone done = {});
+    void undo(const QUuid& entryID, FailuresDone done = {}) override;
     // Deletes a history entry's items from the Trash for good.
-    void emptyFromTrash(const QUuid& entryID, FailuresDone done = {});
+    void emptyFromTrash(const QUuid& entryID, FailuresDone done = {}) override;
     // With "autoEmptyCleanedFilesAfter7Days" on, empties the entries moved
     // more than seven days ago, one after the other.
     void autoEmptyIfDue();
     static constexpr const char* kAutoEmptyKey = "autoEmptyCleanedFilesAfter7Days";
     // Adds a scan category's items to the basket; how many went in.
     int addCategory(ScanCategoryID id);
-    void revealInFileViewer(const QUrl& url);
+    void revealInFileViewer(const QUrl& url) override;
+    void startMove(std::vector<BasketItem> items) override { moveToTrash(std::move(items)); }
+    bool autoEmpty() const override;
+    void setAutoEmpty(bool on) override;
+    QString homePath() const override;
+    QString volumeName() const override { return m_volume.name; }
+    void shareText(const QString& text) override {
+        if (m_env.copyText) m_env.copyText(text);
+    }
 
     void refreshFullDiskAccess();
     void openFullDiskAccessSettings();
@@ -114,10 +125,15 @@ public:
     // Drops what the explorer knows of paths that went or came back.
     void forget(const QSet<QString>& paths);
     VolumeInfo currentVolume() const;
+    // Reads the volume's figures again.
+    void refreshVolume();
+    QDateTime now() const;
     ScanSetup scanSetup() const;
 
 Q_SIGNALS:
     void changed();
+    // An undone Shrink put this original back in place of its smaller copy.
+    void replacementUndone(const QString& restored, const QString& smaller);
 
 private:
     void scanFinished(const ScanResult& result);

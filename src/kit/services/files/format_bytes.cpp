@@ -36,4 +36,27 @@ QString formatBytes(double value, double base) {
     return number + QLatin1Char(' ') + QLatin1String(kUnits[unit]);
 }
 
+QString formatFileBytes(std::int64_t bytes) {
+    const QLocale locale;
+    if (bytes < 1000) {
+        const std::int64_t n = std::max<std::int64_t>(bytes, 0);
+        return locale.toString(qlonglong(n)) + (n == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    }
+    static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB"};
+    static const int kDigits[] = {0, 1, 2, 2, 2};
+    double v = double(bytes) / 1000;
+    int unit = 0;
+    while (v >= 999.5 && unit < 4) {
+        v /= 1000;
+        ++unit;
+    }
+    QString number = locale.toString(roundedTiesToEven(v, kDigits[unit]), 'f', kDigits[unit]);
+    const QString point = locale.decimalPoint();
+    if (kDigits[unit] > 0) {
+        while (number.endsWith(QLatin1Char('0'))) number.chop(1);
+        if (number.endsWith(point)) number.chop(point.size());
+    }
+    return number + QLatin1Char(' ') + QLatin1String(kUnits[unit]);
+}
+
 } // namespace vantrel

@@ -60,3 +60,23 @@ TEST_F(FormatBytes, UsesTheCurrentLocaleEachTime) {
 
 } // namespace
 } // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(FormatFileBytes, FileStyleSteps) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        std::int64_t bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 bytes"}, {1, "1 byte"}, {999, "999 bytes"}, {1000, "1 KB"}, {1499, "1 KB"}, {999'499, "999 KB"},
+        {999'500, "1 MB"}, {1'260'000, "1.3 MB"}, {1'000'000, "1 MB"}, {12'340'000'000, "12.34 GB"}, {2'500'000'000, "2.5 GB"},
+        {3'000'000'000'000, "3 TB"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatFileBytes(c.bytes).toStdString(), c.text) << c.bytes;
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace
+} // namespace vantrel

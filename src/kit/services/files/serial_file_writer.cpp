@@ -162,6 +162,8 @@ void SerialFileWriter::remove(const QString& path) {
     Queue::enqueue(m_queue, [path] { removeItem(path); });
 }
 
+void SerialFileWriter::run(std::function<void()> operation) { Queue::enqueue(m_queue, std::move(operation)); }
+
 void SerialFileWriter::waitForIdle() const {
     std::unique_lock lock(m_queue->mutex);
     m_queue->idle.wait(lock, [this] { return !m_queue->draining && m_queue->operations.empty(); });

@@ -32,6 +32,9 @@ public:
     void writeEncoding(std::function<QByteArray()> encode, const QString& path);
     // Removes the file or folder at `path`; a missing item is fine.
     void remove(const QString& path);
+    // Runs `operation` in turn with the writes, for callers that write
+    // themselves and report each result (it must own what it reads).
+    void run(std::function<void()> operation);
 
     // Blocks until every operation queued on this writer has finished.
     void waitForIdle() const;

@@ -1,11 +1,16 @@
 #include "tools/disk_cleanup/history/history_store.h"
 
+#include "kit/base/clock.h"
+#include "kit/base/main_loop.h"
 #include "kit/services/files/serial_file_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <nlohmann/json.hpp>
+#include <QLocale>
+#include <QSaveFile>
+#include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <cstring>
@@ -18,18 +23,11 @@ namespace vantrel {
 
 namespace {
 
-using Json = nlohmann::json;
+const QString kCouldntOpen =
+    QStringLiteral("Vantrel couldn't open its History file, so new cleanups won't be saved there until it can. ");
+const QString kCouldntSave = QStringLiteral("Vantrel couldn't save its History, so Undo may not be available after a restart. ");
 
-const char* const kKinds[] = {"cleanup", "uninstall", "duplicateRemoval", "shrink", "packageRemoval"};
-const char* const kStates[] = {"inTrash", "undone", "emptied", "kept"};
-const char* const kSources[] = {"home", "explore", "duplicates", "apps", "backgroundItems", "packages", "shrink", "health", "history"};
-
-template <std::size_t N>
-std::optional<int> indexOf(const char* const (&names)[N], const std::string& value) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (value == names[i]) return int(i);
-    return std::nullopt;
-}
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // The whole file when it is a regular file under the limit, opened without
 // blocking; the error text otherwise. Missing: none and no error.
@@ -41,7 +39,7 @@ Read readFile(const QString& path, qint64 limit) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return {};
-        return {std::nullopt, QString::fromLocal8Bit(std::strerror(errno))};
+        return {std::nullopt, errnoText(errno)};
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
@@ -56,7 +54,7 @@ Read readFile(const QString& path, qint64 limit) {
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            return {std::nullopt, QString::fromLocal8Bit(std::strerror(error))};
+            return {std::nullopt, errnoText(error)};
         }
         if (n == 0) break;
         bytes.append(buffer, int(n));
@@ -65,209 +63,242 @@ Read readFile(const QString& path, qint64 limit) {
     return {bytes, std::nullopt};
 }
 
-std::optional<QUrl> urlOf(const Json& j, const char* key) {
-    if (!j.contains(key) || !j.at(key).is_string()) return std::nullopt;
-    const QUrl url(QString::fromStdString(j.at(key).get<std::string>()), QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
-    return url;
-}
-
-Json encode(const TrashedItem& item) {
-    Json j = {{"originalURL", item.originalURL.toString(QUrl::FullyEncoded).toStdString()},
-              {"trashedURL", item.trashedURL.toString(QUrl::FullyEncoded).toStdString()},
-              {"bytes", item.bytes},
-              {"source", item.source.toStdString()},
-              {"group", item.group.toStdString()}};
-    if (item.identity) j["identity"] = *item.identity;
-    return j;
-}
-
-std::optional<TrashedItem> decodeItem(const Json& j) {
-    if (!j.is_object()) return std::nullopt;
-    TrashedItem item;
-    const auto original = urlOf(j, "originalURL");
-    const auto trashed = urlOf(j, "trashedURL");
-    if (!original || !trashed) return std::nullopt;
-    if (!j.contains("bytes") || !j.at("bytes").is_number_integer()) return std::nullopt;
-    if (!j.contains("source") || !j.at("source").is_string() || !indexOf(kSources, j.at("source").get<std::string>()))
-        return std::nullopt;
-    if (!j.contains("group") || !j.at("group").is_string()) return std::nullopt;
-    item.originalURL = *original;
-    item.trashedURL = *trashed;
-    item.bytes = j.at("bytes").get<std::int64_t>();
-    item.source = QString::fromStdString(j.at("source").get<std::string>());
-    item.group = QString::fromStdString(j.at("group").get<std::string>());
-    if (j.contains("identity")) {
-        try {
-            item.identity = j.at("identity").get<FileIdentity>();
-        } catch (...) {
-            return std::nullopt;
+// A new file with exactly these bytes; never replaces anything.
+std::optional<QString> writeNewFile(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errnoText(errno);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(QFile::encodeName(path).constData());
+            return errnoText(error);
         }
+        done += n;
     }
-    return item;
+    if (::fsync(fd) != 0 || ::close(fd) != 0) return errnoText(errno);
+    return std::nullopt;
 }
 
-Json encode(const HistoryEntry& e) {
-    Json items = Json::array();
-    for (const TrashedItem& item : e.items) items.push_back(encode(item));
-    Json j = {{"id", e.id.toString(QUuid::WithoutBraces).toUpper().toStdString()},
-              {"date", e.date.toUTC().toString(Qt::ISODate).toStdString()},
-              {"kind", kKinds[int(e.kind)]},
-              {"bytes", e.bytes},
-              {"items", std::move(items)},
-              {"state", kStates[int(e.state)]}};
-    if (e.freedBytes) j["freedBytes"] = *e.freedBytes;
-    if (e.summary) {
-        Json summary = Json::array();
-        for (const auto& g : *e.summary) summary.push_back({{"name", g.name.toStdString()}, {"bytes", g.bytes}});
-        j["summary"] = std::move(summary);
+std::optional<QString> writeFile(const QString& path, const std::vector<HistoryEntry>& entries) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) return QStringLiteral("The folder %1 couldn't be made.").arg(folder);
+    const QByteArray bytes = encodeHistory(entries);
+    if (bytes.isEmpty()) return QStringLiteral("The History couldn't be encoded.");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
     }
-    return j;
+    if (!file.commit()) return file.errorString();
+    return std::nullopt;
 }
 
-std::optional<HistoryEntry> decodeEntry(const Json& j) {
-    if (!j.is_object()) return std::nullopt;
-    HistoryEntry e;
-    for (const char* key : {"id", "date", "kind", "state"})
-        if (!j.contains(key) || !j.at(key).is_string()) return std::nullopt;
-    e.id = QUuid::fromString(QString::fromStdString(j.at("id").get<std::string>()));
-    if (e.id.isNull()) return std::nullopt;
-    e.date = QDateTime::fromString(QString::fromStdString(j.at("date").get<std::string>()), Qt::ISODate);
-    if (!e.date.isValid()) return std::nullopt;
-    const auto kind = indexOf(kKinds, j.at("kind").get<std::string>());
-    const auto state = indexOf(kStates, j.at("state").get<std::string>());
-    if (!kind || !state) return std::nullopt;
-    e.kind = HistoryEntry::Kind(*kind);
-    e.state = HistoryEntry::State(*state);
-    if (!j.contains("bytes") || !j.at("bytes").is_number_integer()) return std::nullopt;
-    e.bytes = j.at("bytes").get<std::int64_t>();
-    if (!j.contains("items") || !j.at("items").is_array()) return std::nullopt;
-    for (const Json& each : j.at("items")) {
-        auto item = decodeItem(each);
-        if (!item) return std::nullopt;
-        e.items.push_back(std::move(*item));
-    }
-    if (j.contains("freedBytes")) {
-        if (!j.at("freedBytes").is_number_integer()) return std::nullopt;
-        e.freedBytes = j.at("freedBytes").get<std::int64_t>();
-    }
-    if (j.contains("summary")) {
-        if (!j.at("summary").is_array()) return std::nullopt;
-        std::vector<HistoryEntry::GroupTotal> summary;
-        for (const Json& g : j.at("summary")) {
-            if (!g.is_object() || !g.contains("name") || !g.at("name").is_string() || !g.contains("bytes") ||
-                !g.at("bytes").is_number_integer())
-                return std::nullopt;
-            summary.push_back({QString::fromStdString(g.at("name").get<std::string>()), g.at("bytes").get<std::int64_t>()});
-        }
-        e.summary = std::move(summary);
-    }
-    return e;
-}
+bool counted(const HistoryEntry& e) { return e.state != HistoryEntry::State::undone; }
 
 } // namespace
 
-HistoryEntry HistoryEntry::fromMoved(const std::vector<TrashedItem>& moved, const QDateTime& now) {
-    HistoryEntry e;
-    e.id = QUuid::createUuid();
-    e.date = now;
-    bool allApps = !moved.empty(), anyApp = false, allDuplicates = !moved.empty();
-    std::vector<GroupTotal> groups;
-    for (const TrashedItem& item : moved) {
-        e.bytes += item.bytes;
-        allApps = allApps && item.source == QLatin1String("apps");
-        anyApp = anyApp || item.originalURL.path().endsWith(QLatin1String(".app"));
-        allDuplicates = allDuplicates && item.source == QLatin1String("duplicates");
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const GroupTotal& g) { return g.name == item.group; });
-        if (it == groups.end())
-            groups.push_back({item.group, item.bytes});
-        else
-            it->bytes += item.bytes;
-    }
-    e.kind = allApps && anyApp ? Kind::uninstall : allDuplicates ? Kind::duplicateRemoval : Kind::cleanup;
-    std::stable_sort(groups.begin(), groups.end(), [](const GroupTotal& a, const GroupTotal& b) { return a.bytes > b.bytes; });
-    e.summary = std::move(groups);
-    e.items = moved;
-    e.state = State::inTrash;
-    return e;
+// The highest version the writer has put on disk; only the writer touches it.
+struct HistoryStore::Written {
+    std::atomic<std::int64_t> version{0};
+};
+
+WeekCalendar WeekCalendar::current() { return {QLocale::system().firstDayOfWeek(), QTimeZone::systemTimeZone()}; }
+
+QDateTime WeekCalendar::startOfDay(const QDateTime& at) const { return at.toTimeZone(zone).date().startOfDay(zone); }
+
+QDateTime WeekCalendar::startOfWeek(const QDateTime& at) const {
+    const QDate day = at.toTimeZone(zone).date();
+    const int back = (day.dayOfWeek() - int(firstDay) + 7) % 7;
+    return day.addDays(-back).startOfDay(zone);
 }
 
-HistoryStore::HistoryStore(QString filePath, QObject* parent)
-    : QObject(parent), m_filePath(std::move(filePath)), m_writer(std::make_unique<SerialFileWriter>()) {
+std::int64_t HistoryDay::bytes() const {
+    std::int64_t sum = 0;
+    for (const HistoryEntry& e : entries)
+        if (counted(e)) sum += e.bytes;
+    return sum;
+}
+
+QString HistoryDay::title(const QDateTime& now, const WeekCalendar& calendar) const {
+    const QDate day = date.toTimeZone(calendar.zone).date();
+    const QDate today = now.toTimeZone(calendar.zone).date();
+    if (day == today) return QStringLiteral("Today");
+    if (day == today.addDays(-1)) return QStringLiteral("Yesterday");
+    const QLocale locale;
+    const QString shortForm = locale.dateFormat(QLocale::ShortFormat);
+    const bool monthFirst = shortForm.indexOf(QLatin1Char('M')) < shortForm.indexOf(QLatin1Char('d'));
+    return locale.toString(day, monthFirst ? QStringLiteral("ddd, MMM d") : QStringLiteral("ddd, d MMM"));
+}
+
+QString WeekTotal::id() const {
+    QString seconds = QString::number(double(week.toMSecsSinceEpoch()) / 1000.0, 'f', QLocale::FloatingPointShortest);
+    if (!seconds.contains(QLatin1Char('.'))) seconds += QStringLiteral(".0");
+    return seconds + QLatin1Char('-') + QLatin1String(kindName(kind));
+}
+
+HistoryStore::HistoryStore(QString filePath, MainLoop& loop, Options options, QObject* parent)
+    : QObject(parent), m_filePath(std::move(filePath)), m_loop(loop), m_options(std::move(options)),
+      m_written(std::make_shared<Written>()), m_writer(std::make_unique<SerialFileWriter>()) {
     load();
+    reindex();
 }
 
-HistoryStore::~HistoryStore() = default;
+HistoryStore::~HistoryStore() {
+    m_alive.reset();
+    // Queued writes post their results to the loop: they finish while it is there.
+    m_writer->waitForIdle();
+}
 
 QString HistoryStore::defaultFilePath(const QString& applicationSupport) {
+    if (qEnvironmentVariable("XCODE_RUNNING_FOR_PREVIEWS") == QLatin1String("1"))
+        return QDir(QDir::tempPath()).filePath(QStringLiteral("Vantrel-preview-history.json"));
     return QDir(applicationSupport).filePath(QStringLiteral("history.json"));
 }
+
+QDateTime HistoryStore::now() const { return m_options.now ? m_options.now() : m_loop.clock().now(); }
 
 void HistoryStore::load() {
     const Read read = readFile(m_filePath, kMaxFileBytes);
     if (read.error) {
         m_readOnly = true;
-        m_loadProblem = QStringLiteral("Vantrel couldn't open its History file, so new cleanups won't be saved there until it can. ") +
-                        *read.error;
+        m_loadProblem = kCouldntOpen + *read.error;
         return;
     }
     if (!read.bytes) return;
-    const Json doc = Json::parse(read.bytes->constData(), read.bytes->constData() + read.bytes->size(), nullptr, false);
-    int elements = 0, dropped = 0;
-    if (doc.is_array()) {
-        for (const Json& element : doc) {
-            ++elements;
-            if (auto e = decodeEntry(element))
-                m_entries.push_back(std::move(*e));
-            else
-                ++dropped;
-        }
-        if (dropped == 0) return;
-    }
-    const QString copyName = QStringLiteral("history-unreadable-%1.json").arg(QDateTime::currentSecsSinceEpoch());
-    const QString copy = QFileInfo(m_filePath).dir().filePath(copyName);
-    if (!QFile::copy(m_filePath, copy)) {
-        // Without a copy the damaged file is never replaced this run.
-        m_readOnly = true;
-        m_loadProblem = QStringLiteral("Vantrel couldn't open its History file, so new cleanups won't be saved there until it can. ") +
-                        QStringLiteral("A copy of it couldn't be made.");
+    DecodedHistory decoded = decodeHistory(*read.bytes);
+    if (decoded.wholeArrayRead) {
+        m_entries = std::move(decoded.entries);
         return;
     }
-    if (elements > 0)
+    const QString copyName = QStringLiteral("history-unreadable-%1.json").arg(now().toSecsSinceEpoch());
+    const QString copy = QFileInfo(m_filePath).dir().filePath(copyName);
+    m_entries = std::move(decoded.entries);
+    if (const auto error = writeNewFile(copy, *read.bytes)) {
+        // Without a copy the damaged file must survive: keep what reads, write nothing.
+        m_readOnly = true;
+        m_loadProblem = kCouldntOpen + *error;
+        return;
+    }
+    const int dropped = decoded.elements - int(m_entries.size());
+    if (decoded.elements > 0)
         m_loadProblem = (dropped == 1 ? QStringLiteral("1 History entry") : QString::number(dropped) + QStringLiteral(" History entries")) +
                         QStringLiteral(" couldn't be read. The original file was saved as ") + copyName + QStringLiteral(".");
     else
         m_loadProblem = QStringLiteral("Vantrel couldn't read its History file. A copy was saved as ") + copyName + QStringLiteral(".");
 }
 
+void HistoryStore::reindex() {
+    m_indexByID.clear();
+    m_shrinkByCleanup.clear();
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        const HistoryEntry& e = m_entries[std::size_t(i)];
+        if (!m_indexByID.contains(e.id)) m_indexByID.insert(e.id, i);
+        if (e.kind == HistoryEntry::Kind::shrink && e.cleanupIDs)
+            for (const QUuid& cleanup : *e.cleanupIDs) m_shrinkByCleanup.insert(cleanup, e.id);
+    }
+}
+
 void HistoryStore::save() {
     if (m_readOnly) return;
-    Json array = Json::array();
-    for (const HistoryEntry& e : m_entries) array.push_back(encode(e));
-    // One serial writer: the newest list is always the last on disk.
-    m_writer->write(array, m_filePath);
+    const std::int64_t version = ++m_version;
+    std::weak_ptr<bool> alive = m_alive;
+    MainLoop* loop = &m_loop;
+    m_writer->run([snapshot = m_entries, version, written = m_written, path = m_filePath, before = m_options.beforeWrite, alive, loop,
+                   this] {
+        if (before) before();
+        std::optional<QString> error;
+        // A snapshot behind one already written is dropped, never written over it.
+        if (version > written->version.load()) {
+            written->version = version;
+            error = writeFile(path, snapshot);
+        }
+        loop->post([alive, error, this] {
+            if (alive.expired()) return;
+            const std::optional<QString> problem = error ? std::optional(kCouldntSave + *error) : std::nullopt;
+            if (problem == m_saveProblem) return;
+            m_saveProblem = problem;
+            Q_EMIT changed();
+        });
+    });
+}
+
+void HistoryStore::setEntries(std::vector<HistoryEntry> entries) {
+    if (entries == m_entries) return;
+    m_entries = std::move(entries);
+    reindex();
+    Q_EMIT changed();
 }
 
 void HistoryStore::add(HistoryEntry entry) {
     m_entries.insert(m_entries.begin(), std::move(entry));
+    reindex();
     Q_EMIT changed();
     save();
 }
 
 void HistoryStore::update(const HistoryEntry& entry) {
-    for (HistoryEntry& e : m_entries) {
-        if (e.id != entry.id) continue;
-        e = entry;
-        Q_EMIT changed();
-        save();
-        return;
-    }
+    const auto it = m_indexByID.constFind(entry.id);
+    if (it == m_indexByID.constEnd()) return;
+    m_entries[std::size_t(*it)] = entry;
+    reindex();
+    Q_EMIT changed();
+    save();
 }
 
 std::optional<HistoryEntry> HistoryStore::entry(const QUuid& id) const {
-    for (const HistoryEntry& e : m_entries)
-        if (e.id == id) return e;
-    return std::nullopt;
+    const auto it = m_indexByID.constFind(id);
+    if (it == m_indexByID.constEnd()) return std::nullopt;
+    return m_entries[std::size_t(*it)];
+}
+
+std::optional<HistoryEntry> HistoryStore::shrinkEntry(const QUuid& cleanupID) const {
+    const auto it = m_shrinkByCleanup.constFind(cleanupID);
+    return it == m_shrinkByCleanup.constEnd() ? std::nullopt : entry(*it);
+}
+
+void HistoryStore::linkCleanup(const QUuid& cleanupID, const QSet<QUrl>& shrinkOriginals) {
+    if (shrinkOriginals.isEmpty() || m_entries.empty()) return;
+    bool changedAny = false;
+    for (HistoryEntry& e : m_entries) {
+        if (e.kind != HistoryEntry::Kind::shrink || !e.shrunk) continue;
+        const bool touches = std::any_of(e.shrunk->begin(), e.shrunk->end(),
+                                         [&](const HistoryEntry::ShrunkFile& f) { return shrinkOriginals.contains(f.original); });
+        if (!touches) continue;
+        if (!e.cleanupIDs) e.cleanupIDs.emplace();
+        e.cleanupIDs->push_back(cleanupID);
+        changedAny = true;
+    }
+    if (!changedAny) return;
+    reindex();
+    Q_EMIT changed();
+    save();
+}
+
+std::int64_t HistoryStore::copyBytes(const HistoryEntry& entry, const std::vector<TrashedItem>& emptied) const {
+    std::vector<HistoryEntry::ShrunkFile> files = entry.shrunk.value_or(std::vector<HistoryEntry::ShrunkFile>{});
+    if (const auto linked = shrinkEntry(entry.id); linked && linked->shrunk)
+        files.insert(files.end(), linked->shrunk->begin(), linked->shrunk->end());
+    std::int64_t sum = 0;
+    for (const TrashedItem& item : emptied) {
+        const auto it = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.original == item.originalURL; });
+        if (it != files.end()) sum += it->afterBytes;
+    }
+    return sum;
+}
+
+std::int64_t HistoryStore::netFreedBytes() const {
+    std::int64_t sum = 0;
+    for (const HistoryEntry& e : m_entries) {
+        const std::int64_t net = e.freedBytes.value_or(0) - e.copyBytes.value_or(0);
+        if (net > 0) sum += net;
+    }
+    return sum;
 }
 
 std::int64_t HistoryStore::bytesInTrash() const {
@@ -276,6 +307,87 @@ std::int64_t HistoryStore::bytesInTrash() const {
         if (e.state == HistoryEntry::State::inTrash)
             for (const TrashedItem& item : e.items) sum += item.bytes;
     return sum;
+}
+
+std::vector<HistoryEntry> HistoryStore::countedEntries() const {
+    std::vector<HistoryEntry> result;
+    std::copy_if(m_entries.begin(), m_entries.end(), std::back_inserter(result), counted);
+    return result;
+}
+
+std::vector<HistoryDay> HistoryStore::days() const {
+    std::map<QDateTime, HistoryDay> byDay;
+    for (const HistoryEntry& e : m_entries) {
+        const QDateTime start = m_options.calendar.startOfDay(e.date);
+        HistoryDay& day = byDay[start];
+        day.date = start;
+        day.entries.push_back(e);
+    }
+    std::vector<HistoryDay> result;
+    for (auto it = byDay.rbegin(); it != byDay.rend(); ++it) {
+        std::stable_sort(it->second.entries.begin(), it->second.entries.end(),
+                         [](const HistoryEntry& a, const HistoryEntry& b) { return a.date > b.date; });
+        result.push_back(std::move(it->second));
+    }
+    return result;
+}
+
+std::vector<WeekTotal> HistoryStore::weekTotals(int weeks, const WeekCalendar& calendar) const {
+    std::vector<WeekTotal> rows;
+    if (weeks <= 0) return rows;
+    const QDateTime thisWeek = calendar.startOfWeek(now());
+    std::vector<QDateTime> starts;
+    const QDate thisWeekDay = thisWeek.toTimeZone(calendar.zone).date();
+    for (int k = -(weeks - 1); k <= 0; ++k) starts.push_back(thisWeekDay.addDays(7 * k).startOfDay(calendar.zone));
+    std::map<std::pair<QDateTime, int>, std::int64_t> totals;
+    for (const HistoryEntry& e : m_entries) {
+        if (!counted(e) || e.date < starts.front()) continue;
+        totals[{calendar.startOfWeek(e.date), int(e.kind)}] += e.bytes;
+    }
+    for (const QDateTime& start : starts)
+        for (HistoryEntry::Kind kind : kChartOrder) {
+            const auto it = totals.find({start, int(kind)});
+            rows.push_back({start, kind, it == totals.end() ? 0 : it->second, start == thisWeek});
+        }
+    return rows;
+}
+
+std::int64_t HistoryStore::bytes(const std::set<HistoryEntry::Kind>& kinds) const {
+    std::int64_t sum = 0;
+    for (const HistoryEntry& e : m_entries)
+        if (counted(e) && kinds.count(e.kind)) sum += e.bytes;
+    return sum;
+}
+
+std::int64_t HistoryStore::bytesSince(const QDateTime& since) const {
+    std::int64_t sum = 0;
+    for (const HistoryEntry& e : m_entries)
+        if (counted(e) && e.date >= since) sum += e.bytes;
+    return sum;
+}
+
+int HistoryStore::entryCount(const std::set<HistoryEntry::Kind>& kinds) const {
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [&](const HistoryEntry& e) { return counted(e) && kinds.count(e.kind); }));
+}
+
+int HistoryStore::removedAppCount() const {
+    int count = 0;
+    for (const HistoryEntry& e : m_entries)
+        if (counted(e) && e.kind == HistoryEntry::Kind::uninstall) count += e.appNames && !e.appNames->isEmpty() ? int(e.appNames->size()) : 1;
+    return count;
+}
+
+int HistoryStore::shrunkFileCount() const {
+    int count = 0;
+    for (const HistoryEntry& e : m_entries)
+        if (counted(e) && e.shrunk) count += int(e.shrunk->size());
+    return count;
+}
+
+void HistoryStore::flushAtQuit() {
+    if (m_readOnly) return;
+    save();
+    m_writer->waitForIdle();
 }
 
 void HistoryStore::flush() { m_writer->waitForIdle(); }

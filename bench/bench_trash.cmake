@@ -1,0 +1,1 @@
+vantrel_bench(bench_trash vantrel_tools_disk_cleanup_basket vantrel_tools_disk_cleanup_history vantrel_platform_files vantrel_kit_base)
