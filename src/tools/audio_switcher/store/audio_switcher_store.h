@@ -7,6 +7,7 @@
 #include "tools/audio_switcher/engine/audio_switcher_settings.h"
 #include "tools/audio_switcher/engine/saved_device.h"
 
+#include "kit/services/shortcuts/key_combo.h"
 #include "model/seam/menu_entry.h"
 
 #include <QObject>
@@ -95,6 +96,55 @@ public:
     virtual QWidget* makeProblemRow(const AppAudioProblem& problem) = 0;
     // The app's icon from its path, or the generic application icon.
     virtual QPixmap appIcon(const MixerApp& app, double points, qreal devicePixelRatio) const = 0;
+
+    // What the page, panel and editors read
+    // Assigns the settings as the views' bindings do: saved and applied like every settings change.
+    virtual void setSettings(const AudioSwitcherSettings& settings) = 0;
+    // Default-device switches in progress: route → the uid being switched to.
+    virtual const std::map<AudioRoute, QString>& pending() const = 0;
+    // The one-line notice the page and panel show, and its dismissal.
+    virtual std::optional<QString> notice() const = 0;
+    virtual void clearNotice() = 0;
+    // Sets the default device's level or mute of a direction (levels 0 … 1).
+    virtual void setVolume(float volume, AudioDirection direction) = 0;
+    virtual void setMuted(bool muted, AudioDirection direction) = 0;
+    // Adds a favourite for the device and route, or removes the one there is.
+    virtual void toggleFavorite(const AudioDeviceInfo& device, AudioRoute route) = 0;
+    // `id` is FavoriteDevice::id() ("output:" + uid).
+    virtual void removeFavorite(const QString& id) = 0;
+    // Moves a favourite within its route's favourites by `offset` places.
+    virtual void moveFavorite(const QString& id, int offset) = 0;
+    // From now on favourites and setups use `device` where they named `saved`.
+    virtual void replaceSavedDevice(const SavedDevice& saved, const AudioDeviceInfo& device) = 0;
+    // Why `combo` can't be the shortcut stored under `key` ("favorite:output:uid" …), or none.
+    virtual std::optional<QString> shortcutProblem(const KeyCombo& combo, const QString& key) const = 0;
+    virtual void registerShortcuts() = 0;
+    virtual void unregisterShortcuts() = 0;
+    // Header status parts: the microphones' mute summary (none when none are muted) and how many
+    // apps have settings of their own.
+    virtual std::optional<QString> micStatusText() const = 0;
+    virtual int adjustedAppCount() const = 0;
+    // A warning while a Bluetooth headset's microphone lowers its sound to call quality, or none.
+    virtual std::optional<QString> callQualityWarning() const = 0;
+    // What plays the alert sounds, in a few words ("Follows Output", a device name …).
+    virtual QString effectsDeviceSummary() const = 0;
+    virtual void openSoundSettings() = 0;
+    // The compact panel in the menu-bar item's popover: show (again), close, openings so far.
+    virtual void showPanel() = 0;
+    virtual void closePanel() = 0;
+    virtual int panelOpenings() const = 0;
+    virtual bool isPanelOpen() const = 0;
+    // Opens the Audio Control page in the main window.
+    virtual void openPage() = 0;
+    // Per-app row menu.
+    virtual void togglePin(const QString& appID) = 0;
+    virtual void resetApp(const QString& appID) = 0;
+    // Clears the app-audio problem and, while running, refreshes the apps at once.
+    virtual void retryAppAudio() = 0;
+    virtual void requestAppAudioPermission() = 0;
+    virtual void openAppAudioPrivacySettings() = 0;
+    // The app's live level (0 … 1 and more) while meters run, or none.
+    virtual std::optional<float> meterLevel(const QString& appID) const = 0;
 
 Q_SIGNALS:
     // Anything the views show changed.
