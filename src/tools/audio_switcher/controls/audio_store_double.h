@@ -56,6 +56,8 @@ public:
     int adjusted = 0;
     std::optional<QString> callWarning;
     QString effectsSummary = QStringLiteral("Follows Output");
+    std::optional<QString> effectsNoteText;
+    bool canMoveAlerts = false;
     std::map<QString, float> meters;
     int mixers = 0, openings = 0;
     bool panelOpen = false;
@@ -173,6 +175,13 @@ public:
     int adjustedAppCount() const override { return adjusted; }
     std::optional<QString> callQualityWarning() const override { return callWarning; }
     QString effectsDeviceSummary() const override { return effectsSummary; }
+    void setEffectsMode(EffectsMode mode) override {
+        calls << QStringLiteral("effectsMode %1").arg(int(mode));
+        s.effectsMode = mode;
+        Q_EMIT changed();
+    }
+    std::optional<QString> effectsNote() const override { return effectsNoteText; }
+    bool canMoveAlertsToOutput() const override { return canMoveAlerts; }
     void openSoundSettings() override { calls << QStringLiteral("soundSettings"); }
     void showPanel() override { calls << QStringLiteral("showPanel"); }
     void closePanel() override { calls << QStringLiteral("closePanel"); }

@@ -128,6 +128,12 @@ public:
     virtual std::optional<QString> callQualityWarning() const = 0;
     // What plays the alert sounds, in a few words ("Follows Output", a device name …).
     virtual QString effectsDeviceSummary() const = 0;
+    // Stores the effects mode; back to following, the output also takes the alerts when it can.
+    virtual void setEffectsMode(EffectsMode mode) = 0;
+    // Where alerts play now, in follow-output mode; none otherwise.
+    virtual std::optional<QString> effectsNote() const = 0;
+    // The output device could play the alerts but doesn't.
+    virtual bool canMoveAlertsToOutput() const = 0;
     virtual void openSoundSettings() = 0;
     // The compact panel in the menu-bar item's popover: show (again), close, openings so far.
     virtual void showPanel() = 0;

@@ -143,6 +143,9 @@ public:
     int adjustedAppCount() const override { return 0; }
     std::optional<QString> callQualityWarning() const override { return std::nullopt; }
     QString effectsDeviceSummary() const override { return {}; }
+    void setEffectsMode(EffectsMode) override {}
+    std::optional<QString> effectsNote() const override { return std::nullopt; }
+    bool canMoveAlertsToOutput() const override { return false; }
     void openSoundSettings() override {}
     void showPanel() override {}
     void closePanel() override {}
