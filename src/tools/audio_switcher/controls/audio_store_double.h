@@ -59,6 +59,8 @@ public:
     std::optional<QString> effectsNoteText;
     bool canMoveAlerts = false;
     std::map<QString, float> meters;
+    std::optional<QUuid> running_;
+    std::optional<PartialSetupConfirmation> partial;
     int mixers = 0, openings = 0;
     bool panelOpen = false;
     mutable QStringList calls;
@@ -193,6 +195,18 @@ public:
     void retryAppAudio() override { calls << QStringLiteral("retry"); }
     void requestAppAudioPermission() override { calls << QStringLiteral("askPermission"); }
     void openAppAudioPrivacySettings() override { calls << QStringLiteral("privacySettings"); }
+    std::optional<QUuid> runningSetup() const override { return running_; }
+    std::optional<PartialSetupConfirmation> partialConfirmation() const override { return partial; }
+    void clearPartialConfirmation() override {
+        calls << QStringLiteral("clearPartial");
+        partial.reset();
+        Q_EMIT changed();
+    }
+    void applyConfirmed(const AudioPreset& setup, const PresetPlan&) override {
+        calls << QStringLiteral("applyConfirmed ") + setup.name;
+        partial.reset();
+        Q_EMIT changed();
+    }
     std::optional<float> meterLevel(const QString& id) const override {
         auto it = meters.find(id);
         return it == meters.end() ? std::nullopt : std::optional(it->second);

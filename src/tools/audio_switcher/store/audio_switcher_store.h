@@ -50,6 +50,13 @@ struct DeviceRowModel {
     QString id() const { return kind == Kind::available ? device.uid : QStringLiteral("missing:") + saved.uid; }
 };
 
+// A setup that can only be applied in part, waiting for the user's answer.
+struct PartialSetupConfirmation {
+    AudioPreset preset;
+    PresetPlan plan;
+    bool operator==(const PartialSetupConfirmation&) const = default;
+};
+
 class AudioSwitcherStore : public QObject {
     Q_OBJECT
 public:
@@ -149,6 +156,12 @@ public:
     virtual void retryAppAudio() = 0;
     virtual void requestAppAudioPermission() = 0;
     virtual void openAppAudioPrivacySettings() = 0;
+    // The setup being applied now, if any.
+    virtual std::optional<QUuid> runningSetup() const = 0;
+    virtual std::optional<PartialSetupConfirmation> partialConfirmation() const = 0;
+    virtual void clearPartialConfirmation() = 0;
+    // Applies the routes the confirmed plan offered, without a toast (clears the confirmation).
+    virtual void applyConfirmed(const AudioPreset& setup, const PresetPlan& plan) = 0;
     // The app's live level (0 … 1 and more) while meters run, or none.
     virtual std::optional<float> meterLevel(const QString& appID) const = 0;
 

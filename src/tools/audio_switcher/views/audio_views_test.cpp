@@ -158,6 +158,10 @@ public:
     void requestAppAudioPermission() override {}
     void openAppAudioPrivacySettings() override {}
     std::optional<float> meterLevel(const QString&) const override { return std::nullopt; }
+    std::optional<QUuid> runningSetup() const override { return std::nullopt; }
+    std::optional<PartialSetupConfirmation> partialConfirmation() const override { return std::nullopt; }
+    void clearPartialConfirmation() override {}
+    void applyConfirmed(const AudioPreset&, const PresetPlan&) override {}
 };
 
 void shoot(QWidget* w, const QString& name) {
