@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QStringList>
+#include <set>
 
 namespace vantrel::testing {
 
@@ -60,6 +61,12 @@ public:
     bool canMoveAlerts = false;
     std::map<QString, float> meters;
     std::optional<QUuid> running_;
+    std::vector<MicUse> mics;
+    std::optional<QString> systemAudio;
+    bool accessibility = true;
+    std::optional<QString> learning;
+    std::map<QString, QString> names;
+    std::set<DialCorner> hotCorners;
     std::optional<PartialSetupConfirmation> partial;
     int mixers = 0, openings = 0;
     bool panelOpen = false;
@@ -207,6 +214,23 @@ public:
         partial.reset();
         Q_EMIT changed();
     }
+    std::vector<MicUse> micLog() const override { return mics; }
+    std::optional<QString> readSystemAudioAccess() const override { return systemAudio; }
+    bool hasAccessibility() const override { return accessibility; }
+    void openAccessibilitySettings() override { calls << QStringLiteral("accessibilitySettings"); }
+    void requestEventPostingAccess() override { calls << QStringLiteral("askPostEvents"); }
+    std::optional<QString> midiLearning() const override { return learning; }
+    void cancelMIDILearning() override {
+        calls << QStringLiteral("cancelLearning");
+        learning.reset();
+        Q_EMIT changed();
+    }
+    void forgetMIDIBinding(const QString& id) override { calls << QStringLiteral("forget ") + id; }
+    QString appName(const QString& id) const override {
+        auto it = names.find(id);
+        return it == names.end() ? id : it->second;
+    }
+    bool hasHotCorner(DialCorner corner) const override { return hotCorners.count(corner) > 0; }
     std::optional<float> meterLevel(const QString& id) const override {
         auto it = meters.find(id);
         return it == meters.end() ? std::nullopt : std::optional(it->second);

@@ -4,6 +4,7 @@
 #include "tools/audio_switcher/page/audio_page_blocks.h"
 #include "tools/audio_switcher/page/audio_switcher_view.h"
 #include "tools/audio_switcher/page/devices_section.h"
+#include "tools/audio_switcher/page/settings_section.h"
 
 #include "platform/core/user_defaults.h"
 
@@ -13,6 +14,7 @@
 #include "kit/ui/widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScrollArea>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -341,6 +343,154 @@ TEST(AudioSwitcherView, HeaderSwitchTabsAndNotice) {
     QApplication::processEvents();
     EXPECT_TRUE(view.headerIconsOnly());
     EXPECT_EQ(view.showSwitcherButton()->text(), QStringLiteral("Show Switcher"));
+}
+
+
+TEST(AudioSettingsSection, MicUseDetailTable) {
+    const QDateTime start(QDate(2026, 3, 1), QTime(9, 41));
+    const QLocale c = QLocale::c();
+    const QString time = c.toString(QTime(9, 41), QLocale::ShortFormat);
+    EXPECT_EQ(micUseDetail({"1", "Zoom", start, std::nullopt}, c), QStringLiteral("Since ") + time);
+    EXPECT_EQ(micUseDetail({"1", "Zoom", start, start.addSecs(59)}, c), time + QStringLiteral(", for 1 minute"));
+    EXPECT_EQ(micUseDetail({"1", "Zoom", start, start.addSecs(150)}, c), time + QStringLiteral(", for 2 minutes"));
+    EXPECT_EQ(micUseDetail({"1", "Zoom", start, start.addSecs(119)}, c), time + QStringLiteral(", for 1 minute"));
+}
+
+TEST(AudioSettingsSection, PreviousOutputAndVolumeKeysTexts) {
+    AudioStoreDouble store;
+    store.loadMachine();
+    EXPECT_EQ(previousOutputDetail(store), QStringLiteral("Goes back to the output you used before this one. Nothing to go back to yet."));
+    store.s.previousOutput = SavedDevice::of(store.snap.devices[1]);
+    EXPECT_EQ(previousOutputDetail(store), QStringLiteral("Goes back to AirPods Pro."));
+    store.s.previousOutput = SavedDevice{"gone", "Old DAC", AudioTransport::usb, {}};
+    EXPECT_EQ(previousOutputDetail(store),
+              QStringLiteral("Goes back to Old DAC, which isn't connected right now (the output is left alone)."));
+    store.problems[QStringLiteral("previous")] = QStringLiteral("Taken.");
+    EXPECT_EQ(previousOutputDetail(store), QStringLiteral("Taken."));
+    EXPECT_EQ(volumeKeysDetail(false, true), QStringLiteral("Needs Accessibility. Allow it, then turn this off and on."));
+    EXPECT_EQ(volumeKeysDetail(false, false), QStringLiteral("When the app in front has played sound."));
+    EXPECT_EQ(volumeKeysDetail(true, true), QStringLiteral("When the app in front has played sound."));
+}
+
+TEST(AudioSettingsSection, SystemAudioRowTable) {
+    using C = SystemAudioRow::Control;
+    const std::tuple<std::optional<QString>, bool, C, bool> cases[] = {
+        {QStringLiteral("granted"), true, C::allowed, false}, {QStringLiteral("denied"), true, C::openSettings, true},
+        {QStringLiteral("notAsked"), true, C::allow, false},  {std::nullopt, true, C::none, false},
+        {QStringLiteral("denied"), false, C::none, true},
+    };
+    for (const auto& [state, supported, control, warning] : cases) {
+        const auto row = systemAudioRow(state, supported);
+        EXPECT_EQ(row.control, control) << state.value_or("none").toStdString();
+        EXPECT_EQ(row.warning, warning) << state.value_or("none").toStdString();
+    }
+    EXPECT_EQ(systemAudioRow(std::nullopt, false).detail, QStringLiteral("Each app's sound and sound processing need macOS 14.2 or later."));
+}
+
+TEST(AudioSettingsSection, MidiRowsAndCorners) {
+    AudioStoreDouble store;
+    auto titlesOf = [&] {
+        QStringList out;
+        for (const auto& r : midiRows(store)) out << r.title + QStringLiteral(" | ") + r.detail + QStringLiteral(" | ") + r.button;
+        return out;
+    };
+    EXPECT_EQ(titlesOf(), QStringList{QStringLiteral("No MIDI controls yet. | Choose Learn MIDI Control for an app in App Mixer, then turn a knob or move a fader. | ")});
+    store.learning = QStringLiteral("com.spotify");
+    store.names = {{QStringLiteral("com.spotify"), QStringLiteral("Spotify")}, {QStringLiteral("com.apple.Music"), QStringLiteral("Music")}};
+    EXPECT_EQ(titlesOf(), QStringList{QStringLiteral("Move a knob or fader\u2026 | For Spotify. | Cancel")});
+    store.s.appOptions.midiBindings = {{QStringLiteral("com.spotify"), {0, 7}}, {QStringLiteral("com.apple.Music"), {2, 10}}};
+    const QStringList expected{QStringLiteral("Move a knob or fader\u2026 | For Spotify. | Cancel"),
+                               QStringLiteral("Music | CC 10, channel 3 | Forget"), QStringLiteral("Spotify | CC 7, channel 1 | Forget")};
+    EXPECT_EQ(titlesOf(), expected);
+    store.hotCorners = {DialCorner::bottomRight};
+    const QStringList corners{"Off", "Top Left", "Top Right", "Bottom Left", "Bottom Right (a hot corner)"};
+    EXPECT_EQ(dialCornerTitles(store), corners);
+}
+
+TEST(AudioSettingsSection, ShortcutRowsWriteTheirFieldAndClearedFlag) {
+    AudioStoreDouble store;
+    store.loadMachine();
+    AudioSettingsSection section(store);
+    auto* open = section.findChild<ShortcutRecorder*>(QStringLiteral("shortcut.open"));
+    ASSERT_NE(open, nullptr);
+    open->startRecording();
+    EXPECT_TRUE(store.calls.contains(QStringLiteral("unregister")));
+    open->handleKeyDown(18, 0x100000 | 0x40000);
+    EXPECT_TRUE(store.calls.contains(QStringLiteral("check open")));
+    ASSERT_TRUE(store.s.openShortcut.has_value());
+    EXPECT_EQ(store.s.openShortcut->keyCode, 18u);
+    EXPECT_FALSE(store.s.openShortcutCleared);
+    auto* mics = section.findChild<ShortcutRecorder*>(QStringLiteral("shortcut.muteAll"));
+    ASSERT_NE(mics, nullptr);
+    // Clearing stores none and the cleared flag.
+    auto clear = [&] {
+        for (auto* b : mics->findChildren<QAbstractButton*>())
+            if (b->accessibleName() == QStringLiteral("Clear Shortcut") || b->text() == QStringLiteral("Clear Shortcut")) {
+                b->click();
+                return true;
+            }
+        return false;
+    };
+    if (clear()) {
+        EXPECT_FALSE(store.s.muteAllShortcut.has_value());
+        EXPECT_TRUE(store.s.muteAllShortcutCleared);
+    }
+    // The dial corner picker writes the corner; Off removes it.
+    auto* corner = section.findChild<QComboBox*>(QStringLiteral("dialCorner"));
+    ASSERT_NE(corner, nullptr);
+    corner->setCurrentIndex(3);
+    Q_EMIT corner->activated(3);
+    EXPECT_EQ(store.s.appOptions.dialCorner, DialCorner::topRight);
+    corner = section.findChild<QComboBox*>(QStringLiteral("dialCorner"));
+    Q_EMIT corner->activated(0);
+    EXPECT_FALSE(store.s.appOptions.dialCorner.has_value());
+}
+
+TEST(AudioSettingsSection, ScreenshotsOfEachState) {
+    struct Case {
+        const char* state;
+        void (*setUp)(AudioStoreDouble&);
+    };
+    const Case cases[] = {
+        {"default", [](AudioStoreDouble& s) {
+             s.loadMachine();
+             s.systemAudio = QStringLiteral("notAsked");
+         }},
+        {"problems", [](AudioStoreDouble& s) {
+             s.loadMachine();
+             s.systemAudio = QStringLiteral("denied");
+             s.accessibility = false;
+             s.s.appOptions.volumeKeysChangeFrontApp = true;
+             s.s.showsMenuBarItem = false;
+             s.problems[QStringLiteral("night")] = QStringLiteral("\u2303\u2325N is already used by macOS. Try a different one.");
+             s.s.appOptions.dialCorner = DialCorner::bottomRight;
+             s.hotCorners = {DialCorner::bottomRight};
+             const QDateTime t(QDate(2026, 3, 1), QTime(9, 41));
+             s.mics = {{"2", "zoom.us", t.addSecs(600), std::nullopt}, {"1", "FaceTime", t, t.addSecs(150)}};
+         }},
+        {"learning-midi", [](AudioStoreDouble& s) {
+             s.loadMachine();
+             s.systemAudio = QStringLiteral("granted");
+             s.learning = QStringLiteral("com.spotify");
+             s.names = {{QStringLiteral("com.spotify"), QStringLiteral("Spotify")}};
+             s.s.appOptions.midiBindings = {{QStringLiteral("com.apple.Music"), {0, 7}}};
+         }},
+    };
+    for (const Case& c : cases) {
+        AudioStoreDouble store;
+        c.setUp(store);
+        AudioControlPageState state;
+        state.setSection(AudioControlSection::settings);
+        AudioSwitcherView view(store, ViewEnvironment{}, &state);
+        view.show();
+        QApplication::processEvents();
+        auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("sectionScroll"));
+        ASSERT_NE(scroll, nullptr);
+        QWidget* content = scroll->widget();
+        content->resize(1000, content->sizeHint().height());
+        content->setMinimumHeight(content->sizeHint().height());
+        shootAt(&view, 1000, QStringLiteral("audio-page-settings-") + QLatin1String(c.state), content->sizeHint().height() + 110);
+    }
 }
 
 } // namespace

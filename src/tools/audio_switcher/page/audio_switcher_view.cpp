@@ -1,6 +1,7 @@
 #include "tools/audio_switcher/page/audio_switcher_view.h"
 
 #include "tools/audio_switcher/page/devices_section.h"
+#include "tools/audio_switcher/page/settings_section.h"
 
 #include "kit/ui/notices.h"
 #include "kit/ui/shell_cards.h"
@@ -152,6 +153,7 @@ AudioSwitcherView::AudioSwitcherView(AudioSwitcherStore& store, const ViewEnviro
             return devices;
         }
         case AudioControlSection::appMixer: return new AppMixerSection(*m_store, &m_page);
+        case AudioControlSection::settings: return new AudioSettingsSection(*m_store);
         default: return nullptr;
         }
     };

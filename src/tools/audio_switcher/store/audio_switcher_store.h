@@ -10,6 +10,7 @@
 #include "kit/services/shortcuts/key_combo.h"
 #include "model/seam/menu_entry.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPixmap>
 #include <map>
@@ -48,6 +49,15 @@ struct DeviceRowModel {
     SavedDevice saved; // missing
     DeviceResolution resolution; // missing
     QString id() const { return kind == Kind::available ? device.uid : QStringLiteral("missing:") + saved.uid; }
+};
+
+// One use of the microphone by an app, newest first in the store's log.
+struct MicUse {
+    QString id;
+    QString app;
+    QDateTime started;
+    std::optional<QDateTime> ended;
+    bool operator==(const MicUse&) const = default;
 };
 
 // A setup that can only be applied in part, waiting for the user's answer.
@@ -162,6 +172,24 @@ public:
     virtual void clearPartialConfirmation() = 0;
     // Applies the routes the confirmed plan offered, without a toast (clears the confirmation).
     virtual void applyConfirmed(const AudioPreset& setup, const PresetPlan& plan) = 0;
+    // Settings section.
+    virtual std::vector<MicUse> micLog() const = 0;
+    // The System Audio Recording permission as the system reports it now: "granted", "denied"
+    // or "notAsked"; none on systems without per-app sound.
+    virtual std::optional<QString> readSystemAudioAccess() const = 0;
+    virtual bool hasAccessibility() const = 0;
+    // Asks for the right to post events, then opens the Accessibility privacy settings.
+    virtual void openAccessibilitySettings() = 0;
+    // Asks for the right to post events (the volume keys of the app in front).
+    virtual void requestEventPostingAccess() = 0;
+    // The app whose MIDI control is being learned, cancelling it, and forgetting a learned one.
+    virtual std::optional<QString> midiLearning() const = 0;
+    virtual void cancelMIDILearning() = 0;
+    virtual void forgetMIDIBinding(const QString& appID) = 0;
+    // The name the mixer shows for an app id, stored settings or not.
+    virtual QString appName(const QString& appID) const = 0;
+    // macOS uses the corner as a hot corner (the dial stays off there).
+    virtual bool hasHotCorner(DialCorner corner) const = 0;
     // The app's live level (0 … 1 and more) while meters run, or none.
     virtual std::optional<float> meterLevel(const QString& appID) const = 0;
 

@@ -161,6 +161,16 @@ public:
     std::optional<QUuid> runningSetup() const override { return std::nullopt; }
     std::optional<PartialSetupConfirmation> partialConfirmation() const override { return std::nullopt; }
     void clearPartialConfirmation() override {}
+    std::vector<MicUse> micLog() const override { return {}; }
+    std::optional<QString> readSystemAudioAccess() const override { return std::nullopt; }
+    bool hasAccessibility() const override { return true; }
+    void openAccessibilitySettings() override {}
+    void requestEventPostingAccess() override {}
+    std::optional<QString> midiLearning() const override { return std::nullopt; }
+    void cancelMIDILearning() override {}
+    void forgetMIDIBinding(const QString&) override {}
+    QString appName(const QString& id) const override { return id; }
+    bool hasHotCorner(DialCorner) const override { return false; }
     void applyConfirmed(const AudioPreset&, const PresetPlan&) override {}
 };
 
