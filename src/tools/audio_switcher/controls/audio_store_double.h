@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QStringList>
+#include <cmath>
 #include <set>
 
 namespace vantrel::testing {
@@ -231,6 +232,64 @@ public:
         return it == names.end() ? id : it->second;
     }
     bool hasHotCorner(DialCorner corner) const override { return hotCorners.count(corner) > 0; }
+    AppAudioSettings appSettings(const QString& id) const override {
+        if (auto it = s.apps.find(id); it != s.apps.end()) return it->second;
+        AppAudioSettings fresh;
+        fresh.name = appName(id);
+        return fresh;
+    }
+    AppAudioSettings& entry(const QString& id) {
+        auto it = s.apps.find(id);
+        if (it == s.apps.end()) it = s.apps.emplace(id, appSettings(id)).first;
+        return it->second;
+    }
+    void setOutput(const std::optional<AudioDeviceInfo>& d, const QString& id) override {
+        calls << QStringLiteral("output %1 %2").arg(d ? d->uid : QStringLiteral("-"), id);
+        entry(id).outputUID = d ? std::optional(d->uid) : std::nullopt;
+        entry(id).outputName = d ? std::optional(d->name) : std::nullopt;
+        Q_EMIT changed();
+    }
+    void setBalance(float b, const QString& id) override {
+        calls << QStringLiteral("balance %1 %2").arg(b).arg(id);
+        entry(id).balance = std::abs(b) < 0.05f ? 0.0f : b;
+        Q_EMIT changed();
+    }
+    void setChannels(ChannelMode m, const QString& id) override {
+        calls << QStringLiteral("channels %1 %2").arg(int(m)).arg(id);
+        entry(id).channels = m;
+        Q_EMIT changed();
+    }
+    void startMIDILearning(const QString& id) override {
+        calls << QStringLiteral("learn ") + id;
+        learning = id;
+        Q_EMIT changed();
+    }
+    void setEQPreset(EQPreset p, const QString& id) override {
+        calls << QStringLiteral("preset %1 %2").arg(int(p)).arg(id);
+        auto& eq = entry(id).eq;
+        eq.preset = p;
+        eq.isOn = true;
+        eq.gains = eqPresetGains(p);
+        Q_EMIT changed();
+    }
+    void setEQEnabled(bool on, const QString& id) override {
+        calls << QStringLiteral("eqOn %1 %2").arg(on).arg(id);
+        entry(id).eq.isOn = on;
+        Q_EMIT changed();
+    }
+    void setEQGain(float g, int band, const QString& id) override {
+        calls << QStringLiteral("gain %1 %2 %3").arg(g).arg(band).arg(id);
+        auto& eq = entry(id).eq;
+        eq.gains[std::size_t(band)] = g;
+        eq.preset = EQPreset::custom;
+        eq.isOn = true;
+        Q_EMIT changed();
+    }
+    void resetEqualizer(const QString& id) override {
+        calls << QStringLiteral("resetEQ ") + id;
+        if (auto it = s.apps.find(id); it != s.apps.end()) it->second.eq = EQSettings{};
+        Q_EMIT changed();
+    }
     std::optional<float> meterLevel(const QString& id) const override {
         auto it = meters.find(id);
         return it == meters.end() ? std::nullopt : std::optional(it->second);

@@ -190,6 +190,22 @@ public:
     virtual QString appName(const QString& appID) const = 0;
     // macOS uses the corner as a hot corner (the dial stays off there).
     virtual bool hasHotCorner(DialCorner corner) const = 0;
+    // Per-app editor, always for the app id given.
+    // The app's stored sound, or the defaults (named after the app) when none is stored.
+    virtual AppAudioSettings appSettings(const QString& appID) const = 0;
+    // An output of its own (none: follows the Mac's output).
+    virtual void setOutput(const std::optional<AudioDeviceInfo>& device, const QString& appID) = 0;
+    // -1 … 1; a magnitude under 0.05 is stored as 0.
+    virtual void setBalance(float balance, const QString& appID) = 0;
+    virtual void setChannels(ChannelMode mode, const QString& appID) = 0;
+    // Learns the next MIDI control for the app (replacing learning for another app).
+    virtual void startMIDILearning(const QString& appID) = 0;
+    // Equaliser: a preset turns it on with the preset's gains; a band's gain makes it custom and on.
+    virtual void setEQPreset(EQPreset preset, const QString& appID) = 0;
+    virtual void setEQEnabled(bool on, const QString& appID) = 0;
+    virtual void setEQGain(float gain, int band, const QString& appID) = 0;
+    // Flat and off, with every other field of a stored entry kept; nothing without an entry.
+    virtual void resetEqualizer(const QString& appID) = 0;
     // The app's live level (0 … 1 and more) while meters run, or none.
     virtual std::optional<float> meterLevel(const QString& appID) const = 0;
 

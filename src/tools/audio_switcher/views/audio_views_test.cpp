@@ -161,6 +161,15 @@ public:
     std::optional<QUuid> runningSetup() const override { return std::nullopt; }
     std::optional<PartialSetupConfirmation> partialConfirmation() const override { return std::nullopt; }
     void clearPartialConfirmation() override {}
+    AppAudioSettings appSettings(const QString&) const override { return {}; }
+    void setOutput(const std::optional<AudioDeviceInfo>&, const QString&) override {}
+    void setBalance(float, const QString&) override {}
+    void setChannels(ChannelMode, const QString&) override {}
+    void startMIDILearning(const QString&) override {}
+    void setEQPreset(EQPreset, const QString&) override {}
+    void setEQEnabled(bool, const QString&) override {}
+    void setEQGain(float, int, const QString&) override {}
+    void resetEqualizer(const QString&) override {}
     std::vector<MicUse> micLog() const override { return {}; }
     std::optional<QString> readSystemAudioAccess() const override { return std::nullopt; }
     bool hasAccessibility() const override { return true; }
