@@ -47,6 +47,6 @@ private:
     QTimer m_retry;
 };
 
-QWidget* makeAudioAppEditor(AudioSwitcherStore& store, const MixerApp& app, QWidget* parent = nullptr);
+QWidget* makeAudioAppEditor(AudioSwitcherStore& store, const MixerApp& app, QWidget* parent);
 
 } // namespace vantrel

@@ -1,7 +1,9 @@
 #include "tools/audio_switcher/page/audio_page_views.h"
 
 #include "tools/audio_switcher/controls/app_controls.h"
+#include "tools/audio_switcher/editor/mixer_app_editor.h"
 #include "tools/audio_switcher/page/audio_switcher_view.h"
+#include "tools/audio_switcher/panel/audio_panel.h"
 
 namespace vantrel {
 

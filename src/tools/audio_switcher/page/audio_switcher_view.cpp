@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -174,11 +175,26 @@ void AudioSwitcherView::refresh() {
 void AudioSwitcherView::showSection() {
     const auto section = m_page.section();
     m_shown = section;
-    m_shownNotice = m_store->notice();
-    if (m_section) {
-        m_content->removeWidget(m_section);
-        m_section->hide();
-        m_section->deleteLater();
+    if (m_shownNotice != m_store->notice() || m_cache.empty()) {
+        // A new notice: every section is made again with it.
+        m_shownNotice = m_store->notice();
+        for (auto& [s, widget] : m_cache) {
+            m_content->removeWidget(widget);
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        m_cache.clear();
+        m_section = nullptr;
+    }
+    if (m_section) m_section->hide();
+    if (const auto it = m_cache.find(section); it != m_cache.end()) {
+        m_section = it->second;
+        // Each visit starts at the top, as a fresh scroll view would.
+        if (auto* scroll = qobject_cast<QScrollArea*>(m_section)) scroll->verticalScrollBar()->setValue(0);
+        m_notices = m_section->findChild<NoticeStack*>();
+        m_section->show();
+        return;
     }
     m_notices = new NoticeStack;
     if (const auto text = m_store->notice()) {
@@ -218,6 +234,7 @@ void AudioSwitcherView::showSection() {
         m_section = scroll;
     }
     m_section->setProperty("section", rawValue(section));
+    m_cache[section] = m_section;
     m_content->addWidget(m_section, 1);
 }
 

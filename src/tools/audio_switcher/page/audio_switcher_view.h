@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <map>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -66,6 +67,8 @@ private:
     SectionTabs* m_tabs;
     QVBoxLayout* m_content;
     QWidget* m_section = nullptr;
+    // Sections made so far, kept while the notice stays the same.
+    std::map<AudioControlSection, QWidget*> m_cache;
     NoticeStack* m_notices = nullptr;
     std::optional<AudioControlSection> m_shown;
     std::optional<QString> m_shownNotice;

@@ -152,8 +152,7 @@ void AudioSettingsSection::refreshPermissions() {
     if (!m_store) return;
     m_systemAudio = m_store->readSystemAudioAccess();
     m_hasAccessibility = m_store->hasAccessibility();
-    m_shownState.clear();
-    storeChanged();
+    storeChanged(); // rebuilds only when what the groups show has changed
 }
 
 void AudioSettingsSection::storeChanged() {
@@ -162,7 +161,6 @@ void AudioSettingsSection::storeChanged() {
         m_lastProblem = m_store->appAudioProblem();
         m_systemAudio = m_store->readSystemAudioAccess();
         m_hasAccessibility = m_store->hasAccessibility();
-        m_shownState.clear();
     }
     // A recorder that is recording stays; the section catches up afterwards.
     for (auto* recorder : findChildren<ShortcutRecorder*>())

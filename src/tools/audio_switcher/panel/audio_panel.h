@@ -79,6 +79,6 @@ private:
 };
 
 // The panel as the store hands it to the menu-bar item.
-QWidget* makeAudioPanel(AudioSwitcherStore& store, QWidget* parent = nullptr);
+QWidget* makeAudioPanel(AudioSwitcherStore& store, QWidget* parent);
 
 } // namespace vantrel
