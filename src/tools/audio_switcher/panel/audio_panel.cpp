@@ -290,10 +290,19 @@ void AudioSwitcherPanel::keyPressEvent(QKeyEvent* event) {
 
 void AudioSwitcherPanel::rebuildRoute(AudioRoute route) {
     QVBoxLayout* rows = m_rows[route];
-    clear(rows);
     std::optional<QString> pin;
     if (const auto it = m_pinned.find(route); it != m_pinned.end()) pin = it->second;
     const auto list = m_store->deviceRows(route, pin);
+    // What the rows show; the same picture keeps the rows (showing the panel again stays cheap).
+    QStringList shown{m_highlighted.value_or(QString())};
+    for (const auto& row : list) {
+        const auto look = deviceRowLook(*m_store, row, route);
+        shown << look.uid + look.name + look.subtitle + QString::number(look.current) + QString::number(look.switching) +
+                     QString::number(look.favorite.has_value()) + (look.matching ? look.matching->uid : QString());
+    }
+    if (rows->count() > 0 && m_shownRows[route] == shown) return;
+    m_shownRows[route] = shown;
+    clear(rows);
     if (list.empty()) {
         auto* empty = new TextLabel(route == AudioRoute::output ? QStringLiteral("No output device is connected.")
                                                                 : QStringLiteral("No microphone is connected."),
@@ -313,8 +322,15 @@ void AudioSwitcherPanel::rebuildRoute(AudioRoute route) {
 }
 
 void AudioSwitcherPanel::rebuildMiddle() {
-    clear(m_middle);
     const auto& settings = m_store->settings();
+    QStringList shown;
+    for (const auto& setup : settings.presets) shown << setup.id.toString() + setup.name + setupButtonState(*m_store, setup);
+    if (const auto partial = m_store->partialConfirmation()) shown << QStringLiteral("partial ") + partial->preset.id.toString() + partial->plan.problemText();
+    if (const auto notice = m_store->notice()) shown << QStringLiteral("notice ") + *notice;
+    if (m_middleBuilt && shown == m_shownMiddle) return;
+    m_middleBuilt = true;
+    m_shownMiddle = shown;
+    clear(m_middle);
     if (!settings.presets.empty()) {
         m_middle->addWidget(divider(this));
         auto* block = new QVBoxLayout;

@@ -67,6 +67,9 @@ private:
     bool m_showsEffects = false;
     int m_seenOpenings = -1;
     std::map<AudioRoute, QVBoxLayout*> m_rows;
+    std::map<AudioRoute, QStringList> m_shownRows;
+    QStringList m_shownMiddle;
+    bool m_middleBuilt = false;
     std::map<AudioRoute, TextLabel*> m_currentNames;
     TextLabel* m_callWarning = nullptr;
     AppMixerList* m_mixer = nullptr;
