@@ -290,6 +290,29 @@ public:
         if (auto it = s.apps.find(id); it != s.apps.end()) it->second.eq = EQSettings{};
         Q_EMIT changed();
     }
+    QString uniqueSetupName(const QString& base) const override {
+        auto taken = [this](const QString& name) {
+            for (const auto& p : s.presets)
+                if (p.name.compare(name, Qt::CaseInsensitive) == 0) return true;
+            return false;
+        };
+        if (!taken(base)) return base;
+        for (int n = 2;; ++n)
+            if (!taken(base + QLatin1Char(' ') + QString::number(n))) return base + QLatin1Char(' ') + QString::number(n);
+    }
+    AudioPreset setupFromCurrentDevices(const QString& name) const override {
+        AudioPreset p;
+        p.name = name;
+        if (auto d = snap.defaultDevice(AudioRoute::output)) p.output = SavedDevice::of(*d);
+        if (auto d = snap.defaultDevice(AudioRoute::input)) p.input = SavedDevice::of(*d);
+        return p;
+    }
+    void deleteSetup(const QUuid& id) override {
+        calls << QStringLiteral("deleteSetup");
+        std::erase_if(s.presets, [&](const AudioPreset& p) { return p.id == id; });
+        Q_EMIT changed();
+    }
+    void moveSetup(const QUuid&, int by) override { calls << QStringLiteral("moveSetup %1").arg(by); }
     std::optional<float> meterLevel(const QString& id) const override {
         auto it = meters.find(id);
         return it == meters.end() ? std::nullopt : std::optional(it->second);

@@ -5,6 +5,7 @@
 #include "tools/audio_switcher/page/audio_switcher_view.h"
 #include "tools/audio_switcher/page/devices_section.h"
 #include "tools/audio_switcher/page/settings_section.h"
+#include "tools/audio_switcher/page/setups_section.h"
 
 #include "platform/core/user_defaults.h"
 
@@ -490,6 +491,139 @@ TEST(AudioSettingsSection, ScreenshotsOfEachState) {
         content->resize(1000, content->sizeHint().height());
         content->setMinimumHeight(content->sizeHint().height());
         shootAt(&view, 1000, QStringLiteral("audio-page-settings-") + QLatin1String(c.state), content->sizeHint().height() + 110);
+    }
+}
+
+QStringList lineTexts(const std::vector<SetupCardLine>& lines) {
+    QStringList out;
+    for (const auto& l : lines) out << l.symbol + QStringLiteral(": ") + l.text;
+    return out;
+}
+
+TEST(AudioSetupCard, LinesTable) {
+    AudioStoreDouble store;
+    store.loadMachine();
+    const SavedDevice spk = SavedDevice::of(store.snap.devices[0]);
+    const SavedDevice mic = SavedDevice::of(store.snap.devices[3]);
+    AudioPreset nothing;
+    EXPECT_EQ(lineTexts(setupCardLines(store, nothing)), QStringList{"circle.dashed: Changes nothing yet"});
+    nothing.shortcut = KeyCombo{18, 0x100000, QStringLiteral("1")};
+    nothing.appliesWhenAppOpens = QStringLiteral("us.zoom.xos");
+    nothing.appliesWhenAppOpensName = QStringLiteral("zoom.us");
+    const QStringList withTriggers{"circle.dashed: Changes nothing yet", "keyboard: Shortcut: " + nothing.shortcut->displayString(),
+                                   "app.badge: When zoom.us opens"};
+    EXPECT_EQ(lineTexts(setupCardLines(store, nothing)), withTriggers);
+    AudioPreset followsNothing;
+    followsNothing.effects = EffectsChoice::following();
+    EXPECT_EQ(lineTexts(setupCardLines(store, followsNothing)), QStringList{"circle.dashed: Changes nothing yet"});
+    AudioPreset desk;
+    desk.output = spk;
+    desk.input = mic;
+    desk.effects = EffectsChoice::following();
+    desk.apps = std::map<QString, AppAudioSettings>{{"a", {}}, {"b", {}}, {"c", {}}};
+    desk.appliesWhenConnected = mic;
+    const QStringList deskLines{"speaker.wave.2: Output: MacBook Pro Speakers", "mic: Microphone: MacBook Pro Microphone",
+                                "bell: Sound effects follow the output", "slider.horizontal.3: 3 apps' sound",
+                                "cable.connector: When MacBook Pro Microphone connects"};
+    EXPECT_EQ(lineTexts(setupCardLines(store, desk)), deskLines);
+    desk.apps = std::map<QString, AppAudioSettings>{};
+    EXPECT_EQ(setupCardLines(store, desk)[3].text, QStringLiteral("Every app at 100%"));
+    desk.apps = std::map<QString, AppAudioSettings>{{"a", {}}};
+    EXPECT_EQ(setupCardLines(store, desk)[3].text, QStringLiteral("1 app's sound"));
+}
+
+TEST(AudioSetupCard, ProblemsMenuAndApply) {
+    AudioStoreDouble store;
+    AudioPreset away;
+    away.name = QStringLiteral("Studio");
+    away.output = SavedDevice{"gone", "Old DAC", AudioTransport::usb, {}};
+    store.problems[QStringLiteral("preset:") + away.id.toString(QUuid::WithoutBraces).toUpper()] = QStringLiteral("Taken.");
+    EXPECT_EQ(setupCardProblems(store, away), std::vector<QString>{QStringLiteral("Taken.")}); // no plan before the first snapshot
+    store.loadMachine();
+    const auto problems = setupCardProblems(store, away);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], away.plan(store.snap).problemText());
+    AudioPreset other;
+    store.s.presets = {away, other};
+    AudioSetupCard first(store, away, {}, {});
+    AudioSetupCard last(store, other, {}, {});
+    EXPECT_FALSE(first.menuItems()[1].second);
+    EXPECT_TRUE(first.menuItems()[2].second);
+    EXPECT_TRUE(last.menuItems()[1].second);
+    EXPECT_FALSE(last.menuItems()[2].second);
+    EXPECT_TRUE(first.applyButton()->isEnabled());
+    first.applyButton()->click();
+    EXPECT_EQ(store.calls.last(), QStringLiteral("apply Studio"));
+    store.current = other;
+    EXPECT_FALSE(AudioSetupCard(store, other, {}, {}).applyButton()->isEnabled());
+    store.s.isOn = false;
+    EXPECT_FALSE(AudioSetupCard(store, away, {}, {}).applyButton()->isEnabled());
+}
+
+TEST(SoundSetupsGroup, NewSaveAndDelete) {
+    AudioStoreDouble store;
+    std::vector<std::pair<QString, bool>> opened;
+    {
+        SoundSetupsGroup group(store);
+        group.openEditor = [&](const AudioPreset& p, bool isNew) { opened.emplace_back(p.name, isNew); };
+        EXPECT_FALSE(group.findChild<KitButton*>(QStringLiteral("saveCurrentSetup"))->isEnabled()); // before the first snapshot
+        group.newSetup();
+    }
+    store.loadMachine();
+    AudioPreset a, b;
+    a.name = QStringLiteral("Setup");
+    b.name = QStringLiteral("setup 2");
+    store.s.presets = {a, b};
+    SoundSetupsGroup group(store);
+    group.openEditor = [&](const AudioPreset& p, bool isNew) { opened.emplace_back(p.name, isNew); };
+    group.newSetup();
+    group.saveCurrentSetup();
+    const std::vector<std::pair<QString, bool>> expected{{"Setup", true}, {"Setup 3", true}, {"My Setup", true}};
+    EXPECT_EQ(opened, expected);
+    EXPECT_TRUE(store.s.presets.size() == 2u); // nothing is stored until the editor saves
+    group.confirmDelete = [](const AudioPreset&) { return false; };
+    group.askToDelete(a);
+    EXPECT_EQ(store.s.presets.size(), 2u);
+    group.confirmDelete = [](const AudioPreset&) { return true; };
+    group.askToDelete(a);
+    EXPECT_EQ(store.s.presets.size(), 1u);
+}
+
+TEST(SoundSetupsGroup, Screenshots) {
+    struct Case {
+        const char* state;
+        void (*setUp)(AudioStoreDouble&);
+    };
+    const Case cases[] = {
+        {"empty", [](AudioStoreDouble& s) { s.loadMachine(); }},
+        {"default", [](AudioStoreDouble& s) {
+             s.loadMachine();
+             AudioPreset desk;
+             desk.name = QStringLiteral("Desk");
+             desk.output = SavedDevice::of(s.snap.devices[2]);
+             desk.input = SavedDevice::of(s.snap.devices[4]);
+             desk.effects = EffectsChoice::following();
+             desk.shortcut = KeyCombo{18, 0x100000 | 0x40000, QStringLiteral("1")};
+             AudioPreset calls;
+             calls.name = QStringLiteral("Calls");
+             calls.output = SavedDevice::of(s.snap.devices[1]);
+             calls.input = SavedDevice{"gone", "Jabra Evolve2", AudioTransport::usb, {}};
+             calls.apps = std::map<QString, AppAudioSettings>{{"a", {}}};
+             calls.appliesWhenAppOpens = QStringLiteral("us.zoom.xos");
+             calls.appliesWhenAppOpensName = QStringLiteral("zoom.us");
+             AudioPreset music;
+             music.name = QStringLiteral("Music");
+             s.s.presets = {desk, calls, music};
+             s.current = desk;
+         }},
+    };
+    for (const Case& c : cases) {
+        AudioStoreDouble store;
+        c.setUp(store);
+        AudioControlPageState state;
+        state.setSection(AudioControlSection::setups);
+        AudioSwitcherView view(store, ViewEnvironment{}, &state);
+        shootAt(&view, 1000, QStringLiteral("audio-page-setups-") + QLatin1String(c.state), 620);
     }
 }
 

@@ -206,6 +206,13 @@ public:
     virtual void setEQGain(float gain, int band, const QString& appID) = 0;
     // Flat and off, with every other field of a stored entry kept; nothing without an entry.
     virtual void resetEqualizer(const QString& appID) = 0;
+    // Sound setups.
+    // `base`, or `base` with the first free number ("Setup 3"); names compare without regard to case.
+    virtual QString uniqueSetupName(const QString& base) const = 0;
+    // An unsaved setup of the output, microphone and sound effects in use now.
+    virtual AudioPreset setupFromCurrentDevices(const QString& name) const = 0;
+    virtual void deleteSetup(const QUuid& id) = 0;
+    virtual void moveSetup(const QUuid& id, int offset) = 0;
     // The app's live level (0 … 1 and more) while meters run, or none.
     virtual std::optional<float> meterLevel(const QString& appID) const = 0;
 

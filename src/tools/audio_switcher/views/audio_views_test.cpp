@@ -170,6 +170,10 @@ public:
     void setEQEnabled(bool, const QString&) override {}
     void setEQGain(float, int, const QString&) override {}
     void resetEqualizer(const QString&) override {}
+    QString uniqueSetupName(const QString& base) const override { return base; }
+    AudioPreset setupFromCurrentDevices(const QString&) const override { return {}; }
+    void deleteSetup(const QUuid&) override {}
+    void moveSetup(const QUuid&, int) override {}
     std::vector<MicUse> micLog() const override { return {}; }
     std::optional<QString> readSystemAudioAccess() const override { return std::nullopt; }
     bool hasAccessibility() const override { return true; }
