@@ -56,12 +56,13 @@ QString scenario(const QString& dir, const QJsonObject& mac) {
 
 QJsonObject trackpadMac() {
     QJsonArray script;
-    // A finger lands on the right edge at 6 s (the app is listening by then, even on a busy machine) and slides up 32 mm, 1 mm a frame, then lifts.
+    // A finger lands on the right edge and slides up 32 mm, 1 mm a frame, then
+    // lifts. The replay waits for the app to listen, so the time is only a start.
     for (int i = 0; i <= 32; ++i)
-        script.append(QJsonObject{{"at", 6.0 + 0.01 * i}, {"device", 1},
+        script.append(QJsonObject{{"at", 1.0 + 0.01 * i}, {"device", 1},
                                   {"touches", QJsonArray{QJsonObject{{"id", 1}, {"state", i == 0 ? 3 : 4}, {"x", 0.97},
                                                                      {"y", 0.1 + i / 80.0}, {"size", 1}}}}});
-    script.append(QJsonObject{{"at", 6.5}, {"device", 1}, {"touches", QJsonArray{}}});
+    script.append(QJsonObject{{"at", 1.5}, {"device", 1}, {"touches", QJsonArray{}}});
     return QJsonObject{
         {"machine", QJsonObject{{"trackpads", QJsonArray{QJsonObject{{"id", 1}, {"builtIn", true}, {"widthMM", 130},
                                                                     {"heightMM", 80}, {"actuator", true}}}}}},
@@ -94,9 +95,7 @@ TEST(TrackpadGesturesApp, WithoutATrackpadNeitherTrackpadToolIsListed) {
     EXPECT_FALSE(ids.contains("middleClick"));
 }
 
-// Disabled until the replayed frames reach the engine independent of machine
-// load: on a busy machine the slide gives 12 or 18 key lines instead of 14.
-TEST(TrackpadGesturesApp, DISABLED_ARightEdgeSlideStepsTheVolumeWithTicksAndAHiddenCursor) {
+TEST(TrackpadGesturesApp, ARightEdgeSlideStepsTheVolumeWithTicksAndAHiddenCursor) {
     const QString dir = vantrel::testing::makeTempDir("gestures-slide");
     // A damaged field keeps its default; the good ones still count.
     seedSettings(R"({"isOn": true, "leftEdge": 5, "haptics": "strong", "rightEdge": "volume"})");
@@ -108,14 +107,22 @@ TEST(TrackpadGesturesApp, DISABLED_ARightEdgeSlideStepsTheVolumeWithTicksAndAHid
     auto count = [&](const char* kind) {
         return std::count_if(lines.begin(), lines.end(), [&](const QJsonObject& o) { return o.value("kind") == kind; });
     };
+    auto keyLines = [&] {
+        std::vector<QJsonObject> out;
+        for (const auto& o : lines)
+            if (o.value("kind") == "posted" && o.value("type").toInt() == 14) out.push_back(o);
+        return out;
+    };
+    // Keys, ticks and the cursor come from three threads: wait for all of them,
+    // then for a quiet spell so a surplus would show too.
     while (!deadline.hasExpired()) {
         lines = effects(dir + "/root");
-        if (count("cursor") >= 2 && count("haptic") >= 7) break;
+        if (count("cursor") >= 2 && count("haptic") >= 7 && keyLines().size() >= 14) break;
         QThread::msleep(100);
     }
-    std::vector<QJsonObject> keys;
-    for (const auto& o : lines)
-        if (o.value("kind") == "posted" && o.value("type").toInt() == 14) keys.push_back(o);
+    QThread::msleep(1000);
+    lines = effects(dir + "/root");
+    const std::vector<QJsonObject> keys = keyLines();
     ASSERT_EQ(keys.size(), 14u) << app.allStderr().toStdString();
     for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].value("data1").toInt(), i % 2 ? 0xb00 : 0xa00);
     EXPECT_EQ(count("haptic"), 7);

@@ -325,16 +325,16 @@ void HostPlatform::installTouch() {
                                     return result;
                                 });
     }
-    // "touchScript": [{"at": seconds after launch, "device", "touches": [{"id", "state", "x", "y", "size"}]}].
+    // "touchScript": [{"at": seconds after launch, "device", "touches": [{"id", "state", "x", "y", "size"}]}],
+    // replayed in order; a frame waits for someone listening to its trackpad.
     const auto& script = p.mac->section("touchScript");
     if (!script.is_array()) return;
+    std::vector<SimMultitouch::ScriptFrame> frames;
     for (const auto& step : script) {
         if (!step.is_object()) continue;
-        double at = 0;
-        std::uint64_t device = 1;
-        json::read(step, "at", at);
-        json::read(step, "device", device);
-        std::vector<SimMultitouch::Contact> contacts;
+        SimMultitouch::ScriptFrame frame;
+        json::read(step, "at", frame.at);
+        json::read(step, "device", frame.deviceID);
         if (auto touches = step.find("touches"); touches != step.end() && touches->is_array()) {
             for (const auto& t : *touches) {
                 if (!t.is_object()) continue;
@@ -348,13 +348,12 @@ void HostPlatform::installTouch() {
                 c.x = float(x);
                 c.y = float(y);
                 c.size = float(size);
-                contacts.push_back(c);
+                frame.contacts.push_back(c);
             }
         }
-        m_loop->after(std::max(0.0, at), [touch = p.multitouch.get(), device, at, contacts, alive = std::weak_ptr<bool>(m_alive)] {
-            if (!alive.expired()) touch->pushFrame(device, at, contacts);
-        });
+        frames.push_back(std::move(frame));
     }
+    p.multitouch->replay(std::move(frames));
 }
 
 void HostPlatform::installNotifications() {

@@ -4,6 +4,7 @@
 #include "kit/base/main_loop.h"
 #include "platform/input/tap_run_loop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <nlohmann/json.hpp>
@@ -65,7 +66,62 @@ SimMultitouch::SimMultitouch(MainLoop& loop, const nlohmann::json& machine, cons
     m_thread->start();
 }
 
-SimMultitouch::~SimMultitouch() { m_thread->stop(); }
+struct SimMultitouch::Replay {
+    std::vector<ScriptFrame> frames;
+    std::size_t next = 0;
+    double start = 0;       // uptime the script's times count from
+    double waitingSince = -1; // uptime the next frame began waiting for a listener
+    bool patient = true;
+    TimerId timer = 0;
+};
+
+SimMultitouch::~SimMultitouch() {
+    if (m_replay && m_replay->timer) m_loop.cancel(m_replay->timer);
+    m_replay.reset();
+    m_thread->stop();
+}
+
+void SimMultitouch::replay(std::vector<ScriptFrame> script) {
+    if (m_replay && m_replay->timer) m_loop.cancel(m_replay->timer);
+    std::stable_sort(script.begin(), script.end(),
+                     [](const ScriptFrame& a, const ScriptFrame& b) { return a.at < b.at; });
+    m_replay = std::make_shared<Replay>();
+    m_replay->frames = std::move(script);
+    m_replay->start = m_loop.clock().uptime();
+    replayNext(m_replay);
+}
+
+void SimMultitouch::replayNext(const std::shared_ptr<Replay>& replay) {
+    // One timer at a time: timers of their own may fire in any order once the
+    // loop runs late (long ones are coalesced), which reordered frames.
+    replay->timer = 0;
+    std::weak_ptr<Replay> weak = replay;
+    auto again = [this, weak] {
+        if (auto r = weak.lock()) replayNext(r);
+    };
+    for (; replay->next < replay->frames.size(); ++replay->next) {
+        const ScriptFrame& frame = replay->frames[replay->next];
+        const double now = m_loop.clock().uptime();
+        const double due = replay->start + std::max(0.0, frame.at);
+        if (now < due) {
+            replay->timer = m_loop.after(due - now, again);
+            return;
+        }
+        if (replay->patient && !isStarted(frame.deviceID)) {
+            if (replay->waitingSince < 0) replay->waitingSince = now;
+            if (now - replay->waitingSince < kReplayPatience) {
+                replay->timer = m_loop.after(0.05, again);
+                return;
+            }
+            // Nobody is coming: the rest plays on time and vanishes unheard.
+            replay->patient = false;
+        } else if (replay->waitingSince >= 0) {
+            replay->start += now - replay->waitingSince;
+        }
+        replay->waitingSince = -1;
+        pushFrame(frame.deviceID, frame.at, frame.contacts);
+    }
+}
 
 SimMultitouch::Device* SimMultitouch::find(std::uint64_t id) const {
     for (const auto& d : m_shared->devices)

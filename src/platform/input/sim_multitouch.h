@@ -42,6 +42,12 @@ public:
         std::uint64_t deviceID = 0;
         std::int32_t actuation = 0;
     };
+    // One step of a touch script: its time after replay() and its contacts.
+    struct ScriptFrame {
+        double at = 0;
+        std::uint64_t deviceID = 1;
+        std::vector<Contact> contacts;
+    };
 
     SimMultitouch(MainLoop& loop, const nlohmann::json& machineSection, const nlohmann::json& multitouchSection);
     ~SimMultitouch() override;
@@ -54,6 +60,14 @@ public:
     // Test controls. A pushed frame reaches the registered callback of a
     // started device on the framework thread; frames of other devices vanish.
     void pushFrame(std::uint64_t deviceID, double timestamp, const std::vector<Contact>& contacts);
+    // Replays a script on the main loop, one frame after another in script
+    // order, each carrying its script time as timestamp. A frame whose trackpad
+    // nobody listens to yet waits for a listener (at most kReplayPatience
+    // seconds, then it vanishes) and the frames after it move back by as much,
+    // so a slow start or a busy machine delays the script but never reorders,
+    // drops or squeezes it.
+    void replay(std::vector<ScriptFrame> script);
+    static constexpr double kReplayPatience = 30.0;
     // Waits until every frame pushed so far was delivered.
     void drain();
     // Connects or removes a device; the matching notice follows on the main loop.
@@ -67,12 +81,15 @@ public:
 private:
     struct Device;
     struct Shared;
+    struct Replay;
+    void replayNext(const std::shared_ptr<Replay>& replay);
     Device* find(std::uint64_t id) const;
 
     MainLoop& m_loop;
     QStringList m_missing;
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<TapRunLoop> m_thread;
+    std::shared_ptr<Replay> m_replay;
 };
 
 } // namespace vantrel

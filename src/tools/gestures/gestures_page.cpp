@@ -15,7 +15,9 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEasingCurve>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,6 +26,12 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <utility>
 
 namespace vantrel {
 
@@ -152,9 +160,49 @@ QStringList shortcutChoices(const QStringList& names, const QString& stored) {
     return out;
 }
 
+double springPosition(double t) {
+    if (t <= 0) return 0;
+    if (t >= kSpringSettles) return 1;
+    constexpr double kResponse = 0.5, kDamping = 0.85;
+    const double w0 = 2 * std::numbers::pi / kResponse;
+    const double wd = w0 * std::sqrt(1 - kDamping * kDamping);
+    const double decay = std::exp(-kDamping * w0 * t);
+    return 1 - decay * (std::cos(wd * t) + kDamping * w0 / wd * std::sin(wd * t));
+}
+
 namespace {
 
 using Edit = std::function<void(TrackpadGesturesSettings&)>;
+
+// A change the bottom-edge toggle itself made, for the next face to animate:
+// true, its options come in; false, they go.
+using MediaMotion = std::shared_ptr<std::optional<bool>>;
+
+qreal springEasing(qreal progress) { return springPosition(progress * kSpringSettles); }
+
+// Fades `options` in (or out, then hides them) on the spring. Their height
+// stays put while they fade: a height held below the rows' wrapped text
+// squeezed the rows above them.
+void fadeOptions(QWidget* options, bool in) {
+    auto* fade = new QGraphicsOpacityEffect(options);
+    options->setGraphicsEffect(fade);
+    auto* motion = new QVariantAnimation(options);
+    motion->setObjectName(QStringLiteral("mediaMotion"));
+    motion->setStartValue(in ? 0.0 : 1.0);
+    motion->setEndValue(in ? 1.0 : 0.0);
+    motion->setDuration(int(kSpringSettles * 1000));
+    QEasingCurve curve;
+    curve.setCustomType(&springEasing);
+    motion->setEasingCurve(curve);
+    auto apply = [fade](const QVariant& value) { fade->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0)); };
+    QObject::connect(motion, &QVariantAnimation::valueChanged, options, apply);
+    QObject::connect(motion, &QVariantAnimation::finished, options, [options, in] {
+        options->setGraphicsEffect(nullptr);
+        if (!in) options->hide();
+    });
+    apply(motion->startValue());
+    motion->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 void change(TrackpadGesturesStore* s, const Edit& edit) {
     auto copy = s->settings();
@@ -199,7 +247,7 @@ QWidget* labelledRow(const QString& label, QWidget* control) {
     return row;
 }
 
-QWidget* edgesSection(TrackpadGesturesStore* s) {
+QWidget* edgesSection(TrackpadGesturesStore* s, const MediaMotion& mediaMotion) {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("edgesSection"));
     auto* v = new QVBoxLayout(view);
@@ -225,10 +273,17 @@ QWidget* edgesSection(TrackpadGesturesStore* s) {
                               QStringLiteral("Slide left or right along the top edge to dim or brighten the keyboard."),
                               boolBinding(s, &TrackpadGesturesSettings::backlightEdge)));
     v->addWidget(divider());
+    Binding<bool> media = boolBinding(s, &TrackpadGesturesSettings::mediaStrip);
+    media.set = [s, mediaMotion, write = media.set](bool on) {
+        if (on != s->settings().mediaStrip) *mediaMotion = on;
+        write(on);
+    };
     v->addWidget(detailToggle(QStringLiteral("Bottom edge: skip tracks"),
                               QStringLiteral("Swipe right along the bottom edge for the next track, left for the previous."),
-                              boolBinding(s, &TrackpadGesturesSettings::mediaStrip)));
-    if (s->settings().mediaStrip) {
+                              media));
+    // Consumed by this face only: a change from elsewhere just shows the result.
+    const std::optional<bool> moving = std::exchange(*mediaMotion, std::nullopt);
+    if (s->settings().mediaStrip || moving == false) {
         auto* options = new QWidget;
         options->setObjectName(QStringLiteral("mediaOptions"));
         auto* o = new QVBoxLayout(options);
@@ -243,6 +298,7 @@ QWidget* edgesSection(TrackpadGesturesStore* s) {
                                   QStringLiteral("Double-tap anywhere along the bottom edge."),
                                   boolBinding(s, &TrackpadGesturesSettings::tapToPlayPause)));
         v->addWidget(options);
+        if (moving) fadeOptions(options, *moving);
     }
     return view;
 }
@@ -569,7 +625,7 @@ QWidget* emptyState() {
     return view;
 }
 
-QWidget* toolPage(TrackpadGesturesStore* s, const ViewEnvironment& env) {
+QWidget* toolPage(TrackpadGesturesStore* s, const ViewEnvironment& env, const MediaMotion& mediaMotion) {
     ToolPage::Options options;
     options.status = gesturesStatusText(*s);
     options.isOn = Binding<bool>{[s] { return s->settings().isOn; }, [s](bool on) { s->setOn(on); }};
@@ -586,7 +642,7 @@ QWidget* toolPage(TrackpadGesturesStore* s, const ViewEnvironment& env) {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(12);
     h->addWidget(previewCard(s), 0, Qt::AlignTop);
-    h->addWidget(new PageCard(16, edgesSection(s)), 1, Qt::AlignTop);
+    h->addWidget(new PageCard(16, edgesSection(s, mediaMotion)), 1, Qt::AlignTop);
     page->addTab(PageTabID::use, new PageSection(QStringLiteral("Edges"), row));
     page->addTab(PageTabID::use, new PageSection(QStringLiteral("Corners"), cornersSection(s)));
     page->addTab(PageTabID::settings, feelSection(s));
@@ -627,7 +683,7 @@ public:
                                "taps. Nothing is stored or sent anywhere."),
                 QStringLiteral("Gestures start as soon as the switch is on."), [s = &m_store] { s->turnOnAndAskForAccess(); },
                 m_env);
-        else m_content = toolPage(&m_store, m_env);
+        else m_content = toolPage(&m_store, m_env, m_mediaMotion);
         m_layout->addWidget(m_content);
         if (old) {
             old->hide();
@@ -648,6 +704,7 @@ private:
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_content;
     bool m_pending = false;
+    MediaMotion m_mediaMotion = std::make_shared<std::optional<bool>>();
 };
 
 } // namespace

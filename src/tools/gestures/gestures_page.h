@@ -41,6 +41,12 @@ struct CornerMenu {
 CornerMenu cornerMenu(const CornerSetting& setting, bool hasBattery);
 QStringList shortcutChoices(const QStringList& names, const QString& stored);
 
+// The page's spring (response 0.5 s, damping fraction 0.85): its position,
+// from 0 to 1 with a slight overshoot, `seconds` after it was let go.
+double springPosition(double seconds);
+// How long the spring takes to come within 0.1 % of rest.
+inline constexpr double kSpringSettles = 0.71;
+
 // The page: no trackpad, the Accessibility walkthrough or the tool page.
 // `defaults` keeps the chosen tab ("page.tab.gestures").
 QWidget* makeGesturesPage(TrackpadGesturesStore& store, UserDefaults* defaults);

@@ -1,13 +1,17 @@
 #include "tools/gestures/gestures_test_support.h"
 
 #include "kit/testing/test_environment.h"
+#include "kit/ui/settings_rows.h"
 #include "kit/ui/tool_page.h"
+#include "kit/ui/widgets.h"
 #include "tools/gestures/gestures_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace vantrel {
@@ -36,6 +40,79 @@ bool hasText(QWidget* page, const QString& text) {
     for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
         if (b->isVisibleTo(page) && b->text().contains(text)) return true;
     return false;
+}
+
+TEST(GesturesPage, TheSpringComesToRestWithASmallOvershoot) {
+    EXPECT_EQ(springPosition(0), 0.0);
+    EXPECT_EQ(springPosition(kSpringSettles), 1.0);
+    double peak = 0;
+    for (double t = 0; t < kSpringSettles; t += 0.005) peak = std::max(peak, springPosition(t));
+    // Damping 0.85 overshoots by e^(-pi 0.85 / sqrt(1 - 0.85^2)), about 0.6 %.
+    EXPECT_NEAR(peak, 1.0063, 0.001);
+    EXPECT_NEAR(springPosition(kSpringSettles - 0.001), 1.0, 0.001);
+    EXPECT_GT(springPosition(0.25), 0.85); // most of the way in half the response
+}
+
+// The bottom edge's options fade in and out on the spring when its toggle
+// changes; a change from elsewhere just shows the result.
+TEST(GesturesPage, TheBottomEdgeOptionsFadeWithTheirToggleOnly) {
+    GesturesRig rig;
+    std::unique_ptr<QWidget> page(show(rig, "edges_media_on", PageTabID::use));
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            rig.loop.runPending();
+        }
+    };
+    auto mediaToggle = [&]() -> ToggleSwitch* {
+        for (auto* row : page->findChildren<SettingsToggleRow*>())
+            if (hasText(row, QStringLiteral("Bottom edge: skip tracks"))) return row->toggle();
+        return nullptr;
+    };
+    auto motion = [&]() -> QVariantAnimation* {
+        auto* options = page->findChild<QWidget*>(QStringLiteral("mediaOptions"));
+        return options ? options->findChild<QVariantAnimation*>(QStringLiteral("mediaMotion")) : nullptr;
+    };
+    ASSERT_TRUE(page->findChild<QWidget*>(QStringLiteral("mediaOptions")));
+    EXPECT_FALSE(motion());
+
+    ASSERT_TRUE(mediaToggle());
+    mediaToggle()->click();
+    settle();
+    EXPECT_FALSE(rig.store->settings().mediaStrip);
+    ASSERT_TRUE(motion()); // leaving: still there, fading
+    auto* options = page->findChild<QWidget*>(QStringLiteral("mediaOptions"));
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(options->graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->opacity(), 1.0);
+    motion()->setCurrentTime(motion()->duration());
+    EXPECT_FALSE(options->isVisibleTo(page.get()));
+
+    mediaToggle()->click();
+    settle();
+    EXPECT_TRUE(rig.store->settings().mediaStrip);
+    ASSERT_TRUE(motion()); // entering: from nothing
+    options = page->findChild<QWidget*>(QStringLiteral("mediaOptions"));
+    fade = qobject_cast<QGraphicsOpacityEffect*>(options->graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->opacity(), 0.0);
+    motion()->setCurrentTime(90);
+    EXPECT_GT(fade->opacity(), 0.2);
+    EXPECT_LT(fade->opacity(), 0.8);
+    QApplication::processEvents();
+    page->grab().save(vantrel::testing::screenshotDir() + QStringLiteral("/gestures_edges_media_fading_in.png"));
+    motion()->setCurrentTime(motion()->duration());
+    QApplication::processEvents();
+    page->grab().save(vantrel::testing::screenshotDir() + QStringLiteral("/gestures_edges_media_faded_in.png"));
+    EXPECT_TRUE(options->isVisibleTo(page.get()));
+    EXPECT_FALSE(options->graphicsEffect());
+
+    // Off from elsewhere (the menu, a link): no options, nothing moving.
+    auto s = rig.store->settings();
+    s.mediaStrip = false;
+    rig.store->setSettings(s);
+    settle();
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("mediaOptions")));
 }
 
 TEST(GesturesPage, ShowsEachFace) {

@@ -143,5 +143,54 @@ TEST(MultitouchBridge, ActuatesThroughACachedActuatorAndFailsWithoutOne) {
     EXPECT_EQ(log[1].actuation, 15);
 }
 
+TEST(MultitouchBridge, AReplayedScriptKeepsItsOrderAndTimesAndWaitsForSomeoneListening) {
+    VirtualMainLoop loop;
+    SimMultitouch sim(loop, machineWith(Json::array({Json{{"id", 1}}})), Json());
+    MultitouchBridge bridge(&sim);
+    bridge.refreshDevices();
+    auto got = std::make_shared<Collected>();
+    auto frame = [](double at, float y) {
+        return SimMultitouch::ScriptFrame{at, 1, {{1, 4, 0.9f, y, 1}}};
+    };
+    // Listed out of order: the replay goes by time, equal times in listed order.
+    sim.replay({frame(1.2, 0.3f), frame(1.0, 0.1f), frame(1.1, 0.2f), frame(1.1, 0.25f), {1.3, 1, {}}});
+    loop.advance(5); // nobody listens: the first frame waits
+    sim.drain();
+    EXPECT_EQ(got->size(), 0u);
+    bridge.addListener([got](const TouchFrame& f) { got->add(f); });
+    loop.advance(0.06); // heard at the next look, the rest as far apart as in the script
+    sim.drain();
+    EXPECT_EQ(got->size(), 1u);
+    loop.advance(0.08);
+    sim.drain();
+    EXPECT_EQ(got->size(), 1u);
+    loop.advance(0.04);
+    sim.drain();
+    EXPECT_EQ(got->size(), 3u);
+    loop.advance(0.2);
+    sim.drain();
+    ASSERT_EQ(got->size(), 5u);
+    const std::vector<double> times = {1.0, 1.1, 1.1, 1.2, 1.3};
+    const std::vector<float> ys = {0.1f, 0.2f, 0.25f, 0.3f};
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        EXPECT_DOUBLE_EQ(got->frames[i].timestamp, times[i]) << i;
+        if (i < ys.size()) {
+            EXPECT_FLOAT_EQ(float(got->frames[i].touches.at(0).y), ys[i]) << i;
+        }
+    }
+    EXPECT_TRUE(got->frames[4].touches.empty());
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+TEST(MultitouchBridge, AReplayNobodyListensToGivesUpWaitingOnce) {
+    VirtualMainLoop loop;
+    SimMultitouch sim(loop, machineWith(Json::array({Json{{"id", 1}}})), Json());
+    sim.replay({{0.5, 1, {}}, {0.6, 1, {}}, {100, 1, {}}});
+    loop.advance(0.5 + SimMultitouch::kReplayPatience + 0.1);
+    EXPECT_EQ(loop.timerCount(), 1u); // only the last frame's own time is left
+    loop.advance(100);
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
 } // namespace
 } // namespace vantrel

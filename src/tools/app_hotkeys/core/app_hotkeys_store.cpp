@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -159,14 +160,18 @@ void AppHotkeysStore::refresh() {
         else if (m_isRecording || m_shutDown) next[b.id] = BindingStatus::of(BindingStatus::Kind::active);
         else candidates.push_back(&b);
     }
-    std::vector<QUuid> held;
-    for (const auto& [id, entry] : m_hotKeys) held.push_back(id);
-    for (const QUuid& id : held) {
-        const auto keep = std::find_if(candidates.begin(), candidates.end(), [&](const AppBinding* c) {
-            return c->id == id && c->shortcut.sameKeys(m_hotKeys.at(id).combo);
-        });
-        if (keep == candidates.end()) unregister(id);
+    // By id: an app switch with hundreds of bindings must not compare every pair.
+    QMultiHash<QUuid, const AppBinding*> byID;
+    byID.reserve(qsizetype(candidates.size()));
+    for (const AppBinding* c : candidates) byID.insert(c->id, c);
+    std::vector<QUuid> dropped;
+    for (const auto& [id, entry] : m_hotKeys) {
+        bool keeps = false;
+        for (auto it = byID.constFind(id); it != byID.constEnd() && it.key() == id && !keeps; ++it)
+            keeps = (*it)->shortcut.sameKeys(entry.combo);
+        if (!keeps) dropped.push_back(id);
     }
+    for (const QUuid& id : dropped) unregister(id);
     std::map<std::pair<std::uint32_t, std::uint64_t>, const AppBinding*> claimed;
     for (const AppBinding* c : candidates) {
         const auto keys = std::pair(c->shortcut.keyCode, c->shortcut.modifiers);
@@ -192,12 +197,12 @@ void AppHotkeysStore::refresh() {
 }
 
 std::optional<std::uint32_t> AppHotkeysStore::nextFreeID() {
-    for (std::uint32_t n = kFirstNumber; n <= kLastNumber; ++n) {
-        if (m_usedIDs.contains(n)) continue;
-        m_usedIDs.insert(n);
-        return n;
-    }
-    return std::nullopt;
+    // The lowest number not in use: walk the sorted set to its first gap.
+    std::uint32_t n = kFirstNumber;
+    for (auto it = m_usedIDs.lower_bound(kFirstNumber); it != m_usedIDs.end() && *it == n; ++it) ++n;
+    if (n > kLastNumber) return std::nullopt;
+    m_usedIDs.insert(n);
+    return n;
 }
 
 std::optional<QString> AppHotkeysStore::registerBinding(const AppBinding& binding) {

@@ -86,6 +86,7 @@ void AutoQuitStore::setSettings(const AutoQuitSettings& settings) {
 }
 
 void AutoQuitStore::indexRules() {
+    ++m_rulesRevision;
     m_ruleIndex.clear();
     const auto& rules = m_settings.activeProfile().rules;
     // The first rule of an app wins, as a search of the list would find it.
@@ -95,6 +96,11 @@ void AutoQuitStore::indexRules() {
 const AutoQuitRule* AutoQuitStore::activeRule(const QString& bundleID) const {
     const auto it = m_ruleIndex.find(bundleID);
     return it == m_ruleIndex.end() ? nullptr : &m_settings.activeProfile().rules[it->second];
+}
+
+std::optional<AutoQuitRule> AutoQuitStore::ruleCopy(const QString& bundleID) const {
+    const AutoQuitRule* rule = activeRule(bundleID);
+    return rule ? std::optional<AutoQuitRule>(*rule) : std::nullopt;
 }
 
 void AutoQuitStore::editSettings(const std::function<void(AutoQuitSettings&)>& edit) {
@@ -241,7 +247,11 @@ void AutoQuitStore::handleAppEvent(AutoQuitObservers::AppEvent event, const Work
         break;
     case AppLifecycleEvent::launched: track(app); break;
     case AppLifecycleEvent::terminated: appTerminated(app); break;
-    case AppLifecycleEvent::hidden: break;
+    case AppLifecycleEvent::hidden:
+        // Nothing that sets a deadline changed; asking again would cost a
+        // look at every tracked app for each app a pass hides.
+        Q_EMIT changed();
+        return;
     case AppLifecycleEvent::shown:
         if (auto it = m_tracked.find(pid); it != m_tracked.end()) {
             const auto kind = it->second.phase.kind;
@@ -396,7 +406,7 @@ void AutoQuitStore::deleteProfile(const QString& id) {
 }
 
 void AutoQuitStore::addRule(const AppIdentity& app) {
-    if (m_settings.rule(app.bundleID)) return;
+    if (ruleCopy(app.bundleID)) return;
     editSettings([&](AutoQuitSettings& s) { s.activeProfile().rules.push_back(AutoQuitRule::forApp(app)); });
 }
 
@@ -439,8 +449,17 @@ void AutoQuitStore::scheduleNextCheck() {
     // While a pass runs, its end arms the timer for the apps; waking for them
     // now would only spin while an activity check is out.
     if (isActive() && !m_deciding) {
+        // The earliest deadline of an app still there: deadlines first, the
+        // workspace asked from the earliest on until one counts.
+        std::vector<std::pair<double, const TrackedApp*>> dues;
         for (const auto& [pid, app] : m_tracked)
-            if (auto due = dueTime(app)) consider(*due);
+            if (auto due = dueByRule(app); due && (!earliest || *due < *earliest)) dues.emplace_back(*due, &app);
+        std::sort(dues.begin(), dues.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [due, app] : dues) {
+            if (!canActOn(*app)) continue;
+            consider(due);
+            break;
+        }
     }
     if (!earliest) return;
     QPointer<AutoQuitStore> self(this);
@@ -511,12 +530,18 @@ bool AutoQuitStore::isTerminated(const TrackedApp& app) const {
 }
 
 std::optional<double> AutoQuitStore::dueTime(const TrackedApp& app) const {
+    const auto due = dueByRule(app);
+    return due && canActOn(app) ? due : std::nullopt;
+}
+
+std::optional<double> AutoQuitStore::dueByRule(const TrackedApp& app) const {
     if (!app.backgroundSince) return std::nullopt;
-    const AutoQuitRule* rule = activeRule(app.bundleID);
+    if (app.ruleMemo.revision != m_rulesRevision)
+        app.ruleMemo = {m_rulesRevision, activeRule(app.bundleID),
+                        m_settings.isKeptOpen(app.bundleID) || m_settings.snoozes.contains(app.bundleID)};
+    const AutoQuitRule* rule = app.ruleMemo.rule;
     if (!rule || !rule->isEnabled || rule->action == RuleAction::keepOpen) return std::nullopt;
-    if (m_settings.isKeptOpen(app.bundleID) || m_settings.snoozes.contains(app.bundleID)) return std::nullopt;
-    const auto running = m_deps.workspace ? m_deps.workspace->workspaceApp(app.pid) : std::nullopt;
-    if (!running || running->terminated || m_observers->unmanagedReason(*running)) return std::nullopt;
+    if (app.ruleMemo.keptOpenOrSnoozed) return std::nullopt;
     // Floating point: a huge limit gives a deadline that never comes, never a wrapped one.
     const double end = *app.backgroundSince + minutesDuration(rule->idleMinutes);
     using K = TrackedApp::Phase::Kind;
@@ -531,17 +556,22 @@ std::optional<double> AutoQuitStore::dueTime(const TrackedApp& app) const {
     return std::nullopt;
 }
 
+bool AutoQuitStore::canActOn(const TrackedApp& app) const {
+    const auto running = m_deps.workspace ? m_deps.workspace->workspaceApp(app.pid) : std::nullopt;
+    return running && !running->terminated && !m_observers->unmanagedReason(*running);
+}
+
 std::optional<std::int32_t> AutoQuitStore::nextDueApp() const {
+    // Asked once per action, so the workspace is only asked about apps whose
+    // time has come: a pass stays linear in the tracked apps, not quadratic.
     const double now = monotonicNow();
     std::optional<std::int32_t> best;
     double bestDue = 0;
     for (const auto& [pid, app] : m_tracked) {
-        const auto due = dueTime(app);
-        if (!due || *due > now) continue;
-        if (!best || *due < bestDue) {
-            best = pid;
-            bestDue = *due;
-        }
+        const auto due = dueByRule(app);
+        if (!due || *due > now || (best && *due >= bestDue) || !canActOn(app)) continue;
+        best = pid;
+        bestDue = *due;
     }
     return best;
 }
@@ -566,7 +596,7 @@ bool AutoQuitStore::act(std::int32_t pid) {
     auto it = m_tracked.find(pid);
     if (it == m_tracked.end()) return false;
     const auto due = dueTime(it->second);
-    const auto rule = m_settings.rule(it->second.bundleID);
+    const auto rule = ruleCopy(it->second.bundleID);
     if (!due || !rule) return false;
     if (monotonicNow() - *due > kLatenessLimit) {
         const TrackedApp app = it->second;
@@ -633,7 +663,7 @@ void AutoQuitStore::hide(std::int32_t pid, const QString& reason) {
     auto it = m_tracked.find(pid);
     if (it == m_tracked.end()) return;
     const TrackedApp before = it->second;
-    if (const auto rule = m_settings.rule(before.bundleID); rule && rule->action == RuleAction::hide) {
+    if (const auto rule = ruleCopy(before.bundleID); rule && rule->action == RuleAction::hide) {
         it->second.phase = {TrackedApp::Phase::Kind::hiddenByVantrel};
     }
     const bool sent = m_deps.workspace->hideApp(pid);
@@ -699,7 +729,7 @@ void AutoQuitStore::skip(std::int32_t pid, const QString& reason, bool unknown) 
     const std::int64_t minutes = kRetryMinutes[std::min<std::int64_t>(attempt, 4)];
     app.phase = {TrackedApp::Phase::Kind::skipped, 0, monotonicNow() + double(minutes) * 60.0, attempt, reason, unknown};
     if (app.loggedSkips.insert(reason).second) {
-        const auto rule = m_settings.rule(app.bundleID);
+        const auto rule = ruleCopy(app.bundleID);
         const QString verb = rule && rule->action == RuleAction::quit ? QStringLiteral("quit") : QStringLiteral("hidden");
         log(app, unknown ? AutoQuitEvent::Kind::activityUnknown : AutoQuitEvent::Kind::skipped,
             QStringLiteral("%1. It wasn't %2; Vantrel will check again in %3.").arg(reason, verb, durationText(minutes)));

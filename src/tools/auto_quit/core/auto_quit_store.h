@@ -50,6 +50,14 @@ struct TrackedApp {
     Phase phase;
     std::set<QString> loggedSkips;
     std::optional<QuitAsked> quitAsked;
+    // The store's lookup of this app's rule, good while the settings are
+    // those of `revision` (a pass asks for it once per app per action).
+    struct RuleMemo {
+        std::uint64_t revision = 0;
+        const AutoQuitRule* rule = nullptr;
+        bool keptOpenOrSnoozed = false;
+    };
+    mutable RuleMemo ruleMemo;
 
     // The running app is this very process instance (pids are reused).
     bool isSame(const WorkspaceApp& app) const;
@@ -144,6 +152,12 @@ public:
     // The decision loop.
     void scheduleNextCheck();
     std::optional<double> dueTime(const TrackedApp& app) const;
+    // dueTime() split in two: the bookkeeping alone, and whether the app is
+    // still there to act on (a workspace query, the costly half).
+    // The active profile's rule for an app, as AutoQuitSettings::rule() finds it, through the index.
+    std::optional<AutoQuitRule> ruleCopy(const QString& bundleID) const;
+    std::optional<double> dueByRule(const TrackedApp& app) const;
+    bool canActOn(const TrackedApp& app) const;
     std::optional<std::int32_t> nextDueApp() const;
     std::optional<QString> blocker(const TrackedApp& app, const AutoQuitRule& rule) const;
     bool isDeciding() const { return m_deciding; }
@@ -211,6 +225,7 @@ private:
     Dependencies m_deps;
     AutoQuitSettings m_settings;
     std::unordered_map<QString, std::size_t> m_ruleIndex;
+    std::uint64_t m_rulesRevision = 0; // changes with every settings change; 0 is never current
     std::optional<QByteArray> m_unreadableSettings;
     std::map<std::int32_t, TrackedApp> m_tracked;
     std::vector<AutoQuitEvent> m_events;

@@ -5,6 +5,7 @@
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/notices.h"
 #include "kit/ui/settings_rows.h"
+#include "kit/ui/symbols.h"
 #include "kit/ui/tool_page.h"
 #include "kit/ui/widgets.h"
 #include "tools/auto_quit/core/auto_quit_menu_items.h"
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -481,8 +483,14 @@ private:
         });
         header->addWidget(options);
 
-        auto* add = menuButton(QStringLiteral("+ Add App"), QStringLiteral("Add App"), block);
+        auto* add = menuButton(QStringLiteral("Add App"), QStringLiteral("Add App"), block);
         add->setObjectName(QStringLiteral("addApp"));
+        // The label is the text beside the "plus" symbol, drawn sharp for the screen it shows on.
+        const qreal ratio = std::max<qreal>(2.0, add->devicePixelRatioF());
+        add->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), 12, add->palette().color(QPalette::ButtonText), ratio)));
+        add->setIconSize(QSize(12, 12));
+        add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(add->menu(), &QMenu::aboutToShow, this, [this, add] { fillAddMenu(add->menu()); });
         header->addWidget(add);
         column->addLayout(header);

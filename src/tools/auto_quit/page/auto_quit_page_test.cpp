@@ -78,6 +78,12 @@ TEST(AutoQuitPage, EmptyRulesTabAndTheLoginItemNotices) {
     EXPECT_TRUE(texts(page.get()).contains("Nothing yet. Each hide, quit and skip shows here with its reason."));
     EXPECT_FALSE(page->findChild<QWidget*>("loginItemNotice"));
     EXPECT_FALSE(page->findChild<QWidget*>("pauseControl")->isEnabled());
+    // The add menu's label: the words beside the "plus" symbol, not a typed "+".
+    auto* add = page->findChild<QToolButton*>("addApp");
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->text(), "Add App");
+    EXPECT_FALSE(add->icon().isNull());
+    EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     shoot(page.get(), "rules_empty");
 
     turnOn(*store, {});

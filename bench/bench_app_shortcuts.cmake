@@ -1,0 +1,1 @@
+vantrel_bench(bench_app_shortcuts vantrel_tools_app_hotkeys_core vantrel_kit_services_shortcuts vantrel_platform_sim vantrel_platform_core)
