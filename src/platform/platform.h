@@ -51,6 +51,7 @@ struct Platform {
     class MultitouchFramework* multitouch = nullptr;
     class PreferenceDomains* preferenceDomains = nullptr;
     class Pasteboard* pasteboard = nullptr;
+    class ScreenCapture* screenCapture = nullptr;
     class Volumes* volumes = nullptr;
     class Trash* trash = nullptr;
     class MIDIService* midi = nullptr;

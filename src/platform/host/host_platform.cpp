@@ -30,6 +30,10 @@
 #include "platform/notifications/desktop_notification_center.h"
 #include "platform/notifications/sim_notification_center.h"
 #include "platform/permissions/desktop_system_permissions.h"
+#include "platform/capture/sim_screen_capture.h"
+#include "platform/capture/x11_screen_capture.h"
+#include "platform/displays/xrandr_displays.h"
+#include "platform/x11/x11_connection.h"
 #include "platform/pasteboard/sim_pasteboard.h"
 #include "platform/pasteboard/x11_pasteboard.h"
 #include "platform/permissions/sim_system_permissions.h"
@@ -144,6 +148,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimWorkspaceNotices> workspace;
     std::unique_ptr<AudioHardware> audio;
     std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<MIDIService> midi;
     std::unique_ptr<SimAudioLiveState> audioLive; // goes before the audio it feeds
     std::unique_ptr<SimChargeHelperService> chargeHelper;
@@ -198,6 +203,7 @@ HostPlatform::HostPlatform(PlatformRole role, MainLoop* loop, Options options)
         installMachineFacts();
         installAudio();
         installPasteboard();
+        installScreenCapture();
         // After start-up: a handful of folders, created only when missing.
         if (m_loop) {
             m_loop->post([this, alive = std::weak_ptr<bool>(m_alive)] {
@@ -618,6 +624,18 @@ void HostPlatform::installAudio() {
             if (name.is_string()) sources.push_back(QString::fromStdString(name.get<std::string>()));
     p.midi = std::make_unique<SimMIDI>(sources);
     m_platform.midi = p.midi.get();
+}
+
+void HostPlatform::installScreenCapture() {
+    Parts& p = *m_parts;
+    if (p.x11 && p.x11->connection && p.x11->displays) {
+        p.screenCapture = std::make_unique<X11ScreenCapture>(*m_loop, *p.x11->connection, *p.x11->displays);
+        report(QStringLiteral("screen capture"), QStringLiteral("X11 (the root window's pixels, sRGB)"));
+    } else if (p.displays) {
+        p.screenCapture = std::make_unique<SimScreenCapture>(*m_loop, *p.displays, p.windows.get(), p.mac->scenario());
+        report(QStringLiteral("screen capture"), simulatedFor(m_backend));
+    }
+    m_platform.screenCapture = p.screenCapture.get();
 }
 
 void HostPlatform::installPasteboard() {
