@@ -5,6 +5,8 @@
 #include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
 #include "model/shortcuts/shortcut_stores.h"
+#include "platform/platform.h"
+#include "tools/color_picker/panels/copy_toast.h"
 #include "tools/color_picker/picking/color_picker_store.h"
 
 #include <QPointer>
@@ -22,6 +24,7 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
     deps.heldBack = isUnreleased(ToolID::colorPicker);
     auto store = std::make_unique<ColorPickerStore>(deps);
     ColorPickerStore* s = store.get();
+    s->setToast(std::make_unique<CopyToast>(*context.loop, context.platform ? context.platform->displays : nullptr));
     if (context.navigator)
         s->openPage = makeOpenPage(*context.navigator, ToolID::colorPicker);
 

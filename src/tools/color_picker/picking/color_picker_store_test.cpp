@@ -36,7 +36,7 @@ struct RecordingToast : CopyToastView {
 
 ColorValue grey(int byte) { return {RGBSpace::sRGB, byte / 255.0, byte / 255.0, byte / 255.0, 1}; }
 
-struct StoreTest : ::testing::Test {
+struct ColorPickerStoreTest : ::testing::Test {
     QTemporaryDir dir;
     VirtualMainLoop loop;
     MemoryUserDefaults defaults;
@@ -72,7 +72,7 @@ struct StoreTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(StoreTest, StartsWithTheDefaultEditorColourAndTheDefaultShortcut) {
+TEST_F(ColorPickerStoreTest, StartsWithTheDefaultEditorColourAndTheDefaultShortcut) {
     ColorPickerStore& s = make();
     EXPECT_EQ(s.editorColor(), (ColorValue{RGBSpace::sRGB, 26 / 255.0, 104 / 255.0, 234 / 255.0, 1}));
     EXPECT_EQ(s.editorOrigin(), ColorPickerStore::typedOrigin());
@@ -86,7 +86,7 @@ TEST_F(StoreTest, StartsWithTheDefaultEditorColourAndTheDefaultShortcut) {
     EXPECT_EQ(ColorPickerStore::current(), nullptr);
 }
 
-TEST_F(StoreTest, CopyColourWritesRecordsAndConfirms) {
+TEST_F(ColorPickerStoreTest, CopyColourWritesRecordsAndConfirms) {
     ColorPickerStore& s = make();
     s.copyColor(grey(0x80));
     EXPECT_EQ(pasteboard.text(), QStringLiteral("#808080"));
@@ -107,7 +107,7 @@ TEST_F(StoreTest, CopyColourWritesRecordsAndConfirms) {
     EXPECT_TRUE(s.history().entries().empty());
 }
 
-TEST_F(StoreTest, RefusedPasteboardChangesNothingAndAlwaysShowsTheFailure) {
+TEST_F(ColorPickerStoreTest, RefusedPasteboardChangesNothingAndAlwaysShowsTheFailure) {
     ColorPickerStore& s = make();
     ColorPickerSettings quiet = s.settings();
     quiet.showsConfirmation = false;
@@ -130,7 +130,7 @@ TEST_F(StoreTest, RefusedPasteboardChangesNothingAndAlwaysShowsTheFailure) {
     EXPECT_EQ(toasts.size(), 2u) << "confirmations are off";
 }
 
-TEST_F(StoreTest, SettingsAreSavedAndApplied) {
+TEST_F(ColorPickerStoreTest, SettingsAreSavedAndApplied) {
     ColorPickerStore& s = make();
     for (int i = 0; i < 30; ++i)
         s.copyColor(grey(i * 8));
@@ -154,7 +154,7 @@ TEST_F(StoreTest, SettingsAreSavedAndApplied) {
     EXPECT_FALSE(QFile::exists(historyFile()));
 }
 
-TEST_F(StoreTest, ShortcutProblemsFollowTheSettings) {
+TEST_F(ColorPickerStoreTest, ShortcutProblemsFollowTheSettings) {
     hotKeyService.holdByOtherApp(8, 0x1C0000, "Other");
     ColorPickerStore& s = make();
     EXPECT_EQ(s.shortcutProblem(0), QStringLiteral("⌃⌥⌘C is already used by another app or by macOS. Choose a different shortcut."));
@@ -186,7 +186,7 @@ TEST_F(StoreTest, ShortcutProblemsFollowTheSettings) {
     EXPECT_TRUE(named);
 }
 
-TEST_F(StoreTest, HeldBackRegistersNothingAndPicksNothing) {
+TEST_F(ColorPickerStoreTest, HeldBackRegistersNothingAndPicksNothing) {
     ColorPickerStore& s = make(true);
     for (ColorShortcut sc : kColorShortcuts)
         EXPECT_FALSE(s.hotKey(sc)->isRegistered());
@@ -201,7 +201,7 @@ TEST_F(StoreTest, HeldBackRegistersNothingAndPicksNothing) {
     EXPECT_EQ(pasteboard.text(), QStringLiteral("#010101")) << "its data and copies still work";
 }
 
-TEST_F(StoreTest, EditorStartsFromTheNewestRecentColour) {
+TEST_F(ColorPickerStoreTest, EditorStartsFromTheNewestRecentColour) {
     {
         ColorPickerStore& first = make();
         first.copyColor(grey(0x22));
