@@ -89,3 +89,23 @@ TEST_F(SimScreenCaptureTest, RefusedContentQuery) {
     ASSERT_TRUE(got);
     EXPECT_FALSE(got->ok());
 }
+
+#include "platform/capture/sim_color_sampler.h"
+
+TEST(SimColorSampler, AnswersFromTheScenarioQueueThenCancels) {
+    VirtualMainLoop loop;
+    SimColorSampler sampler(loop, nlohmann::json::parse(R"({"colorSampler": [
+        {"space": "Display P3", "kind": "displayP3", "components": [1, 0, 0, 1]}, "cancel"]})"));
+    std::vector<std::optional<SampledColor>> got;
+    for (int i = 0; i < 3; ++i)
+        sampler.pick([&](std::optional<SampledColor> c) { got.push_back(c); });
+    EXPECT_TRUE(got.empty()) << "answers come on the main loop";
+    loop.runPending();
+    ASSERT_EQ(got.size(), 3u);
+    ASSERT_TRUE(got[0]);
+    EXPECT_EQ(got[0]->spaceName, QStringLiteral("Display P3"));
+    EXPECT_EQ(got[0]->spaceKind, QStringLiteral("displayP3"));
+    EXPECT_EQ(got[0]->components, (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_FALSE(got[1]);
+    EXPECT_FALSE(got[2]) << "an empty queue cancels";
+}

@@ -30,6 +30,7 @@
 #include "platform/notifications/desktop_notification_center.h"
 #include "platform/notifications/sim_notification_center.h"
 #include "platform/permissions/desktop_system_permissions.h"
+#include "platform/capture/sim_color_sampler.h"
 #include "platform/capture/sim_screen_capture.h"
 #include "platform/capture/x11_screen_capture.h"
 #include "platform/displays/xrandr_displays.h"
@@ -149,6 +150,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<AudioHardware> audio;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<ScreenCapture> screenCapture;
+    std::unique_ptr<ColorSampler> colorSampler;
     std::unique_ptr<MIDIService> midi;
     std::unique_ptr<SimAudioLiveState> audioLive; // goes before the audio it feeds
     std::unique_ptr<SimChargeHelperService> chargeHelper;
@@ -631,11 +633,15 @@ void HostPlatform::installScreenCapture() {
     if (p.x11 && p.x11->connection && p.x11->displays) {
         p.screenCapture = std::make_unique<X11ScreenCapture>(*m_loop, *p.x11->connection, *p.x11->displays);
         report(QStringLiteral("screen capture"), QStringLiteral("X11 (the root window's pixels, sRGB)"));
+        report(QStringLiteral("colour sampler"), QStringLiteral("absent (no desktop backend yet)"));
     } else if (p.displays) {
         p.screenCapture = std::make_unique<SimScreenCapture>(*m_loop, *p.displays, p.windows.get(), p.mac->scenario());
+        p.colorSampler = std::make_unique<SimColorSampler>(*m_loop, p.mac->scenario());
         report(QStringLiteral("screen capture"), simulatedFor(m_backend));
+        report(QStringLiteral("colour sampler"), simulatedFor(m_backend));
     }
     m_platform.screenCapture = p.screenCapture.get();
+    m_platform.colorSampler = p.colorSampler.get();
 }
 
 void HostPlatform::installPasteboard() {

@@ -3,10 +3,13 @@
 #include "kit/base/main_loop.h"
 #include "kit/services/shortcuts/hot_key.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
+#include "platform/capture/color_sampler.h"
 #include "platform/input/pointer_monitor.h"
 #include "platform/pasteboard/pasteboard.h"
 #include "platform/permissions/system_permissions.h"
 #include "platform/platform.h"
+#include "platform/windows/window_server.h"
+#include "tools/color_picker/picking/system_sampler.h"
 
 #include <QStringList>
 
@@ -228,10 +231,120 @@ void ColorPickerStore::shortcutAction(ColorShortcut shortcut) {
     }
 }
 
-void ColorPickerStore::startPick(PickMode, bool, std::function<void(std::optional<ColorValue>)> completion) {
-    // The loupe session and the system sampler are not part of this build yet: a pick reports no colour.
-    if (completion)
-        completion(std::nullopt);
+void ColorPickerStore::startPick(PickMode mode, bool fromAppWindow, std::function<void(std::optional<ColorValue>)> completion) {
+    auto none = [&completion] {
+        if (completion)
+            completion(std::nullopt);
+    };
+    if (m_heldBack)
+        return none();
+    if (!m_settings.isOn && !fromAppWindow && !completion)
+        return;
+    if (m_isPicking)
+        return none();
+    std::optional<QString> bundleID;
+    if (m_platform.windowServer)
+        if (auto front = m_platform.windowServer->frontmostApplication();
+            front && front->pid != m_platform.windowServer->currentProcessId())
+            bundleID = front->bundleIdentifier;
+    const FormatChoice format = m_settings.formatForApp(bundleID);
+    const std::int64_t generation = ++m_generation;
+    m_isPicking = true;
+    m_problem.reset();
+    Q_EMIT changed();
+    refreshPermission();
+    if (m_floatingVisible && showFloatingPalette) {
+        m_paletteHiddenForPick = true;
+        showFloatingPalette(false);
+    }
+    // The loupe session is not part of this build: every pick goes through the system's sampler.
+    if (!m_platform.colorSampler) {
+        setProblem(QStringLiteral("Picking from the screen isn't available on this desktop yet."));
+        none();
+        finishPick();
+        return;
+    }
+    runSampler(mode, fromAppWindow, std::move(completion), format, generation, 0);
+}
+
+void ColorPickerStore::runSampler(PickMode mode, bool fromAppWindow, std::function<void(std::optional<ColorValue>)> completion,
+                                  FormatChoice format, std::int64_t generation, int taken) {
+    std::weak_ptr<ColorPickerStore*> alive = m_alive;
+    m_platform.colorSampler->pick([alive, mode, fromAppWindow, completion = std::move(completion), format, generation,
+                                   taken](std::optional<SampledColor> sampled) {
+        auto store = alive.lock();
+        if (!store)
+            return;
+        ColorPickerStore& s = **store;
+        const auto picked = sampled ? SystemSampler::convert(*sampled) : std::nullopt;
+        const QPointF at = s.pointer();
+        const bool current = generation == s.m_generation;
+        if (completion) {
+            if (picked && current) {
+                s.record(picked->color, picked->origin);
+                completion(picked->color);
+            } else {
+                completion(std::nullopt);
+            }
+            return s.finishPick();
+        }
+        if (!picked) {
+            if (mode == PickMode::multiple && taken > 0 && s.m_settings.showsConfirmation && s.m_toast) {
+                const auto active = s.m_library->activePalette();
+                const auto last = s.m_history->entries().empty() ? std::nullopt
+                                                                 : std::optional<ColorValue>(s.m_history->entries().front().color);
+                s.m_toast->show(QString::number(taken) + QStringLiteral(" to ") + (active ? active->name : QStringLiteral("the palette")),
+                                last, QStringLiteral("Added"), false, at);
+            }
+            return s.finishPick();
+        }
+        if (!current)
+            return s.finishPick();
+        if (mode == PickMode::multiple) {
+            s.addToActivePalette(picked->color);
+            s.record(picked->color, picked->origin);
+            s.setEditor(picked->color, picked->origin);
+            s.runSampler(mode, fromAppWindow, {}, format, generation, taken + 1);
+            return;
+        }
+        const QString text = s.m_settings.render(picked->color, format);
+        if (!s.writeToPasteboard(text)) {
+            s.showFailedToast();
+            return s.finishPick();
+        }
+        s.record(picked->color, picked->origin);
+        if (mode == PickMode::toPalette)
+            s.addToActivePalette(picked->color);
+        s.setEditor(picked->color, picked->origin);
+        if (s.m_settings.showsConfirmation && s.m_toast)
+            s.m_toast->show(text, picked->color, QStringLiteral("Copied"), false, at);
+        s.finishPick();
+    });
+}
+
+void ColorPickerStore::finishPick() {
+    m_isPicking = false;
+    if (m_paletteHiddenForPick) {
+        m_paletteHiddenForPick = false;
+        if (showFloatingPalette)
+            showFloatingPalette(true);
+    }
+    Q_EMIT changed();
+}
+
+void ColorPickerStore::record(const ColorValue& color, const ColorOrigin& origin) {
+    if (m_settings.keepsHistory)
+        m_history->add(color, origin, m_settings.historyLimit);
+}
+
+void ColorPickerStore::addToActivePalette(const ColorValue& color) {
+    const QUuid id = m_library->activeOrNewPalette();
+    const QString name = suggestedSwatchName(color);
+    m_library->update(QStringLiteral("Add Colour"), nullptr, [&](std::vector<Palette>& palettes) {
+        for (Palette& p : palettes)
+            if (p.id == id)
+                p.addSwatches({NewSwatch{name, QString(), color}});
+    });
 }
 
 bool ColorPickerStore::writeToPasteboard(const QString& text) {

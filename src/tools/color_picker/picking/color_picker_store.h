@@ -121,6 +121,13 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // What a pick started by startPick does with the sampler's colour; the sampler loop of a multi-pick.
+    void runSampler(PickMode mode, bool fromAppWindow, std::function<void(std::optional<ColorValue>)> completion,
+                    FormatChoice format, std::int64_t generation, int taken);
+    void finishPick();
+    void addToActivePalette(const ColorValue& color);
+    void record(const ColorValue& color, const ColorOrigin& origin);
+
     static std::optional<KeyCombo> comboOf(const ColorPickerSettings& s, ColorShortcut shortcut);
     void shortcutAction(ColorShortcut shortcut);
     bool writeToPasteboard(const QString& text);
@@ -147,6 +154,7 @@ private:
     std::map<ColorShortcut, std::unique_ptr<HotKey>> m_hotKeys;
     std::unique_ptr<CopyToastView> m_toast;
     std::int64_t m_generation = 0;
+    bool m_paletteHiddenForPick = false;
     std::shared_ptr<ColorPickerStore*> m_alive;
 };
 
