@@ -30,6 +30,7 @@
 #include "platform/notifications/desktop_notification_center.h"
 #include "platform/notifications/sim_notification_center.h"
 #include "platform/permissions/desktop_system_permissions.h"
+#include "platform/capture/portal_color_sampler.h"
 #include "platform/capture/sim_color_sampler.h"
 #include "platform/capture/sim_screen_capture.h"
 #include "platform/capture/x11_screen_capture.h"
@@ -633,7 +634,14 @@ void HostPlatform::installScreenCapture() {
     if (p.x11 && p.x11->connection && p.x11->displays) {
         p.screenCapture = std::make_unique<X11ScreenCapture>(*m_loop, *p.x11->connection, *p.x11->displays);
         report(QStringLiteral("screen capture"), QStringLiteral("X11 (the root window's pixels, sRGB)"));
-        report(QStringLiteral("colour sampler"), QStringLiteral("absent (no desktop backend yet)"));
+        const QString session = DbusAddresses::fromEnvironment().session;
+        auto bus = session.isEmpty() ? nullptr : DbusBus::connect(session);
+        if (bus && PortalColorSampler::isAvailable(*bus)) {
+            p.colorSampler = std::make_unique<PortalColorSampler>(bus);
+            report(QStringLiteral("colour sampler"), QStringLiteral("the desktop portal's PickColor"));
+        } else {
+            report(QStringLiteral("colour sampler"), QStringLiteral("absent (no desktop portal on the session bus)"));
+        }
     } else if (p.displays) {
         p.screenCapture = std::make_unique<SimScreenCapture>(*m_loop, *p.displays, p.windows.get(), p.mac->scenario());
         p.colorSampler = std::make_unique<SimColorSampler>(*m_loop, p.mac->scenario());
