@@ -106,6 +106,10 @@ public:
     // A composed text (a palette, all shades); true when the pasteboard took it.
     bool copyToClipboard(const QString& text, const QString& label, const std::optional<ColorValue>& color);
     void openInEditor(const ColorValue& color, const ColorOrigin& origin);
+    // The pasteboard write alone, for callers that record and confirm on their own.
+    bool copySilently(const QString& text) { return writeToPasteboard(text); }
+    // The clipboard failure every copy of the tool reports: the problem text and the failed toast.
+    void reportClipboardFailure() { showFailedToast(); }
     void clearHistory();
 
     // FixedShortcutStore: slots are the shortcuts' raw values.
