@@ -9,6 +9,7 @@
 #include "platform/permissions/system_permissions.h"
 #include "platform/platform.h"
 #include "platform/windows/window_server.h"
+#include "platform/windows/workspace.h"
 #include "tools/color_picker/picking/system_sampler.h"
 
 #include <QStringList>
@@ -243,10 +244,14 @@ void ColorPickerStore::startPick(PickMode mode, bool fromAppWindow, std::functio
     if (m_isPicking)
         return none();
     std::optional<QString> bundleID;
+    m_previousApp.reset();
     if (m_platform.windowServer)
         if (auto front = m_platform.windowServer->frontmostApplication();
-            front && front->pid != m_platform.windowServer->currentProcessId())
+            front && front->pid != m_platform.windowServer->currentProcessId()) {
             bundleID = front->bundleIdentifier;
+            if (!fromAppWindow)
+                m_previousApp = front->pid;
+        }
     const FormatChoice format = m_settings.formatForApp(bundleID);
     const std::int64_t generation = ++m_generation;
     m_isPicking = true;
@@ -324,6 +329,13 @@ void ColorPickerStore::runSampler(PickMode mode, bool fromAppWindow, std::functi
 
 void ColorPickerStore::finishPick() {
     m_isPicking = false;
+    // A pick from a hot key gives the front back to the app the user was in.
+    if (m_previousApp && m_platform.windowServer && m_platform.workspace) {
+        const auto front = m_platform.windowServer->frontmostApplication();
+        if (front && front->pid == m_platform.windowServer->currentProcessId())
+            m_platform.workspace->activateApp(*m_previousApp);
+    }
+    m_previousApp.reset();
     if (m_paletteHiddenForPick) {
         m_paletteHiddenForPick = false;
         if (showFloatingPalette)

@@ -159,6 +159,8 @@ private:
     std::unique_ptr<CopyToastView> m_toast;
     std::int64_t m_generation = 0;
     bool m_paletteHiddenForPick = false;
+    // The app in front when a pick that did not start in our own windows began.
+    std::optional<std::int32_t> m_previousApp;
     std::shared_ptr<ColorPickerStore*> m_alive;
 };
 

@@ -33,7 +33,8 @@ struct PickFlowTest : ::testing::Test {
     SimPasteboard pasteboard;
     SimColorSampler sampler{loop, nlohmann::json::object()};
     SimWindows windows{loop, nullptr, nlohmann::json::parse(R"({"apps": [
-        {"pid": 77, "name": "Figma", "bundleId": "com.figma.Desktop", "frontmost": true}]})")};
+        {"pid": 77, "name": "Figma", "bundleId": "com.figma.Desktop", "frontmost": true},
+        {"pid": 1000, "name": "Vantrel", "bundleId": "com.vantrel.Vantrel"}]})")};
     Platform platform;
     std::vector<std::pair<QString, QString>> toasts;
     std::unique_ptr<ColorPickerStore> store;
@@ -44,6 +45,8 @@ struct PickFlowTest : ::testing::Test {
         platform.pasteboard = &pasteboard;
         platform.colorSampler = &sampler;
         platform.windowServer = &windows;
+        platform.workspace = &windows;
+        windows.setOwnProcessId(1000);
         store = std::make_unique<ColorPickerStore>(
             ColorPickerStore::Dependencies{&platform, &loop, dir.filePath("Color Picker"), nullptr, nullptr, false});
         store->setToast(std::make_unique<CountingToast>(&toasts));
@@ -150,4 +153,17 @@ TEST_F(PickFlowTest, CompletionsAndRefusals) {
     store->startPick(PickMode::copy, false);
     EXPECT_FALSE(store->isPicking()) << "a hot key does nothing while the tool is off";
     EXPECT_EQ(sampler.shown(), 2);
+}
+
+TEST_F(PickFlowTest, TheAppInFrontBeforeAHotKeyPickComesBack) {
+    for (bool fromAppWindow : {false, true}) {
+        ASSERT_TRUE(windows.activateApp(77));
+        loop.runPending();
+        sampler.enqueue(srgb(0.1, 0.2, 0.3));
+        store->startPick(PickMode::copy, fromAppWindow);
+        ASSERT_TRUE(windows.activateApp(1000)); // the sampler brought this app forward
+        loop.runPending();
+        EXPECT_FALSE(store->isPicking());
+        EXPECT_EQ(windows.frontmostProcessId(), fromAppWindow ? 1000 : 77) << fromAppWindow;
+    }
 }
