@@ -7,6 +7,7 @@
 #include "model/shortcuts/shortcut_stores.h"
 #include "platform/platform.h"
 #include "tools/color_picker/panels/copy_toast.h"
+#include "tools/color_picker/panels/floating_palette.h"
 #include "tools/color_picker/picking/color_picker_store.h"
 
 #include <QPointer>
@@ -27,6 +28,19 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
     s->setToast(std::make_unique<CopyToast>(*context.loop, context.platform ? context.platform->displays : nullptr));
     if (context.navigator)
         s->openPage = makeOpenPage(*context.navigator, ToolID::colorPicker);
+    // The floating palette is made on first use and kept for the run.
+    auto floating = std::make_shared<std::unique_ptr<FloatingPaletteController>>();
+    UserDefaults* defaults = context.platform ? context.platform->defaults : nullptr;
+    s->showFloatingPalette = [s, floating, defaults](bool show) {
+        if (!*floating)
+            *floating = std::make_unique<FloatingPaletteController>(*s, defaults);
+        show ? (*floating)->show() : (*floating)->hide();
+    };
+    s->floatingPinnedChanged = [floating](bool pinned) {
+        if (*floating)
+            (*floating)->applyPinned(pinned);
+    };
+    QObject::connect(s, &QObject::destroyed, [floating] { floating->reset(); });
 
     ToolHooks hooks;
     switchBySettings(hooks, s);

@@ -110,6 +110,7 @@ public:
     bool copySilently(const QString& text) { return writeToPasteboard(text); }
     // The clipboard failure every copy of the tool reports: the problem text and the failed toast.
     void reportClipboardFailure() { showFailedToast(); }
+    QPointF pointerLocation() const { return pointer(); }
     void clearHistory();
 
     // FixedShortcutStore: slots are the shortcuts' raw values.
