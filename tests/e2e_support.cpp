@@ -12,6 +12,7 @@ namespace vantrel::e2e {
 
 QString appPath() { return QStringLiteral(VANTREL_BIN_DIR) + "/Vantrel"; }
 QString commandPath() { return QStringLiteral(VANTREL_BIN_DIR) + "/vantrel"; }
+QString allToolsPath() { return QStringLiteral(VANTREL_BIN_DIR) + "/VantrelAllTools"; }
 QString fixture(const QString& name) { return testing::sourceDir() + "/tests/fixtures/" + name; }
 QString applicationSupport() { return qEnvironmentVariable("XDG_DATA_HOME") + "/Vantrel"; }
 QString defaultsFile() { return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Vantrel/com.vantrel.Vantrel.plist"; }
@@ -22,7 +23,7 @@ std::optional<QVariant> readPlist(const QString& path) {
     return plist::parse(file.readAll());
 }
 
-AppRun::AppRun(QStringList arguments, QStringList extraEnvironment) : m_process(std::make_unique<QProcess>()) {
+AppRun::AppRun(QStringList arguments, QStringList extraEnvironment, QString program) : m_process(std::make_unique<QProcess>()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VANTREL_STARTUP_PROBE", "1");
     env.insert("VANTREL_SCRIPTED_ALERTS", "1");
@@ -35,7 +36,7 @@ AppRun::AppRun(QStringList arguments, QStringList extraEnvironment) : m_process(
     }
     m_process->setProcessEnvironment(env);
     m_process->setReadChannel(QProcess::StandardError);
-    m_process->start(appPath(), arguments);
+    m_process->start(program.isEmpty() ? appPath() : program, arguments);
     m_process->waitForStarted(10000);
 }
 

@@ -11,6 +11,7 @@ namespace vantrel::e2e {
 
 QString appPath();          // the Vantrel executable under test
 QString commandPath();      // the `vantrel` link beside it
+QString allToolsPath();     // the test-only VantrelAllTools: the same program, nothing held back
 QString fixture(const QString& name);
 QString applicationSupport(); // the app's own folder in the test home
 QString defaultsFile();     // the defaults domain on disk
@@ -20,7 +21,7 @@ std::optional<QVariant> readPlist(const QString& path);
 // One run of the app under test, with the start-up probe on.
 class AppRun {
 public:
-    explicit AppRun(QStringList arguments = {}, QStringList extraEnvironment = {});
+    explicit AppRun(QStringList arguments = {}, QStringList extraEnvironment = {}, QString program = {});
     ~AppRun();
 
     bool waitReady(int timeoutMs = 15000);

@@ -2,6 +2,7 @@
 
 #include "tools/app_hotkeys/app_hotkeys.h"
 #include "tools/auto_quit/auto_quit.h"
+#include "tools/color_picker/color_picker.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
 #include "tools/gestures/gestures.h"
 #include "tools/middle_click/middle_click.h"
@@ -21,6 +22,7 @@ const std::vector<ToolJoin>& toolList() {
         &joinCommandBar,
         &joinKeepAwake,
         &joinAutoQuit,
+        &joinColorPicker,
         &joinAppHotkeys,
         &joinCursorSpotlight,
         &joinGestures,

@@ -51,6 +51,9 @@ struct Platform {
     class MultitouchFramework* multitouch = nullptr;
     class PreferenceDomains* preferenceDomains = nullptr;
     class Pasteboard* pasteboard = nullptr;
+    class ScreenCapture* screenCapture = nullptr;
+    // The system's colour sampler; none where the desktop offers none.
+    class ColorSampler* colorSampler = nullptr;
     class Volumes* volumes = nullptr;
     class Trash* trash = nullptr;
     class MIDIService* midi = nullptr;

@@ -288,14 +288,20 @@ std::vector<ToolID> orderedWithParts(const std::vector<ToolID>& input) {
     return out;
 }
 
-const std::set<ToolID>& unreleasedTools() {
-    static const std::set<ToolID> held{
+namespace {
+std::set<ToolID>& heldBackSet() {
+    static std::set<ToolID> held{
         ToolID::capture,          ToolID::textFromScreen, ToolID::colorPicker,
         ToolID::screenRuler,      ToolID::menuBarOrganizer, ToolID::menuBarStats,
         ToolID::menuBarCalendar,
     };
     return held;
 }
+} // namespace
+
+const std::set<ToolID>& unreleasedTools() { return heldBackSet(); }
+
+void releaseHeldBackTools() { heldBackSet().clear(); }
 
 bool isUnreleased(ToolID tool) { return unreleasedTools().count(tool) != 0; }
 

@@ -100,6 +100,8 @@ std::vector<ToolID> orderedWithParts(const std::vector<ToolID>& tools);
 // Held-back tools: in the catalogue but offered nowhere.
 const std::set<ToolID>& unreleasedTools();
 bool isUnreleased(ToolID tool);
+// The test-only all-tools build empties the held-back set at its very start, before anything reads it.
+void releaseHeldBackTools();
 
 // Categories, in sidebar order.
 const std::vector<ToolCategory>& allCategories();

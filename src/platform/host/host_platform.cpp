@@ -30,6 +30,12 @@
 #include "platform/notifications/desktop_notification_center.h"
 #include "platform/notifications/sim_notification_center.h"
 #include "platform/permissions/desktop_system_permissions.h"
+#include "platform/capture/portal_color_sampler.h"
+#include "platform/capture/sim_color_sampler.h"
+#include "platform/capture/sim_screen_capture.h"
+#include "platform/capture/x11_screen_capture.h"
+#include "platform/displays/xrandr_displays.h"
+#include "platform/x11/x11_connection.h"
 #include "platform/pasteboard/sim_pasteboard.h"
 #include "platform/pasteboard/x11_pasteboard.h"
 #include "platform/permissions/sim_system_permissions.h"
@@ -144,6 +150,8 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimWorkspaceNotices> workspace;
     std::unique_ptr<AudioHardware> audio;
     std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<ScreenCapture> screenCapture;
+    std::unique_ptr<ColorSampler> colorSampler;
     std::unique_ptr<MIDIService> midi;
     std::unique_ptr<SimAudioLiveState> audioLive; // goes before the audio it feeds
     std::unique_ptr<SimChargeHelperService> chargeHelper;
@@ -198,6 +206,7 @@ HostPlatform::HostPlatform(PlatformRole role, MainLoop* loop, Options options)
         installMachineFacts();
         installAudio();
         installPasteboard();
+        installScreenCapture();
         // After start-up: a handful of folders, created only when missing.
         if (m_loop) {
             m_loop->post([this, alive = std::weak_ptr<bool>(m_alive)] {
@@ -617,6 +626,29 @@ void HostPlatform::installAudio() {
             if (name.is_string()) sources.push_back(QString::fromStdString(name.get<std::string>()));
     p.midi = std::make_unique<SimMIDI>(sources);
     m_platform.midi = p.midi.get();
+}
+
+void HostPlatform::installScreenCapture() {
+    Parts& p = *m_parts;
+    if (p.x11 && p.x11->connection && p.x11->displays) {
+        p.screenCapture = std::make_unique<X11ScreenCapture>(*m_loop, *p.x11->connection, *p.x11->displays);
+        report(QStringLiteral("screen capture"), QStringLiteral("X11 (the root window's pixels, sRGB)"));
+        const QString session = DbusAddresses::fromEnvironment().session;
+        auto bus = session.isEmpty() ? nullptr : DbusBus::connect(session);
+        if (bus && PortalColorSampler::isAvailable(*bus)) {
+            p.colorSampler = std::make_unique<PortalColorSampler>(bus);
+            report(QStringLiteral("colour sampler"), QStringLiteral("the desktop portal's PickColor"));
+        } else {
+            report(QStringLiteral("colour sampler"), QStringLiteral("absent (no desktop portal on the session bus)"));
+        }
+    } else if (p.displays) {
+        p.screenCapture = std::make_unique<SimScreenCapture>(*m_loop, *p.displays, p.windows.get(), p.mac->scenario());
+        p.colorSampler = std::make_unique<SimColorSampler>(*m_loop, p.mac->scenario());
+        report(QStringLiteral("screen capture"), simulatedFor(m_backend));
+        report(QStringLiteral("colour sampler"), simulatedFor(m_backend));
+    }
+    m_platform.screenCapture = p.screenCapture.get();
+    m_platform.colorSampler = p.colorSampler.get();
 }
 
 void HostPlatform::installPasteboard() {

@@ -97,6 +97,7 @@ private:
     void installMachineFacts();
     void installAudio();
     void installPasteboard();
+    void installScreenCapture();
 
     PlatformRole m_role;
     MainLoop* m_loop;

@@ -1,0 +1,61 @@
+#include "tools/color_picker/color_picker.h"
+
+#include "kit/catalog/tool_id.h"
+#include "kit/services/files/app_folders.h"
+#include "model/navigation/app_navigator.h"
+#include "model/seam/tool_seam.h"
+#include "model/shortcuts/shortcut_stores.h"
+#include "platform/platform.h"
+#include "tools/color_picker/panels/copy_toast.h"
+#include "tools/color_picker/panels/floating_palette.h"
+#include "tools/color_picker/picking/color_picker_store.h"
+
+#include <QPointer>
+
+namespace vantrel {
+
+std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
+    const ToolContext& context = seam.context();
+    ColorPickerStore::Dependencies deps;
+    deps.platform = context.platform;
+    deps.loop = context.loop;
+    deps.folder = colorPickerFolder(context.folders ? context.folders->applicationSupport() : QString());
+    deps.hotKeys = context.hotKeys;
+    deps.owners = context.shortcuts;
+    deps.heldBack = isUnreleased(ToolID::colorPicker);
+    auto store = std::make_unique<ColorPickerStore>(deps);
+    ColorPickerStore* s = store.get();
+    s->setToast(std::make_unique<CopyToast>(*context.loop, context.platform ? context.platform->displays : nullptr));
+    if (context.navigator)
+        s->openPage = makeOpenPage(*context.navigator, ToolID::colorPicker);
+    // The floating palette is made on first use and kept for the run.
+    auto floating = std::make_shared<std::unique_ptr<FloatingPaletteController>>();
+    UserDefaults* defaults = context.platform ? context.platform->defaults : nullptr;
+    s->showFloatingPalette = [s, floating, defaults](bool show) {
+        if (!*floating)
+            *floating = std::make_unique<FloatingPaletteController>(*s, defaults);
+        show ? (*floating)->show() : (*floating)->hide();
+    };
+    s->floatingPinnedChanged = [floating](bool pinned) {
+        if (*floating)
+            (*floating)->applyPinned(pinned);
+    };
+    QObject::connect(s, &QObject::destroyed, [floating] { floating->reset(); });
+
+    ToolHooks hooks;
+    switchBySettings(hooks, s);
+    QuickActionHooks pick;
+    pick.shortcut = [s] { return s->settings().shortcut; };
+    pick.isActive = [s] { return s->isPicking(); };
+    pick.start = [s] { s->startPick(PickMode::copy, false); };
+    hooks.quickActions[QStringLiteral("colour")] = std::move(pick);
+    seam.join(ToolID::colorPicker, std::move(hooks), s);
+
+    if (context.shortcutStores) {
+        QPointer<ColorPickerStore> weak(s);
+        context.shortcutStores->setFixed(FixedStoreKind::colorPicker, [weak]() -> FixedShortcutStore* { return weak.data(); });
+    }
+    return store;
+}
+
+} // namespace vantrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tools/color_picker/model/color_value.h"
+#include "tools/color_picker/model/pixel_reader.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+// The first image of a picture file, with its colour profile; none when it is not a picture.
+std::optional<PixelImage> loadImage(const QString& path);
+
+namespace ImagePalette {
+
+struct Entry {
+    ColorValue color;
+    double share = 0;
+    bool operator==(const Entry&) const = default;
+};
+
+struct Result {
+    std::vector<Entry> colors;
+    std::optional<QString> profile;
+    bool operator==(const Result&) const = default;
+};
+
+// Up to 16 main colours by OKLab clustering; the same picture always gives the same answer.
+Result extract(const PixelImage& image, int requested);
+
+} // namespace ImagePalette
+} // namespace vantrel
