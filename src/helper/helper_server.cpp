@@ -48,6 +48,13 @@ bool HelperServer::listen(const QString& socketPath) {
     return true;
 }
 
+bool HelperServer::adopt(int listeningSocket) {
+    m_server = std::make_unique<QLocalServer>();
+    if (!m_server->listen(qintptr(listeningSocket))) return false;
+    connect(m_server.get(), &QLocalServer::newConnection, this, &HelperServer::accept);
+    return true;
+}
+
 void HelperServer::accept() {
     while (QLocalSocket* raw = m_server->nextPendingConnection()) {
         std::unique_ptr<QLocalSocket> socket(raw);

@@ -31,6 +31,8 @@ public:
     ~HelperServer() override;
 
     bool listen(const QString& socketPath);
+    // Serves on a socket already listening (handed over by systemd).
+    bool adopt(int listeningSocket);
     int connectionCount() const { return int(m_connections.size()); }
 
 private:

@@ -2,15 +2,19 @@
 // the machine; with --sim it runs for the simulated Mac the app uses.
 
 #include "helper/charge_helper.h"
+#include "helper/helper_install.h"
 #include "helper/helper_server.h"
 #include "kit/base/qt_main_loop.h"
 #include "platform/charge/charge_helper_platform.h"
+#include "platform/charge/polkit_charge.h"
 #include "shared/charge/charge_vocabulary.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
 #include <sys/signalfd.h>
@@ -19,7 +23,42 @@
 
 using namespace vantrel;
 
+namespace {
+
+// Install and removal, run as root through pkexec: `--install <app>` and
+// `--uninstall`. Paths are fixed; nothing here comes from the environment.
+int runInstaller(int argc, char** argv) {
+    const std::string_view mode = argv[1];
+    if (::getuid() != 0 || ::geteuid() != 0) {
+        std::fputs("Installing Vantrel's charging helper needs an administrator.\n", stderr);
+        return 77;
+    }
+    ::umask(0022);
+    QCoreApplication app(argc, argv);
+    const ChargeHelperInstallPaths paths;
+    PolkitChargeAuthority authority(nullptr, paths.rightsFile, paths.policyFile);
+    const QString systemctl = QStandardPaths::findExecutable(QStringLiteral("systemctl"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    const Systemctl run = [&systemctl](const QStringList& arguments) {
+        return systemctl.isEmpty() ? -1 : QProcess::execute(systemctl, arguments);
+    };
+    if (mode == "--uninstall") return uninstallChargeHelper(paths, authority, run);
+    if (argc != 3) return installFailed;
+    return installChargeHelper(paths, QStringLiteral("/proc/self/exe"), QString::fromLocal8Bit(argv[2]), authority, run);
+}
+
+// The listening socket systemd handed over, when it started us for a connection.
+int activationSocket() {
+    const QByteArray pid = qgetenv("LISTEN_PID");
+    const QByteArray fds = qgetenv("LISTEN_FDS");
+    if (pid.isEmpty() || pid.toLongLong() != ::getpid() || fds != "1") return -1;
+    return 3;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::string_view(argv[1]) == "--install" || std::string_view(argv[1]) == "--uninstall"))
+        return runInstaller(argc, argv);
     const bool sim = argc == 2 && std::string_view(argv[1]) == "--sim";
     if (!sim && (::getuid() != 0 || ::geteuid() != 0)) {
         std::fputs("VantrelChargeHelper runs only as Vantrel's charging helper, started by launchd.\n", stderr);
@@ -58,10 +97,17 @@ int main(int argc, char** argv) {
     helper.start();
 
     HelperServer server(helper, loop, *platform->console, platform->appExecutable);
-    const QString socketFolder = QFileInfo(platform->socketPath).path();
-    QDir().mkpath(socketFolder);
-    ::chmod(QFile::encodeName(socketFolder).constData(), 0755);
-    if (!server.listen(platform->socketPath)) {
+    const int handed = sim ? -1 : activationSocket();
+    bool listening = false;
+    if (handed >= 0) {
+        listening = server.adopt(handed);
+    } else {
+        const QString socketFolder = QFileInfo(platform->socketPath).path();
+        QDir().mkpath(socketFolder);
+        ::chmod(QFile::encodeName(socketFolder).constData(), 0755);
+        listening = server.listen(platform->socketPath);
+    }
+    if (!listening) {
         std::fprintf(stderr, "The charging helper couldn't listen at %s.\n", qPrintable(platform->socketPath));
         helper.restoreForExit();
         return 1;

@@ -1,7 +1,10 @@
 #include "platform/charge/charge_helper_platform.h"
 
-#include "platform/power/desktop_power_sources.h"
+#include "platform/charge/polkit_charge.h"
+#include "platform/charge/systemd_charge_helper.h"
 #include "platform/dbus/dbus_bus.h"
+
+#include "platform/power/desktop_power_sources.h"
 #include "platform/power/power_sources.h"
 #include "platform/power/sim_power_sources.h"
 #include "platform/sim/sim_mac.h"
@@ -31,7 +34,7 @@ QString simHelperSocketPath(const QString& simRoot, const QString& serviceName) 
 namespace {
 // A root-owned, private file of the install: the app's executable path.
 QString recordedAppExecutable() {
-    const QByteArray path = "/var/lib/Vantrel/app-executable";
+    const QByteArray path = QFile::encodeName(ChargeHelperInstallPaths().appRecord);
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 || (st.st_mode & 022) || st.st_size > 4096)
         return {};
@@ -47,10 +50,12 @@ std::unique_ptr<ChargeHelperPlatform> makeMachineChargeHelperPlatform() {
     p->hardware = std::make_unique<SysfsChargeHardware>();
     p->pmset = std::make_unique<NoPowerSettingsTool>();
     p->console = std::make_unique<LogindConsoleUsers>();
-    p->authority = std::make_unique<NoChargeAuthority>();
+    const ChargeHelperInstallPaths paths;
+    p->authority = std::make_unique<PolkitChargeAuthority>(DbusBus::connect(QStringLiteral("unix:path=/run/dbus/system_bus_socket")),
+                                                           paths.rightsFile, paths.policyFile);
     p->stateBase = QStringLiteral("/");
     p->trustedOwner = 0;
-    p->socketPath = QStringLiteral("/run/vantrel-charge-helper/helper.sock");
+    p->socketPath = paths.socketPath;
     p->appExecutable = [] { return recordedAppExecutable(); };
     p->markRunning = [] {};
     p->launchctl = [](const QStringList&) { return -1; }; // Linux has no launchd jobs to take over

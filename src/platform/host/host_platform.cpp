@@ -44,10 +44,13 @@
 #include "platform/power/sim_power_sources.h"
 #include "platform/process/proc_process_table.h"
 #include "platform/charge/charge_helper_service.h"
+#include "platform/charge/polkit_charge.h"
+#include "platform/charge/systemd_charge_helper.h"
 #include "platform/sim/sim_shared_state.h"
 #include "platform/permissions/system_permissions.h"
 #include "shared/charge/charge_vocabulary.h"
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <nlohmann/json.hpp>
 #include "platform/process/process_runner.h"
 #include "platform/process/responsible_process.h"
@@ -154,8 +157,8 @@ struct HostPlatform::Parts {
     std::unique_ptr<ColorSampler> colorSampler;
     std::unique_ptr<MIDIService> midi;
     std::unique_ptr<SimAudioLiveState> audioLive; // goes before the audio it feeds
-    std::unique_ptr<SimChargeHelperService> chargeHelper;
-    std::unique_ptr<SimChargeAuthorizations> chargeAuthorizations;
+    std::unique_ptr<ChargeHelperService> chargeHelper;
+    std::unique_ptr<ChargeAuthorizations> chargeAuthorizations;
 };
 
 namespace {
@@ -260,6 +263,16 @@ void HostPlatform::installPermissionsAndInput() {
         // What the X11 session allows, read afresh; nothing to ask.
         DesktopPermissionFacts facts;
         facts.x11 = true;
+        if (ChargeHelperService* service = p.chargeHelper.get()) {
+            facts.helperState = [service] {
+                switch (service->status()) {
+                case ChargeHelperService::Status::enabled: return BatteryHelperInstallState::installed;
+                case ChargeHelperService::Status::requiresApproval: return BatteryHelperInstallState::needsApproval;
+                case ChargeHelperService::Status::notRegistered: break;
+                }
+                return BatteryHelperInstallState::notInstalled;
+            };
+        }
         p.desktopPermissions = makeDesktopSystemPermissions(facts);
         m_platform.permissions = p.desktopPermissions.get();
         report(QStringLiteral("privacy permissions"), QStringLiteral("what the X11 desktop allows"));
@@ -403,6 +416,7 @@ void HostPlatform::installPower() {
         m_parts->power = makeDesktopPowerSources(DbusAddresses::fromEnvironment());
         report(QStringLiteral("power sources"),
                QStringLiteral("UPower, /sys/class/power_supply and /sys/class/thermal; logind and ScreenSaver inhibitors"));
+        installDesktopChargeHelper();
     } else {
         m_parts->power = std::make_unique<SimPowerSources>(*m_parts->mac);
         report(QStringLiteral("power sources"), simulatedFor(m_backend));
@@ -423,6 +437,23 @@ void HostPlatform::installChargeHelper() {
     m_platform.chargeHelper = p.chargeHelper.get();
     m_platform.chargeAuthorizations = p.chargeAuthorizations.get();
     report(QStringLiteral("charge helper"), simulatedFor(m_backend));
+}
+
+// The charge helper on the machine: installed by pkexec as systemd units,
+// its rights polkit actions the person at the machine approves.
+void HostPlatform::installDesktopChargeHelper() {
+    Parts& p = *m_parts;
+    const bool app = QCoreApplication::instance() != nullptr;
+    const QString helper = app ? QCoreApplication::applicationDirPath() + "/VantrelChargeHelper" : QString();
+    const QString self = app ? QCoreApplication::applicationFilePath() : QString();
+    QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    if (pkexec.isEmpty()) pkexec = QStringLiteral("/usr/bin/pkexec");
+    p.chargeHelper = std::make_unique<SystemdChargeHelperService>(ChargeHelperInstallPaths(), helper, self, pkexec,
+                                                                  SystemdChargeHelperService::machineRunner());
+    p.chargeAuthorizations = std::make_unique<PolkitChargeAuthorizations>(DbusAddresses::fromEnvironment().system);
+    m_platform.chargeHelper = p.chargeHelper.get();
+    m_platform.chargeAuthorizations = p.chargeAuthorizations.get();
+    report(QStringLiteral("charge helper"), QStringLiteral("systemd units installed by pkexec, rights by polkit"));
 }
 
 // The install state the permission overview shows: the service manager's

@@ -89,6 +89,7 @@ private:
     void installSearch();
     void installPower();
     void installChargeHelper();
+    void installDesktopChargeHelper();
     void wireHelperState();
     void installScreensAndWindows();
     void installDevices();

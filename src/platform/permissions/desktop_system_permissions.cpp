@@ -43,6 +43,7 @@ int DesktopSystemPermissions::authorizationStatus(PrivacyService service) const 
 }
 
 BatteryHelperInstallState DesktopSystemPermissions::batteryHelperInstallState() const {
+    if (m_facts.helperState) return m_facts.helperState();
     return chargeLimit() == ChargeLimit::writable ? BatteryHelperInstallState::installed
                                                   : BatteryHelperInstallState::notInstalled;
 }

@@ -3,6 +3,7 @@
 #include "platform/permissions/system_permissions.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vantrel {
@@ -14,6 +15,8 @@ struct DesktopPermissionFacts {
     bool x11 = false;
     QString devRoot = QStringLiteral("/dev");
     QString sysfsRoot = QStringLiteral("/sys");
+    // The installed charge helper's state, when the machine can have one.
+    std::function<BatteryHelperInstallState()> helperState;
 };
 
 // The permissions as the Linux desktop really allows them, read afresh on

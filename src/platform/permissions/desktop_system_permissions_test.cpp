@@ -84,5 +84,15 @@ TEST_F(DesktopPermissionsTest, TheChargeHelperIsInstalledWhenTheAccountMaySetThe
     EXPECT_TRUE(permissions.detail(PermissionTopic::batteryHelper).contains("administrator"));
 }
 
+TEST_F(DesktopPermissionsTest, AnInstalledHelpersOwnStateWinsOverTheChargeLimitsModes) {
+    auto f = facts(true);
+    BatteryHelperInstallState state = BatteryHelperInstallState::needsApproval;
+    f.helperState = [&state] { return state; };
+    DesktopSystemPermissions permissions(f);
+    EXPECT_EQ(permissions.batteryHelperInstallState(), BatteryHelperInstallState::needsApproval);
+    state = BatteryHelperInstallState::installed;
+    EXPECT_EQ(permissions.batteryHelperInstallState(), BatteryHelperInstallState::installed);
+}
+
 } // namespace
 } // namespace vantrel
