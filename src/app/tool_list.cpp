@@ -1,6 +1,7 @@
 #include "app/tool_list.h"
 
 #include "tools/app_hotkeys/app_hotkeys.h"
+#include "tools/audio_switcher/audio_switcher.h"
 #include "tools/auto_quit/auto_quit.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
 #include "tools/gestures/gestures.h"
@@ -24,6 +25,7 @@ const std::vector<ToolJoin>& toolList() {
         &joinMiddleClick,
         &joinClipboardHistory,
         &joinDiskCleanup,
+        &joinAudioSwitcher,
     };
     return list;
 }

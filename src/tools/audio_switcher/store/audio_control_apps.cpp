@@ -13,7 +13,6 @@
 #include "platform/windows/workspace.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QFileIconProvider>
 #include <QIcon>
 #include <cmath>
@@ -33,6 +32,29 @@ bool changesSound(const AppAudioSettings& s) {
             if (std::fabs(g) > 0.05f) return true;
     if (s.channels != ChannelMode::stereo) return true;
     return !(std::fabs(s.balance) < 0.01f);
+}
+
+// Names as the Finder orders them: digit runs compare as numbers, letters without case.
+bool finderLess(const QString& a, const QString& b) {
+    int i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            int si = i, sj = j;
+            while (i < a.size() && a[i].isDigit()) ++i;
+            while (j < b.size() && b[j].isDigit()) ++j;
+            QStringView na = QStringView(a).mid(si, i - si), nb = QStringView(b).mid(sj, j - sj);
+            while (na.size() > 1 && na.front() == QLatin1Char('0')) na = na.mid(1);
+            while (nb.size() > 1 && nb.front() == QLatin1Char('0')) nb = nb.mid(1);
+            if (na.size() != nb.size()) return na.size() < nb.size();
+            if (const int c = na.compare(nb); c != 0) return c < 0;
+            continue;
+        }
+        const int c = QString::compare(QString(a[i]), QString(b[j]), Qt::CaseInsensitive);
+        if (c != 0) return c < 0;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i) < (b.size() - j);
 }
 
 double secondsBetween(const QDateTime& from, const QDateTime& to) { return double(from.msecsTo(to)) / 1000.0; }
@@ -95,14 +117,11 @@ std::vector<MixerApp> AudioControlStore::mixerApps(bool everything) const {
         std::optional<QString> path = id.startsWith(QLatin1Char('/')) ? std::optional<QString>(id) : pathForBundleID(id);
         out.push_back({id, s.name, path, false, false, false, s});
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(out.begin(), out.end(), [&](const MixerApp& a, const MixerApp& b) {
         if (a.settings.isPinned != b.settings.isPinned) return a.settings.isPinned;
         if (a.isPlaying != b.isPlaying) return a.isPlaying;
         if (a.settings.adjustments != b.settings.adjustments) return a.settings.adjustments > b.settings.adjustments;
-        return collator.compare(a.name, b.name) < 0;
+        return finderLess(a.name, b.name);
     });
     return out;
 }

@@ -341,7 +341,13 @@ std::optional<QString> AudioControlStore::shortcutProblem(const KeyCombo& candid
                        QStringLiteral(" shortcut. Try a different one.");
         return std::nullopt;
     }
-    return m_env.shortcuts->problem(candidate, others, QStringLiteral("Audio Control"));
+    auto problem = m_env.shortcuts->problem(candidate, others, QStringLiteral("Audio Control"));
+    // The slot's own registration is not another app holding the keys.
+    auto own = m_hotKeys.find(key);
+    if (problem && own != m_hotKeys.end() && own->second->combo() && own->second->combo()->sameKeys(candidate) &&
+        problem->endsWith(QLatin1String(" is already used by another app. Try a different one.")))
+        return std::nullopt;
+    return problem;
 }
 
 void AudioControlStore::selectFavorite(const QString& id) {

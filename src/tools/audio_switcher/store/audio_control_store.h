@@ -131,6 +131,8 @@ public:
         std::function<void(const AudioToast&)> toast;
         std::function<void()> withdrawToasts;
         std::function<void()> openSoundSettings;
+        // Queues the store keeps alive as long as itself (the app's threads).
+        std::vector<std::shared_ptr<SerialQueue>> ownedQueues;
         // The menu-bar item; may be set later with setStatusPresenter.
         AudioStatusPresenter* status = nullptr;
     };
