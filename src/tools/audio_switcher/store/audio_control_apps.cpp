@@ -7,6 +7,7 @@
 #include "tools/audio_switcher/engine/audio_monitor.h"
 #include "tools/audio_switcher/engine/serial_queue.h"
 
+#include "kit/base/checked_file.h"
 #include "kit/base/clock.h"
 #include "kit/base/main_loop.h"
 #include "platform/apps/launch_services.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QIcon>
 #include <cmath>
 
@@ -561,6 +563,26 @@ void AudioControlStore::appTimerFired() {
     if (m_duckReleaseUntil && *m_duckReleaseUntil <= now) m_duckReleaseUntil.reset();
     replanAppTaps(false);
     notify();
+}
+
+// ----- Headphone corrections -----
+
+void AudioControlStore::importCorrection(const QString& path, const AudioDeviceInfo& device) {
+    const QFileInfo info(path);
+    // Parametric files are a few hundred bytes; anything over 1 MiB is not one and is not read.
+    const auto bytes = readOutsideFile(path, 1024 * 1024, FollowLinks::yes);
+    std::optional<HeadphoneCorrection> correction;
+    if (bytes.ok()) {
+        const QString text = QString::fromUtf8(bytes.value());
+        if (!text.contains(QChar::ReplacementCharacter)) correction = HeadphoneCorrection::fromParametricText(text, info.completeBaseName());
+    }
+    if (!correction) {
+        setNotice(AudioNotice{QUuid::createUuid(), AudioRoute::output,
+                              info.fileName() + QStringLiteral(" isn't an AutoEQ parametric file. Choose a ParametricEQ.txt.")});
+        return;
+    }
+    const HeadphoneCorrection made = *correction;
+    passesAppAudioChecks([&](AudioSwitcherSettings& s) { s.devices.corrections[device.uid] = made; });
 }
 
 // ----- App sound menu -----

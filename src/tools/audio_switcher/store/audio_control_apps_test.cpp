@@ -238,3 +238,41 @@ TEST(AudioMixer, AppSoundMenuWithoutApps) {
 
 } // namespace
 } // namespace vantrel
+
+#include "kit/testing/test_environment.h"
+
+#include <QFile>
+
+namespace vantrel {
+namespace {
+
+QString writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = vantrel::testing::makeTempDir("autoeq") + QLatin1Char('/') + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+TEST(AudioCorrections, ImportStoresReplacesAndRefuses) {
+    StoreRig rig;
+    auto& store = rig.make();
+    const auto usb = *store.snapshot().device(QStringLiteral("usb"));
+    const QByteArray parametric = "Preamp: -6.2 dB\nFilter 1: ON PK Fc 105 Hz Gain -2.5 dB Q 0.70\n";
+    store.importCorrection(writeFile(QStringLiteral("Headphones ParametricEQ.txt"), parametric), usb);
+    ASSERT_TRUE(store.settings().devices.corrections.contains(QStringLiteral("usb")));
+    EXPECT_EQ(store.settings().devices.corrections.at(QStringLiteral("usb")).name, QStringLiteral("Headphones ParametricEQ"));
+    store.importCorrection(writeFile(QStringLiteral("Other.txt"), parametric), usb);
+    EXPECT_EQ(store.settings().devices.corrections.at(QStringLiteral("usb")).name, QStringLiteral("Other"));
+
+    const QString refused = QStringLiteral(" isn't an AutoEQ parametric file. Choose a ParametricEQ.txt.");
+    store.importCorrection(writeFile(QStringLiteral("notes.txt"), "shopping list\n"), usb);
+    EXPECT_EQ(store.notice()->text, QStringLiteral("notes.txt") + refused);
+    // Over 1 MiB is not read at all, however it starts.
+    store.importCorrection(writeFile(QStringLiteral("Huge ParametricEQ.txt"), parametric + QByteArray(1024 * 1024, ' ')), usb);
+    EXPECT_EQ(store.notice()->text, QStringLiteral("Huge ParametricEQ.txt") + refused);
+    EXPECT_EQ(store.settings().devices.corrections.at(QStringLiteral("usb")).name, QStringLiteral("Other"));
+}
+
+} // namespace
+} // namespace vantrel

@@ -156,8 +156,8 @@ TEST(AudioShortcuts, OnlyTheFirstFortySetupsGetHotKeys) {
     auto s = store.settings();
     for (std::uint32_t i = 0; i < 41; ++i) {
         AudioPreset p;
-        p.shortcut = KeyCombo{i % 10 + 18, 0x100000 | (i >= 10 ? 0x20000 : 0) | (i >= 20 ? 0x80000 : 0) | (i >= 30 ? 0x40000 : 0),
-                              QString::number(i)};
+        const std::uint64_t modifiers = 0x100000u | (i >= 10 ? 0x20000u : 0u) | (i >= 20 ? 0x80000u : 0u) | (i >= 30 ? 0x40000u : 0u);
+        p.shortcut = KeyCombo{i % 10 + 18, modifiers, QString::number(i)};
         s.presets.push_back(p);
     }
     store.setSettings(s);
@@ -292,6 +292,100 @@ TEST(AudioSetups, TriggersApplyOnNewDevicesAndLaunchedApps) {
     store.applySetupsForLaunchedApp(QStringLiteral("us.zoom.xos"));
     rig.settle(2.0);
     EXPECT_EQ(store.snapshot().defaults.at(AudioRoute::output), QStringLiteral("spk"));
+}
+
+TEST(AudioSetups, ListOperations) {
+    StoreRig rig;
+    auto& store = rig.make();
+    AudioPreset a = store.newSetup(QStringLiteral("My Setup"));
+    EXPECT_EQ(a.output->uid, QStringLiteral("spk"));
+    EXPECT_EQ(a.input->uid, QStringLiteral("mic"));
+    EXPECT_EQ(a.effects, EffectsChoice::following());
+    store.saveSetup(a);
+    AudioPreset b = store.newSetup(QStringLiteral("my setup 2"));
+    store.saveSetup(b);
+    EXPECT_EQ(store.uniqueSetupName(QStringLiteral("My Setup")), QStringLiteral("My Setup 3"));
+    EXPECT_EQ(store.uniqueSetupName(QStringLiteral("Work")), QStringLiteral("Work"));
+    store.moveSetup(a.id, -1);
+    EXPECT_EQ(store.settings().presets.front().id, a.id);
+    store.moveSetup(a.id, 1);
+    EXPECT_EQ(store.settings().presets.back().id, a.id);
+    a.name = QStringLiteral("Edited");
+    store.saveSetup(a);
+    EXPECT_EQ(store.settings().presets.back().name, QStringLiteral("Edited"));
+    store.deleteSetup(b.id);
+    ASSERT_EQ(store.settings().presets.size(), 1u);
+
+    auto s = store.settings();
+    s.isOn = false;
+    store.setSettings(s);
+    const AudioPreset unloaded = store.newSetup(QStringLiteral("Setup"));
+    EXPECT_FALSE(unloaded.output);
+    EXPECT_EQ(unloaded.effects.kind, EffectsChoice::Kind::unchanged);
+}
+
+} // namespace
+} // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+SpeakerGroup groupOf(const char* name, std::vector<const char*> uids) {
+    SpeakerGroup g;
+    g.name = QString::fromLatin1(name);
+    for (const char* uid : uids) g.devices.push_back({QString::fromLatin1(uid), QString::fromLatin1(uid), AudioTransport::usb, std::nullopt});
+    return g;
+}
+
+TEST(AudioSpeakerGroups, SavingRenamingAndMissingMembers) {
+    nlohmann::json section = testing::defaultAudio();
+    section["devices"].push_back(testing::outputDevice("tv", "TV", "hdmi"));
+    StoreRig rig(section);
+    auto& store = rig.make();
+    SpeakerGroup room = groupOf("Room", {"gone", "usb", "spk"});
+    store.saveSpeakerGroup(room);
+    ASSERT_EQ(rig.audio.aggregates().size(), 1u);
+    auto made = rig.audio.aggregates().front();
+    EXPECT_EQ(made.name, QStringLiteral("Vantrel: Room"));
+    EXPECT_EQ(made.uid, store.groupDeviceUID(room.id));
+    EXPECT_EQ(made.mainSubDevice, QStringLiteral("usb")) << "the first member present leads";
+    EXPECT_EQ(made.subDevices, (std::vector<QString>{QStringLiteral("usb"), QStringLiteral("spk")}));
+    EXPECT_TRUE(made.isStacked);
+    EXPECT_FALSE(made.isPrivate);
+
+    room.name = QStringLiteral("Living Room");
+    store.saveSpeakerGroup(room);
+    ASSERT_EQ(rig.audio.aggregates().size(), 1u);
+    EXPECT_EQ(rig.audio.aggregates().front().name, QStringLiteral("Vantrel: Living Room"));
+    EXPECT_EQ(store.settings().devices.groups.size(), 1u);
+
+    // One of three present: nothing made, nothing said.
+    SpeakerGroup lonely = groupOf("Lonely", {"tv", "a", "b"});
+    store.saveSpeakerGroup(lonely);
+    EXPECT_EQ(rig.audio.aggregates().size(), 1u);
+    EXPECT_FALSE(store.notice());
+    store.deleteSpeakerGroup(room.id);
+    EXPECT_TRUE(rig.audio.aggregates().empty());
+}
+
+TEST(AudioSpeakerGroups, AGroupDeletedWhileOffLosesItsDeviceAtStart) {
+    StoreRig rig;
+    auto& store = rig.make();
+    SpeakerGroup kept = groupOf("Kept", {"usb", "spk"});
+    SpeakerGroup dropped = groupOf("Dropped", {"spk", "usb"});
+    store.saveSpeakerGroup(kept);
+    store.saveSpeakerGroup(dropped);
+    ASSERT_EQ(rig.audio.aggregates().size(), 2u);
+    auto s = store.settings();
+    s.isOn = false;
+    store.setSettings(s);
+    store.deleteSpeakerGroup(dropped.id);
+    EXPECT_EQ(rig.audio.aggregates().size(), 2u) << "nothing is destroyed while off";
+    s = store.settings();
+    s.isOn = true;
+    store.setSettings(s);
+    ASSERT_EQ(rig.audio.aggregates().size(), 1u);
+    EXPECT_EQ(rig.audio.aggregates().front().name, QStringLiteral("Vantrel: Kept"));
 }
 
 } // namespace

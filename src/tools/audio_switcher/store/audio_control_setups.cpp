@@ -158,4 +158,56 @@ void AudioControlStore::applySetupsForNewDevices(const AudioSnapshot& previous, 
         if (p.appliesWhenConnected && appeared.contains(p.appliesWhenConnected->uid)) applySetup(p, true);
 }
 
+// ----- The list -----
+
+AudioPreset AudioControlStore::newSetup(const QString& name) const {
+    AudioPreset setup;
+    setup.name = name;
+    if (auto output = m_snapshot.defaultDevice(AudioRoute::output)) setup.output = SavedDevice::of(*output);
+    if (auto input = m_snapshot.defaultDevice(AudioRoute::input)) setup.input = SavedDevice::of(*input);
+    if (auto effects = m_snapshot.defaultDevice(AudioRoute::effects)) {
+        auto output = m_snapshot.defaults.find(AudioRoute::output);
+        setup.effects = output != m_snapshot.defaults.end() && output->second == effects->uid ? EffectsChoice::following()
+                                                                                              : EffectsChoice::on(SavedDevice::of(*effects));
+    }
+    return setup;
+}
+
+QString AudioControlStore::uniqueSetupName(const QString& proposed) const {
+    auto taken = [this](const QString& name) {
+        const QString lower = name.toLower();
+        return std::any_of(m_settings.presets.begin(), m_settings.presets.end(),
+                           [&](const AudioPreset& p) { return p.name.toLower() == lower; });
+    };
+    if (!taken(proposed)) return proposed;
+    for (int n = 2;; ++n) {
+        const QString candidate = proposed + QLatin1Char(' ') + QString::number(n);
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+void AudioControlStore::saveSetup(const AudioPreset& setup) {
+    auto s = m_settings;
+    auto it = std::find_if(s.presets.begin(), s.presets.end(), [&](const AudioPreset& p) { return p.id == setup.id; });
+    if (it != s.presets.end()) *it = setup;
+    else s.presets.push_back(setup);
+    setSettings(std::move(s));
+}
+
+void AudioControlStore::moveSetup(const QUuid& id, int offset) {
+    auto s = m_settings;
+    auto it = std::find_if(s.presets.begin(), s.presets.end(), [&](const AudioPreset& p) { return p.id == id; });
+    if (it == s.presets.end()) return;
+    const std::ptrdiff_t target = (it - s.presets.begin()) + offset;
+    if (target < 0 || target >= std::ptrdiff_t(s.presets.size())) return;
+    std::iter_swap(it, s.presets.begin() + target);
+    setSettings(std::move(s));
+}
+
+void AudioControlStore::deleteSetup(const QUuid& id) {
+    auto s = m_settings;
+    std::erase_if(s.presets, [&](const AudioPreset& p) { return p.id == id; });
+    setSettings(std::move(s));
+}
+
 } // namespace vantrel

@@ -19,7 +19,6 @@ AudioControlStore* g_current = nullptr;
 
 const QString kWarning = QStringLiteral("exclamationmark.triangle.fill");
 
-AudioDirection directionOf(AudioRoute route) { return route == AudioRoute::input ? AudioDirection::input : AudioDirection::output; }
 
 std::vector<QString> outputUIDs(const AudioSnapshot& snapshot) {
     std::vector<QString> out;
@@ -125,6 +124,7 @@ void AudioControlStore::settingsChanged(const AudioSwitcherSettings& old) {
     if (old.apps != m_settings.apps || old.appOptions != m_settings.appOptions ||
         old.devices.corrections != m_settings.devices.corrections)
         replanAppTaps(false);
+    if (old.devices.groups != m_settings.devices.groups) syncSpeakerGroups(old.devices.groups);
     if (old.appOptions.dialCorner != m_settings.appOptions.dialCorner ||
         old.appOptions.midiBindings != m_settings.appOptions.midiBindings)
         updateDialAndMIDI();
@@ -135,6 +135,8 @@ void AudioControlStore::start() {
     m_running = true;
     m_monitor->start();
     startAppWatching();
+    removeStrayGroupDevices();
+    syncSpeakerGroups({});
     updateDialAndMIDI();
     registerShortcuts();
     if (m_settings.showsMenuBarItem && m_status) m_status->show();
@@ -644,8 +646,143 @@ void AudioControlStore::microphonesChanged(const AudioSnapshot& previous) {
     if (!plan.toRestore.empty()) m_micMute->restoreWaiting(plan.toRestore);
 }
 
+// ----- Speaker groups -----
+
+QString AudioControlStore::groupDeviceUID(const QUuid& id) const {
+    return m_env.bundleID + QStringLiteral(".group.") + id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void AudioControlStore::saveSpeakerGroup(const SpeakerGroup& group) {
+    auto s = m_settings;
+    auto& groups = s.devices.groups;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const SpeakerGroup& g) { return g.id == group.id; });
+    if (it != groups.end()) *it = group;
+    else groups.push_back(group);
+    setSettings(std::move(s));
+}
+
+void AudioControlStore::deleteSpeakerGroup(const QUuid& id) {
+    auto s = m_settings;
+    std::erase_if(s.devices.groups, [&](const SpeakerGroup& g) { return g.id == id; });
+    setSettings(std::move(s));
+}
+
+void AudioControlStore::syncSpeakerGroups(const std::vector<SpeakerGroup>& previous) {
+    if (!m_running) return;
+    CoreAudioHardware hw(*m_env.hardware);
+    auto destroy = [&](const QString& uid) {
+        if (auto id = hw.deviceID(uid)) m_env.hardware->destroyAggregateDevice(*id);
+    };
+    for (const auto& old : previous)
+        if (std::none_of(m_settings.devices.groups.begin(), m_settings.devices.groups.end(),
+                         [&](const SpeakerGroup& g) { return g.id == old.id; }))
+            destroy(groupDeviceUID(old.id));
+    for (const auto& group : m_settings.devices.groups) {
+        const QString uid = groupDeviceUID(group.id);
+        auto old = std::find_if(previous.begin(), previous.end(), [&](const SpeakerGroup& g) { return g.id == group.id; });
+        if (old != previous.end() && (old->name != group.name || old->devices != group.devices)) destroy(uid);
+        if (hw.deviceID(uid)) continue;
+        std::vector<QString> present;
+        for (const auto& member : group.devices)
+            if (hw.deviceID(member.uid)) present.push_back(member.uid);
+        if (present.size() < 2) continue;
+        AudioAggregateDescription description;
+        description.name = QStringLiteral("Vantrel: ") + group.name;
+        description.uid = uid;
+        description.mainSubDevice = present.front();
+        description.isPrivate = false;
+        description.isStacked = true;
+        description.subDevices = present;
+        AudioObjectID made = 0;
+        const AudioStatus status = m_env.hardware->createAggregateDevice(description, made);
+        if (status != audio::noError)
+            setNotice(AudioNotice{QUuid::createUuid(), AudioRoute::output,
+                                  group.name + QStringLiteral(" couldn't be made (") + QString::number(status) + QStringLiteral(").")});
+    }
+    requestRefresh();
+}
+
+// A group deleted while the tool was off would otherwise leave its device behind for every app.
+void AudioControlStore::removeStrayGroupDevices() {
+    CoreAudioHardware hw(*m_env.hardware);
+    const QString prefix = m_env.bundleID + QStringLiteral(".group.");
+    std::set<QString> stored;
+    for (const auto& group : m_settings.devices.groups) stored.insert(groupDeviceUID(group.id));
+    for (AudioObjectID id : hw.audioObjectIDs(audio::systemObject, audio::devices)) {
+        auto uid = hw.stringProperty(audio::deviceUID, id);
+        if (uid && uid->startsWith(prefix) && !stored.contains(*uid)) m_env.hardware->destroyAggregateDevice(id);
+    }
+}
+
 // ----- Device rules -----
 
-void AudioControlStore::applyDeviceRules(const AudioSnapshot&) {}
+void AudioControlStore::applyDeviceRules(const AudioSnapshot& previous) {
+    if (!previous.isLoaded) return;
+    const DeviceOptions& options = m_settings.devices;
+    if (options.switchesByPriority) {
+        std::set<QString> before, after;
+        for (const auto& d : previous.devices) before.insert(d.uid);
+        for (const auto& d : m_snapshot.devices) after.insert(d.uid);
+        if (before != after) {
+            for (AudioRoute route : {AudioRoute::output, AudioRoute::input}) {
+                const auto& list = route == AudioRoute::output ? options.outputPriority : options.inputPriority;
+                for (const auto& saved : list) {
+                    const auto device = m_snapshot.device(saved.uid);
+                    if (!device || !device->canBeDefault(route)) continue;
+                    auto current = m_snapshot.defaults.find(route);
+                    if (current == m_snapshot.defaults.end() || current->second != device->uid) select(device->uid, route, true);
+                    break;
+                }
+            }
+        }
+    }
+    if (!m_settings.devices.remembersVolumes) return;
+    const auto oldOutput = previous.defaultDevice(AudioRoute::output);
+    const auto newOutput = m_snapshot.defaultDevice(AudioRoute::output);
+    if (!newOutput) return;
+    const LevelState& level = m_snapshot.outputLevels;
+    if (!oldOutput || oldOutput->uid != newOutput->uid) {
+        auto stored = m_settings.devices.volumes.find(newOutput->uid);
+        if (stored != m_settings.devices.volumes.end() && level.volume && level.volumeSettable)
+            setVolume(stored->second, AudioDirection::output);
+        return;
+    }
+    if (!level.volume || !level.volumeSettable) return;
+    auto stored = m_settings.devices.volumes.find(newOutput->uid);
+    if (stored != m_settings.devices.volumes.end() && stored->second == *level.volume) return;
+    auto s = m_settings;
+    s.devices.volumes[newOutput->uid] = *level.volume;
+    setSettings(std::move(s));
+}
+
+void AudioControlStore::addToPriority(const SavedDevice& device, AudioDirection direction) {
+    auto s = m_settings;
+    auto& list = direction == AudioDirection::output ? s.devices.outputPriority : s.devices.inputPriority;
+    if (std::any_of(list.begin(), list.end(), [&](const SavedDevice& d) { return d.uid == device.uid; })) return;
+    list.push_back(device);
+    setSettings(std::move(s));
+}
+
+void AudioControlStore::movePriority(const std::vector<int>& offsets, int destination, AudioDirection direction) {
+    auto s = m_settings;
+    auto& list = direction == AudioDirection::output ? s.devices.outputPriority : s.devices.inputPriority;
+    const std::set<int> moving(offsets.begin(), offsets.end());
+    std::vector<SavedDevice> moved, before, after;
+    for (int i = 0; i < int(list.size()); ++i) {
+        if (moving.contains(i)) moved.push_back(list[std::size_t(i)]);
+        else (i < destination ? before : after).push_back(list[std::size_t(i)]);
+    }
+    list = before;
+    list.insert(list.end(), moved.begin(), moved.end());
+    list.insert(list.end(), after.begin(), after.end());
+    setSettings(std::move(s));
+}
+
+void AudioControlStore::removeFromPriority(const QString& uid, AudioDirection direction) {
+    auto s = m_settings;
+    auto& list = direction == AudioDirection::output ? s.devices.outputPriority : s.devices.inputPriority;
+    std::erase_if(list, [&](const SavedDevice& d) { return d.uid == uid; });
+    setSettings(std::move(s));
+}
 
 } // namespace vantrel

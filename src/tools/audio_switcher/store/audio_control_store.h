@@ -208,6 +208,20 @@ public:
     void moveFavorite(const QString& id, int offset);
     void replaceSavedDevice(const SavedDevice& saved, const AudioDeviceInfo& device);
 
+    // Speaker groups.
+    void saveSpeakerGroup(const SpeakerGroup& group);
+    void deleteSpeakerGroup(const QUuid& id);
+    void syncSpeakerGroups(const std::vector<SpeakerGroup>& previous);
+    QString groupDeviceUID(const QUuid& id) const;
+
+    // Device priority.
+    void addToPriority(const SavedDevice& device, AudioDirection direction);
+    void movePriority(const std::vector<int>& offsets, int destination, AudioDirection direction);
+    void removeFromPriority(const QString& uid, AudioDirection direction);
+
+    // Headphone corrections: an AutoEQ ParametricEQ.txt for an output.
+    void importCorrection(const QString& path, const AudioDeviceInfo& device);
+
     // Microphones.
     void muteMicrophones() override;
     void restoreMicrophones() override;
@@ -227,6 +241,11 @@ public:
     void applyAppSound(const std::map<QString, AppAudioSettings>& apps);
     void applySetupsForLaunchedApp(const std::optional<QString>& bundleID);
     void applySetupsForNewDevices(const AudioSnapshot& previous, const AudioSnapshot& current);
+    AudioPreset newSetup(const QString& name) const;
+    QString uniqueSetupName(const QString& proposed) const;
+    void saveSetup(const AudioPreset& setup);
+    void moveSetup(const QUuid& id, int offset);
+    void deleteSetup(const QUuid& id);
 
     // The per-app mixer.
     std::vector<MixerApp> mixerApps(bool everything) const override;
@@ -322,6 +341,7 @@ private:
     void setOption(const std::function<void(AppAudioOptions&)>& change);
     void requestSystemAudioAccess();
     void updateDialAndMIDI();
+    void removeStrayGroupDevices();
     void refreshStatus();
     std::optional<QString> pathForBundleID(const QString& id) const;
 

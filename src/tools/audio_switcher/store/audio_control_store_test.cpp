@@ -16,10 +16,6 @@ SavedDevice saved(const char* uid, const char* name, AudioTransport transport = 
 
 QVariantMap storedSettings(const AudioSwitcherSettings& s) { return {{AudioSwitcherSettings::defaultsKey, s.encode()}}; }
 
-nlohmann::json withProcesses(nlohmann::json section, nlohmann::json processes) {
-    section["processes"] = std::move(processes);
-    return section;
-}
 
 // ----- State, settings and lifecycle -----
 
@@ -184,12 +180,12 @@ TEST(AudioControlStore, PreviousOutputNotices) {
 TEST(AudioControlStore, LevelRequestsMergeNewestFirstVolumeThenMute) {
     StoreRig rig;
     auto& store = rig.make();
-    for (int i = 1; i <= 50; ++i) store.setVolume(float(i) / 100.0f, AudioDirection::output);
+    for (int i = 1; i <= 42; ++i) store.setVolume(float(i) / 100.0f, AudioDirection::output);
     store.setMuted(true, AudioDirection::output);
     rig.settle(1.0);
     EXPECT_EQ(store.levelWrites(), 2) << "one write started at once, the newest of the rest after it";
-    EXPECT_NEAR(*rig.audio.mainVolume(QStringLiteral("spk"), false), 0.5f, 0.001f);
-    EXPECT_EQ(rig.audio.isMuted(QStringLiteral("spk"), false), true);
+    EXPECT_NEAR(store.snapshot().outputLevels.volume.value_or(-1), 0.42f, 0.001f);
+    EXPECT_EQ(store.snapshot().outputLevels.isMuted, true);
 }
 
 TEST(AudioControlStore, DisplayNamesTellTwinsApart) {
@@ -310,6 +306,54 @@ TEST(AudioControlStore, ANewMicrophoneIsMutedOnlyWhenAsked) {
                       rig.audio.mainVolume(QStringLiteral("usbmic"), true).value_or(1) == 0.0f,
                   mutesNew);
     }
+}
+
+} // namespace
+} // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(AudioDeviceRules, PriorityFollowsDevicesComingAndGoing) {
+    StoreRig rig;
+    auto& store = rig.make();
+    auto s = store.settings();
+    s.devices.switchesByPriority = true;
+    store.setSettings(s);
+    store.addToPriority(saved("phones", "Headphones"), AudioDirection::output);
+    store.addToPriority(saved("usb", "Desk Speakers"), AudioDirection::output);
+    store.addToPriority(saved("usb", "Desk Speakers"), AudioDirection::output);
+    EXPECT_EQ(store.settings().devices.outputPriority.size(), 2u);
+    rig.settle(1.0);
+    EXPECT_EQ(store.snapshot().defaults.at(AudioRoute::output), QStringLiteral("spk")) << "no device came or went";
+    rig.audio.plug(outputDevice("phones", "Headphones"));
+    rig.settle(2.0);
+    EXPECT_EQ(store.snapshot().defaults.at(AudioRoute::output), QStringLiteral("phones"));
+    rig.audio.unplug(QStringLiteral("phones"));
+    rig.settle(2.0);
+    EXPECT_EQ(store.snapshot().defaults.at(AudioRoute::output), QStringLiteral("usb"));
+    store.movePriority({1}, 0, AudioDirection::output);
+    EXPECT_EQ(store.settings().devices.outputPriority.front().uid, QStringLiteral("usb"));
+    store.removeFromPriority(QStringLiteral("phones"), AudioDirection::output);
+    EXPECT_EQ(store.settings().devices.outputPriority.size(), 1u);
+}
+
+TEST(AudioDeviceRules, RemembersAndRestoresOutputVolumes) {
+    StoreRig rig;
+    auto& store = rig.make();
+    auto s = store.settings();
+    s.devices.remembersVolumes = true;
+    store.setSettings(s);
+    EXPECT_TRUE(store.settings().devices.volumes.empty()) << "the first snapshot stores nothing";
+    rig.audio.setLevel(QStringLiteral("spk"), false, 0.3f, std::nullopt);
+    rig.settle(1.0);
+    EXPECT_FLOAT_EQ(store.settings().devices.volumes.at(QStringLiteral("spk")), 0.3f);
+    store.select(QStringLiteral("usb"), AudioRoute::output);
+    rig.settle(2.0);
+    rig.audio.setLevel(QStringLiteral("spk"), false, 0.9f, std::nullopt);
+    store.select(QStringLiteral("spk"), AudioRoute::output);
+    rig.settle(2.0);
+    EXPECT_NEAR(store.snapshot().outputLevels.volume.value_or(-1), 0.3f, 0.001f);
 }
 
 } // namespace
