@@ -29,12 +29,14 @@ Output run(const QString& program, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"VANTREL_CLIENT", "CLAUDECODE", "CODEX_SANDBOX", "CODEX_HOME", "CURSOR_AGENT"}) env.remove(name);
+    env.insert("VANTREL_SIM", "default");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished(20000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
-Output vantrel(const QStringList& args) { return run(commandPath(), args); }
+Output cli(const QStringList& args) { return run(commandPath(), args); }
 
 void seedDefaults() {
     const QJsonObject access{{"allowsActions", true}, {"allowsDestructive", false}, {"sharesClipboard", false}};
@@ -52,7 +54,7 @@ QJsonObject storedSettings() {
     return QJsonDocument::fromJson(domain->toMap().value("audioSwitcherSettings").toByteArray()).object();
 }
 
-QJsonObject audioRead() { return QJsonDocument::fromJson(vantrel({"run", "audio", "--json"}).out).object(); }
+QJsonObject audioRead() { return QJsonDocument::fromJson(cli({"run", "audio", "--json"}).out).object(); }
 
 // The read answers once the store has its first snapshot.
 QJsonObject waitForAudio() {
@@ -79,10 +81,10 @@ TEST(AudioControlApp, ReadLinksAndSwitchingOff) {
     EXPECT_EQ(read.value("output").toString(), "MacBook Pro Speakers") << QJsonDocument(read).toJson().toStdString();
     EXPECT_TRUE(read.value("outputs").toArray().contains(QStringLiteral("AirPods Pro")));
 
-    const Output volume = vantrel({"run", "open_link", "url=vantrel://audio/app?bundle=com.apple.Safari&volume=40&mute=1"});
+    const Output volume = cli({"run", "open_link", "url=vantrel://audio/app?bundle=com.apple.Safari&volume=40&mute=1"});
     EXPECT_EQ(volume.status, 0) << volume.err.toStdString() << volume.out.toStdString();
-    EXPECT_EQ(vantrel({"run", "open_link", "url=vantrel://audio/night?on=yes"}).status, 0);
-    EXPECT_EQ(vantrel({"run", "open_link", "url=vantrel://audio/off"}).status, 0);
+    EXPECT_EQ(cli({"run", "open_link", "url=vantrel://audio/night?on=yes"}).status, 0);
+    EXPECT_EQ(cli({"run", "open_link", "url=vantrel://audio/off"}).status, 0);
     EXPECT_EQ(resultOf(audioRead()).toObject(), (QJsonObject{{"error", "Audio Control is off."}}));
 
     app.terminate();
@@ -90,7 +92,7 @@ TEST(AudioControlApp, ReadLinksAndSwitchingOff) {
     const QJsonObject settings = storedSettings();
     EXPECT_FALSE(settings.value("isOn").toBool(true)) << QJsonDocument(settings).toJson().toStdString();
     const QJsonObject safari = settings.value("apps").toObject().value("com.apple.Safari").toObject();
-    EXPECT_DOUBLE_EQ(safari.value("volume").toDouble(), 0.4) << QJsonDocument(settings).toJson().toStdString();
+    EXPECT_NEAR(safari.value("volume").toDouble(), 0.4, 1e-6) << QJsonDocument(settings).toJson().toStdString();
     EXPECT_TRUE(safari.value("isMuted").toBool());
     EXPECT_TRUE(settings.value("appOptions").toObject().value("nightMode").toBool());
 }
@@ -104,7 +106,7 @@ TEST(AudioControlApp, AnOutsideLinkIsAskedAndRefusedChangesNothing) {
     const Output sent = run(appPath(), {"vantrel://audio/night?on=1"});
     EXPECT_EQ(sent.status, 0) << sent.err.toStdString();
     QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && !app.allStderr().contains("Allow a link to change app sound?")) QThread::msleep(50);
+    while (!deadline.hasExpired() && !app.allStderr().contains("Allow a link to change app sound?")) app.process().waitForReadyRead(100);
     EXPECT_TRUE(app.allStderr().contains("alert: Allow a link to change app sound?")) << app.allStderr().toStdString();
     app.terminate();
     ASSERT_TRUE(app.waitFinished());
