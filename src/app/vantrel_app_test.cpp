@@ -154,6 +154,7 @@ TEST(VantrelApp, QuitWithNoToolOnQuitsAtOnce) {
     // App Shortcuts counts as on until it is paused.
     f.app->directory().setOn(false, ToolID::appHotkeys);
     f.app->directory().setOn(false, ToolID::clipboardHistory);
+    f.app->directory().setOn(false, ToolID::audioSwitcher);
     f.quitCommand();
     EXPECT_TRUE(f.alerts->shown().empty()) << f.alerts->shown().front().informativeText.toStdString();
     EXPECT_FALSE(QFileInfo(f.folders.applicationSupport() + "/automation.sock").exists()) << "quit ran";
