@@ -133,7 +133,7 @@ void VolumeRequestsAgainstASlowDevice(benchmark::State& state) {
         }
         rig.loop.advance(1.0);
         writes = double(rig.store->levelWrites());
-        lastValue = double(rig.audio.mainVolume(QStringLiteral("dev0"), false).value_or(-1));
+        lastValue = double(rig.store->snapshot().outputLevels.volume.value_or(-1));
     }
     state.counters["writes"] = writes;
     state.counters["last_value"] = lastValue;
