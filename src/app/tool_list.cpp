@@ -1,6 +1,7 @@
 #include "app/tool_list.h"
 
 #include "tools/app_hotkeys/app_hotkeys.h"
+#include "tools/audio_switcher/audio_switcher.h"
 #include "tools/auto_quit/auto_quit.h"
 #include "tools/color_picker/color_picker.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
@@ -29,6 +30,7 @@ const std::vector<ToolJoin>& toolList() {
         &joinMiddleClick,
         &joinClipboardHistory,
         &joinDiskCleanup,
+        &joinAudioSwitcher,
     };
     return list;
 }

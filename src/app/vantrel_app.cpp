@@ -8,6 +8,7 @@
 #include "menubar/keep_awake_menu_items.h"
 #include "menubar/menu_bar_extra.h"
 #include "tools/gestures/gestures.h"
+#include "tools/audio_switcher/audio_switcher.h"
 #include "kit/services/checks/login_item.h"
 #include "platform/system/login_item_service.h"
 #include "platform/system/url_scheme_registration.h"
@@ -342,6 +343,14 @@ void VantrelApp::syncToolSurfaces() {
     take(sources.aiSessions);
     take(sources.audio);
     take(sources.battery);
+
+    // Audio Control: the automation's audio read, and the menu bar redraws with the store.
+    if (const AudioControlSource* audio = m_seam->find<AudioControlSource>()) {
+        sources.audio = AudioSource{audio->isOn, audio->snapshot, audio->displayName};
+        if (audio->store && std::find(m_menuBarSources.observed.begin(), m_menuBarSources.observed.end(), audio->store) ==
+                                m_menuBarSources.observed.end())
+            m_menuBarSources.observed.push_back(audio->store);
+    }
 
     const DiskScanSource* scan = m_seam->find<DiskScanSource>();
     m_menuBarSources.isScanning = scan ? scan->isScanning : std::function<bool()>();

@@ -156,6 +156,7 @@ TEST(VantrelApp, QuitWithNoToolOnQuitsAtOnce) {
     f.app->directory().setOn(false, ToolID::clipboardHistory);
     // The Command Bar is on from the start too.
     f.app->directory().setOn(false, ToolID::commandBar);
+    f.app->directory().setOn(false, ToolID::audioSwitcher);
     f.quitCommand();
     EXPECT_TRUE(f.alerts->shown().empty()) << f.alerts->shown().front().informativeText.toStdString();
     EXPECT_FALSE(QFileInfo(f.folders.applicationSupport() + "/automation.sock").exists()) << "quit ran";

@@ -74,6 +74,8 @@ struct HostQuestion {
 const std::map<QString, HostQuestion>& askingHosts() {
     static const std::map<QString, HostQuestion> hosts = {
         {QStringLiteral("notify"), {"Allow a link to show a notification?", "show a notification"}},
+        // Links from outside change what every app sounds like: asked, as switching a tool on is.
+        {QStringLiteral("audio"), {"Allow a link to change app sound?", "change app sound"}},
     };
     return hosts;
 }

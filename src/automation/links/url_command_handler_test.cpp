@@ -143,6 +143,19 @@ TEST_F(HandlerTest, NotificationLinksFromOutsideAskFirst) {
     EXPECT_EQ(posted.size(), 2u);
 }
 
+TEST_F(HandlerTest, AppSoundLinksFromOutsideAskFirst) {
+    std::vector<QString> changed;
+    handler.setHostHandler("audio", [&](const QString& l) { changed.push_back(l); });
+    link("vantrel://audio/app?name=Music&volume=40");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Allow a link to change app sound?"));
+    answers[0](false);
+    EXPECT_TRUE(changed.empty());
+    // Sent by the command-line tool or the MCP server: its consent switches decided already.
+    EXPECT_TRUE(handler.handleHostLink(*LinkText::parse("vantrel://audio/night?on=1"), true));
+    EXPECT_EQ(changed, std::vector<QString>{"vantrel://audio/night?on=1"});
+}
+
 TEST_F(HandlerTest, WindowLinks) {
     link("vantrel://windows/on"); // the tool-link step takes it first
     link("vantrel://windows/focus/left");

@@ -5,12 +5,22 @@
 
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QObject;
+
 namespace vantrel {
+
+class ToolSeam;
+
+// Creates Audio Control's store and joins it to the app.
+std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam);
+
 
 // The direction of a level change.
 enum class AudioDirection : std::uint8_t { output, input };
@@ -128,6 +138,14 @@ struct AudioSnapshot {
         return it == defaults.end() ? std::nullopt : device(it->second);
     }
     bool operator==(const AudioSnapshot&) const = default;
+};
+
+// What the automation reads and the menu bar observe of the store.
+struct AudioControlSource {
+    QObject* store = nullptr; // emits changed()
+    std::function<bool()> isOn;
+    std::function<AudioSnapshot()> snapshot;
+    std::function<QString(const AudioDeviceInfo&)> displayName;
 };
 
 } // namespace vantrel

@@ -1,0 +1,1 @@
+vantrel_bench(bench_audio_store vantrel_tools_audio_switcher_store vantrel_platform_audio vantrel_platform_permissions Qt6::Core)
