@@ -95,6 +95,7 @@ private:
 BatteryCareStore::BatteryCareStore(Dependencies deps)
     : m_deps(std::move(deps)), m_self(std::make_shared<BatteryCareStore*>(this)) {
     if (m_deps.defaults) m_settings = BatteryCareSettings::load(*m_deps.defaults);
+    if (m_deps.power) m_thermal = m_deps.power->thermalState();
     if (m_deps.service) {
         m_helperState = BatteryHelperClient::installState(*m_deps.service);
         m_legacy = BatteryHelperClient::legacyHelperInstalled(*m_deps.service);
@@ -254,9 +255,7 @@ void BatteryCareStore::sampleTick() {
               QStringLiteral("Plug in soon, or save your work."));
         alert(QStringLiteral("hot"), c.alertHot && temperature >= c.alertHotTemperature, QStringLiteral("Your battery is hot"),
               QStringLiteral("It's %1°. Heat wears it fastest.").arg(qint64(std::trunc(temperature))));
-        const bool weak = s.isPluggedIn && s.charger && (!m_helper || (!m_helper->chargingStopped && !m_helper->runningOnBattery)) &&
-                          s.voltage * s.amperage / 1000.0 < -2 && s.macWatts() + 5 > s.charger->watts;
-        alert(QStringLiteral("charger"), c.alertWeakCharger && weak, QStringLiteral("Your charger can't keep up"),
+        alert(QStringLiteral("charger"), c.alertWeakCharger && chargerCantKeepUp(), QStringLiteral("Your charger can't keep up"),
               QStringLiteral("The battery is draining while plugged in. A stronger charger would help."));
         alert(QStringLiteral("health"),
               c.alertHealth && s.designCapacity > 0 && std::min(double(s.maxCapacity) / s.designCapacity, 1.0) < 0.8,
@@ -284,6 +283,14 @@ void BatteryCareStore::minuteTick() {
 void BatteryCareStore::sampleState() {
     std::optional<BatteryState> reading = m_deps.power ? BatteryState::read(*m_deps.power) : std::nullopt;
     set(m_state, reading);
+    if (m_deps.power) set(m_thermal, m_deps.power->thermalState());
+}
+
+bool BatteryCareStore::chargerCantKeepUp() const {
+    if (!m_state || !m_state->isPluggedIn || !m_state->charger) return false;
+    if (m_helper && (m_helper->chargingStopped || m_helper->runningOnBattery)) return false;
+    const BatteryState& s = *m_state;
+    return s.voltage * s.amperage / 1000.0 < -2 && s.macWatts() + 5 > s.charger->watts;
 }
 
 void BatteryCareStore::refreshInstallState() {

@@ -4,6 +4,7 @@
 // helper, the battery reading and its timers, the helper's state, the
 // requests of links, the command line and agents, and the agent log.
 
+#include "platform/power/power_sources.h"
 #include "shared/charge/charge_messages.h"
 #include "tools/battery_care/battery_care.h"
 #include "tools/battery_care/services/battery_helper_client.h"
@@ -72,6 +73,9 @@ public:
 
     // --- observed state ---
     const std::optional<BatteryState>& state() const { return m_state; }
+    ThermalState thermal() const { return m_thermal; }
+    // The weak-charger test: plugged in, draining over 2 W, drawing more than the charger gives.
+    bool chargerCantKeepUp() const;
     InstallState helperState() const { return m_helperState; }
     const std::optional<HelperStatus>& helper() const { return m_helper; }
     bool helperUnreachable() const { return m_helperUnreachable; }
@@ -183,6 +187,7 @@ private:
     std::shared_ptr<BatteryCareStore*> m_self;
     BatteryCareSettings m_settings;
     std::optional<BatteryState> m_state;
+    ThermalState m_thermal = ThermalState::nominal;
     InstallState m_helperState = InstallState::notInstalled;
     std::optional<HelperStatus> m_helper;
     bool m_helperUnreachable = false;

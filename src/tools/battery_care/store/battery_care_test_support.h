@@ -35,6 +35,7 @@ public:
         status.supportedPowerModes = {"b.lowpowermode", "c.lowpowermode", "c.powermode"};
         status.isConfigured = true;
         status.config = ChargeConfig{};
+        status.canStopCharging = true;
     }
 
     void exchange(HelperMethod method, const QByteArray& body, Done done) override {
@@ -114,7 +115,8 @@ public:
     QString socketPath() const override { return {}; }
     std::uint32_t helperUid() const override { return ::geteuid(); }
     void ensureRunning() override {}
-    std::optional<bool> legacyProgramIsMissing() const override { return std::nullopt; }
+    std::optional<bool> legacyMissing; // present: an older helper is installed
+    std::optional<bool> legacyProgramIsMissing() const override { return legacyMissing; }
     bool appLocationIsTrusted() const override { return true; }
 };
 
@@ -131,7 +133,8 @@ public:
     std::map<std::uint32_t, QString> assertions;
     std::uint32_t next = 1;
     std::optional<BatteryState> battery() const override { return reading; }
-    ThermalState thermalState() const override { return ThermalState{}; }
+    ThermalState thermal = ThermalState::nominal;
+    ThermalState thermalState() const override { return thermal; }
     bool lowPowerMode() const override { return false; }
     std::optional<std::uint32_t> createAssertion(const QString&, int, const QString& name) override {
         assertions[next] = name;
