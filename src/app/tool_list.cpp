@@ -2,6 +2,7 @@
 
 #include "tools/app_hotkeys/app_hotkeys.h"
 #include "tools/auto_quit/auto_quit.h"
+#include "tools/battery_care/battery_care.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
 #include "tools/gestures/gestures.h"
 #include "tools/middle_click/middle_click.h"
@@ -18,6 +19,7 @@ const std::vector<ToolJoin>& toolList() {
     static const std::vector<ToolJoin> list = {
         &joinKeepAwake,
         &joinAutoQuit,
+        &joinBatteryCare,
         &joinAppHotkeys,
         &joinCursorSpotlight,
         &joinGestures,

@@ -137,6 +137,20 @@ struct BatteryCareSource {
     std::function<void(std::function<bool()> mayAsk, AskLink ask)> useLinkQuestion;
 };
 
+// Keep Awake's line to the charge helper for lid-closed mode, carried by
+// Battery Care's own helper client (one connection, one queue for the app).
+struct BatteryCareLidPort {
+    std::function<void(bool on, ChargeOrigin origin, bool mayAsk, std::function<void(bool ok)> done)> setLidAwake;
+    std::function<bool()> lastNeededAdministrator;
+    std::function<std::optional<QString>()> lastProblem;
+    std::function<void()> dropConnection;
+    std::function<BatteryHelperInstallState()> installState;
+    // Installs the helper; none on success, else why not.
+    std::function<std::optional<QString>()> install;
+    // The one handler for a helper that restarted (replaces the previous one).
+    std::function<void(std::function<void()>)> setOnInterrupted;
+};
+
 // Creates Battery Care's store and joins it to the app.
 std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam);
 

@@ -6,6 +6,7 @@
 #include "model/navigation/sidebar_item.h"
 #include "model/permissions/permission_center.h"
 #include "model/seam/tool_seam.h"
+#include "platform/charge/charge_helper_service.h"
 #include "platform/platform.h"
 #include "tools/battery_care/page/battery_care_page.h"
 #include "tools/battery_care/services/helper_transport.h"
@@ -86,7 +87,12 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         };
     }
 
-    seam.setPage(ToolID::batteryCare, [s] { return makeBatteryCarePage(*s); });
+    BatteryCarePageServices pageServices;
+    if (platform && platform->chargeHelper) {
+        ChargeHelperService* service = platform->chargeHelper;
+        pageServices.openLoginItems = [service] { service->openLoginItems(); };
+    }
+    seam.setPage(ToolID::batteryCare, [s, pageServices] { return makeBatteryCarePage(*s, pageServices); });
 
     seam.addLinkHost(ToolID::batteryCare, QStringLiteral("battery"), [weak = QPointer<BatteryCareStore>(s)](const QString& link) {
         if (weak) weak->handleBatteryLink(link, ChargeOrigin::link);
@@ -159,6 +165,24 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
     };
     link.holdKeys = [s] { return s->holdKeys(); };
     seam.provide(ToolID::batteryCare, link);
+
+    if (BatteryHelperClient* client = s->client()) {
+        BatteryCareLidPort lid;
+        lid.setLidAwake = [client](bool on, ChargeOrigin origin, bool mayAsk, std::function<void(bool)> done) {
+            client->setLidAwake(on, origin, mayAsk, std::move(done));
+        };
+        lid.lastNeededAdministrator = [client] { return client->lastNeededAdministrator(); };
+        lid.lastProblem = [client] { return client->lastProblem(); };
+        lid.dropConnection = [client] { client->dropConnection(); };
+        lid.installState = [s] { return installState(s->helperState()); };
+        lid.install = [client]() -> std::optional<QString> {
+            std::optional<QString> problem;
+            client->install([&problem](std::optional<QString> p) { problem = std::move(p); });
+            return problem;
+        };
+        lid.setOnInterrupted = [s](std::function<void()> handler) { s->lidInterrupted = std::move(handler); };
+        seam.provide(ToolID::batteryCare, lid);
+    }
     return store;
 }
 

@@ -106,7 +106,9 @@ TEST(BatteryCareSettings, ANonFiniteNumberWritesNothing) {
         EXPECT_FALSE(s.encode().has_value());
         s.save(defaults);
         EXPECT_EQ(BatteryCareSettings::load(defaults), first);
-        if (std::isnan(bad)) EXPECT_FALSE(s == s) << "a NaN is never equal";
+        if (std::isnan(bad)) {
+            EXPECT_FALSE(s == s) << "a NaN is never equal";
+        }
     }
 }
 

@@ -102,6 +102,14 @@ BatteryCareStore::BatteryCareStore(Dependencies deps)
     }
     loadAgentLog();
     g_current = this;
+    if (m_deps.client) {
+        std::weak_ptr<BatteryCareStore*> weak = m_self;
+        m_deps.client->onInterrupted = [weak] {
+            STORE_OR_RETURN();
+            if (self->lidInterrupted) self->lidInterrupted();
+            if (self->m_state) self->resync();
+        };
+    }
 
     const bool hasBattery = m_deps.power && BatteryState::read(*m_deps.power).has_value();
     if (!hasBattery || !m_deps.loop) return;
@@ -112,12 +120,6 @@ BatteryCareStore::BatteryCareStore(Dependencies deps)
         STORE_OR_RETURN();
         self->minuteTick();
     });
-    if (m_deps.client) {
-        m_deps.client->onInterrupted = [weak] {
-            STORE_OR_RETURN();
-            self->resync();
-        };
-    }
     m_deps.loop->post([weak] {
         STORE_OR_RETURN();
         self->resync();

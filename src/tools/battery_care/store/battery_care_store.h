@@ -157,6 +157,11 @@ public:
     static QString originLabel(ChargeOrigin origin);  // refused changes
     static QString senderLabel(ChargeOrigin origin);  // requests
 
+    // The helper client the app shares (none in a store without a helper).
+    BatteryHelperClient* client() const { return m_deps.client.get(); }
+    // Runs too when the helper restarts (Keep Awake's lid-closed mode).
+    std::function<void()> lidInterrupted;
+
     // Answers whether the user wants to hear when an agent finishes (Keep Awake's setting).
     std::function<bool()> tellsWhenAgentsFinish;
 
