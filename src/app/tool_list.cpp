@@ -3,6 +3,7 @@
 #include "tools/app_hotkeys/app_hotkeys.h"
 #include "tools/audio_switcher/audio_switcher.h"
 #include "tools/auto_quit/auto_quit.h"
+#include "tools/battery_care/battery_care.h"
 #include "tools/color_picker/color_picker.h"
 #include "tools/cursor_spotlight/cursor_spotlight.h"
 #include "tools/gestures/gestures.h"
@@ -23,6 +24,7 @@ const std::vector<ToolJoin>& toolList() {
         &joinCommandBar,
         &joinKeepAwake,
         &joinAutoQuit,
+        &joinBatteryCare,
         &joinColorPicker,
         &joinAppHotkeys,
         &joinCursorSpotlight,

@@ -24,6 +24,8 @@
 #include "automation/consent/agent_access_store.h"
 #include "automation/catalog/automation_catalog.h"
 #include "automation/links/link_confirmation.h"
+#include "kit/base/clock.h"
+#include "menubar/battery_care_menu_items.h"
 #include "automation/links/url_command_handler.h"
 #include "automation/server/automation_server.h"
 #include "automation/server/automation_socket.h"
@@ -350,6 +352,61 @@ void VantrelApp::syncToolSurfaces() {
         if (audio->store && std::find(m_menuBarSources.observed.begin(), m_menuBarSources.observed.end(), audio->store) ==
                                 m_menuBarSources.observed.end())
             m_menuBarSources.observed.push_back(audio->store);
+    }
+
+    // Battery Care: the menu bar's battery entries, and the app's one link question for its links.
+    m_menuBarSources.batteryState = {};
+    m_menuBarSources.batteryStatusLine = {};
+    m_menuBarSources.helperState = {};
+    m_menuBarSources.helperChargingStopped = {};
+    m_menuBarSources.menuBarShows = {};
+    m_menuBarSources.chargeLimitOn = {};
+    m_menuBarSources.topUpOn = {};
+    m_menuBarSources.topUp = {};
+    m_menuBarSources.cancelTopUp = {};
+    if (const BatteryCareSource* battery = m_seam->find<BatteryCareSource>()) {
+        const BatteryCareSource source = *battery;
+        m_menuBarSources.batteryState = source.state;
+        m_menuBarSources.batteryStatusLine = source.statusLine;
+        m_menuBarSources.helperState = source.helperState;
+        m_menuBarSources.helperChargingStopped = source.helperChargingStopped;
+        m_menuBarSources.menuBarShows = source.menuBarShows;
+        m_menuBarSources.chargeLimitOn = source.chargeLimitOn;
+        m_menuBarSources.topUpOn = source.topUpOn;
+        m_menuBarSources.topUp = source.topUp;
+        m_menuBarSources.cancelTopUp = source.cancelTopUp;
+        m_menuBarSources.toolItems[ToolID::batteryCare] = [source] {
+            BatteryCareMenuInput in;
+            in.state = source.state();
+            in.statusLine = source.statusLine();
+            in.helperState = source.helperState();
+            in.canRunOnBattery = source.canRunOnBattery();
+            in.limitOn = source.chargeLimitOn();
+            in.limit = source.chargeLimit();
+            in.topUp = source.topUpOn();
+            in.groups = source.groups();
+            in.setLimitOn = source.setLimitOn;
+            in.setLimit = source.setLimit;
+            in.cancelTopUp = source.cancelTopUp;
+            in.topUpToFull = source.topUp;
+            in.confirmRunDown = source.confirmRunDown;
+            return batteryCareItems(in);
+        };
+        if (source.store && std::find(m_menuBarSources.observed.begin(), m_menuBarSources.observed.end(), source.store) ==
+                                m_menuBarSources.observed.end())
+            m_menuBarSources.observed.push_back(source.store);
+        if (source.useLinkQuestion) {
+            LinkConfirmation* confirmation = m_linkConfirmation.get();
+            const Clock* clock = &m_platform.loop->clock();
+            source.useLinkQuestion(
+                [confirmation, clock] {
+                    return !confirmation->isShowing() &&
+                           (!confirmation->quietUntil().isValid() || clock->now() >= confirmation->quietUntil());
+                },
+                [confirmation](const QString& title, const QString& detail, std::function<void(bool)> answer) {
+                    confirmation->ask(title, detail, std::move(answer));
+                });
+        }
     }
 
     const DiskScanSource* scan = m_seam->find<DiskScanSource>();

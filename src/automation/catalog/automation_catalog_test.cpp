@@ -375,6 +375,7 @@ TEST_F(CatalogTest, BatteryLinksFollowBatteryCaresOwnPermission) {
                      {{"asked", "vantrel://battery/TopUp"},
                       {"note", "Battery Care's charging helper does this now; the Battery Care page shows the result."}}}}));
     EXPECT_EQ(batteryLinks, (std::vector<std::pair<QString, ChargeOrigin>>{{"vantrel://battery/TopUp", ChargeOrigin::mcp}}));
+    EXPECT_EQ(log.size(), 2u) << "Battery Care's gate logs an allowed link itself, once";
 
     // A battery link with no agent action is an ordinary link and needs the actions switch.
     EXPECT_EQ(run("open_link", {{"url", "vantrel://battery/open"}}), failed(kActionsRefusal));

@@ -54,18 +54,7 @@ struct AudioSource {
     bool isSet() const { return isOn && snapshot && displayName; }
 };
 
-struct BatterySource {
-    std::function<bool()> hasHelperStatus;
-    std::function<bool()> helperInstalled;
-    std::function<void(std::function<void()> done)> refreshHelperStatus;
-    // The administrator policy of the helper status (an empty policy allows nothing).
-    std::function<bool(ChargeOrigin origin, ChargeAction action)> policyAllows;
-    // Battery Care's own permission for an agent action ("top_up", "keep_awake" …).
-    std::function<bool(const QString& agentAction, ChargeOrigin origin)> allowsAgentAction;
-    std::function<void(const QString& link, ChargeOrigin origin)> runLink;
-    std::function<void(const AgentAction& action)> logAgentAction;
-    bool isSet() const { return bool(logAgentAction); }
-};
+// BatterySource is Battery Care's own type (tools/battery_care/battery_care.h).
 
 // The apps of the Mac and the polite quit request.
 struct WorkspaceSource {

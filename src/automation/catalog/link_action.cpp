@@ -48,7 +48,7 @@ Json AutomationCatalog::openLink(const std::optional<QString>& url, const QStrin
         if (const auto action = batteryAgentAction(*url)) {
             const BatterySource& battery = m_sources.battery;
             if (battery.allowsAgentAction && battery.runLink && battery.allowsAgentAction(*action, origin)) {
-                logAction(client, *url, true);
+                // The request gate logs what it does: once, under the sender's label.
                 battery.runLink(*url, origin);
                 return Json{{"ok", true},
                             {"result",

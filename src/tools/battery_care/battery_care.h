@@ -5,6 +5,7 @@
 // here. The battery reading itself (`BatteryState`) lives with the power
 // sources that produce it and is offered here with the rest.
 
+#include "platform/permissions/system_permissions.h"
 #include "platform/power/battery_state.h"
 #include "shared/charge/charge_model.h"
 
@@ -13,9 +14,12 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
+
+class QObject;
 
 namespace vantrel {
 
@@ -92,6 +96,63 @@ struct EnergyGroup {
 
 class Clock;
 class PowerSources;
+class ToolSeam;
+
+// What the automation catalogue reads of and asks from Battery Care.
+struct BatterySource {
+    std::function<bool()> hasHelperStatus;
+    std::function<bool()> helperInstalled;
+    std::function<void(std::function<void()> done)> refreshHelperStatus;
+    // The administrator policy of the helper status (an empty policy allows nothing).
+    std::function<bool(ChargeOrigin origin, ChargeAction action)> policyAllows;
+    // Battery Care's own permission for an agent action ("top_up", "keep_awake" …).
+    std::function<bool(const QString& agentAction, ChargeOrigin origin)> allowsAgentAction;
+    // Hands a battery link to Battery Care's request gate, which logs it.
+    std::function<void(const QString& link, ChargeOrigin origin)> runLink;
+    std::function<void(const AgentAction& action)> logAgentAction;
+    bool isSet() const { return bool(logAgentAction); }
+};
+
+// What the menu bar reads of Battery Care and the app hands it (the shared
+// link question, Keep Awake's notification setting).
+struct BatteryCareSource {
+    QObject* store = nullptr; // its changed() signal means read again
+    std::function<std::optional<BatteryState>()> state;
+    std::function<QString()> statusLine;
+    std::function<BatteryHelperInstallState()> helperState;
+    std::function<std::optional<bool>()> helperChargingStopped;
+    std::function<std::optional<bool>()> canRunOnBattery;
+    std::function<MenuBarShows()> menuBarShows;
+    std::function<bool()> chargeLimitOn;
+    std::function<int()> chargeLimit;
+    std::function<bool()> topUpOn;
+    std::function<void(bool)> setLimitOn;
+    std::function<void(int)> setLimit;
+    std::function<void()> topUp;
+    std::function<void()> cancelTopUp;
+    std::function<void()> confirmRunDown;
+    std::function<std::vector<EnergyGroup>()> groups;
+    // The app's one link question: whether one may be asked now, and asking it.
+    using AskLink = std::function<void(const QString& title, const QString& detail, std::function<void(bool allowed)> answer)>;
+    std::function<void(std::function<bool()> mayAsk, AskLink ask)> useLinkQuestion;
+};
+
+// Keep Awake's line to the charge helper for lid-closed mode, carried by
+// Battery Care's own helper client (one connection, one queue for the app).
+struct BatteryCareLidPort {
+    std::function<void(bool on, ChargeOrigin origin, bool mayAsk, std::function<void(bool ok)> done)> setLidAwake;
+    std::function<bool()> lastNeededAdministrator;
+    std::function<std::optional<QString>()> lastProblem;
+    std::function<void()> dropConnection;
+    std::function<BatteryHelperInstallState()> installState;
+    // Installs the helper; none on success, else why not.
+    std::function<std::optional<QString>()> install;
+    // The one handler for a helper that restarted (replaces the previous one).
+    std::function<void(std::function<void()>)> setOnInterrupted;
+};
+
+// Creates Battery Care's store and joins it to the app.
+std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam);
 
 // Energy use by group, highest first, from two samples `interval` seconds
 // apart; `wait` lets the time pass. Empty when no process's energy can be

@@ -303,7 +303,7 @@ void BatteryHelperClient::apply(const ChargeConfig& config, ChargeOrigin origin,
     });
 }
 
-void BatteryHelperClient::setPowerModes(bool lowPowerOnBattery, bool lowPowerOnCharger, bool highPowerOnCharger, ChargeOrigin origin,
+void BatteryHelperClient::setPowerModes(std::optional<bool> lowPowerOnBattery, std::optional<bool> lowPowerOnCharger, std::optional<bool> highPowerOnCharger, ChargeOrigin origin,
                                         bool mayAsk, Callback<std::optional<HelperReply>> done) {
     std::weak_ptr<bool> alive = m_alive;
     serialized([=, this](std::function<void()> leave) {

@@ -61,7 +61,7 @@ public:
     // Changes.
     void apply(const ChargeConfig& config, ChargeOrigin origin, bool mayAsk, Callback<std::optional<HelperReply>> done);
     void sendConfig(const ChargeConfig& config, ChargeOrigin origin, bool mayAsk, Callback<std::optional<HelperReply>> done);
-    void setPowerModes(bool lowPowerOnBattery, bool lowPowerOnCharger, bool highPowerOnCharger, ChargeOrigin origin, bool mayAsk,
+    void setPowerModes(std::optional<bool> lowPowerOnBattery, std::optional<bool> lowPowerOnCharger, std::optional<bool> highPowerOnCharger, ChargeOrigin origin, bool mayAsk,
                        Callback<std::optional<HelperReply>> done);
     void setLidAwake(bool on, ChargeOrigin origin, bool mayAsk, Callback<bool> done);
     void setPolicy(const AutomationPolicy& policy, Callback<std::optional<HelperStatus>> done);

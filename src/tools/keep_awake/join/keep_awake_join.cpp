@@ -29,6 +29,57 @@
 
 namespace vantrel {
 
+namespace {
+
+// Lid-closed mode through Battery Care's helper client while Battery Care
+// runs; reads as absent otherwise.
+class BatteryCareLidHelper final : public LidHelper {
+public:
+    BatteryCareLidHelper(QPointer<ToolSeam> seam, const SystemPermissions* permissions) : m_seam(seam), m_absent(permissions) {}
+    void setLidAwake(bool on, ChargeOrigin origin, bool mayAsk, std::function<void(bool)> done) override {
+        if (const BatteryCareLidPort* p = port()) return p->setLidAwake(on, origin, mayAsk, std::move(done));
+        m_absent.setLidAwake(on, origin, mayAsk, std::move(done));
+    }
+    bool lastNeededAdministrator() const override {
+        const BatteryCareLidPort* p = port();
+        return p ? p->lastNeededAdministrator() : false;
+    }
+    std::optional<QString> lastProblem() const override {
+        const BatteryCareLidPort* p = port();
+        return p ? p->lastProblem() : std::nullopt;
+    }
+    void dropConnection() override {
+        if (const BatteryCareLidPort* p = port()) p->dropConnection();
+    }
+    BatteryHelperInstallState installState() const override {
+        const BatteryCareLidPort* p = port();
+        return p ? p->installState() : m_absent.installState();
+    }
+    std::optional<QString> install() override {
+        const BatteryCareLidPort* p = port();
+        return p ? p->install() : m_absent.install();
+    }
+
+private:
+    const BatteryCareLidPort* port() const {
+        const BatteryCareLidPort* p = m_seam ? m_seam->find<BatteryCareLidPort>() : nullptr;
+        if (p && p != m_registered && p->setOnInterrupted) {
+            m_registered = p;
+            std::weak_ptr<bool> alive = m_alive;
+            p->setOnInterrupted([this, alive] {
+                if (alive.lock() && onInterrupted) onInterrupted();
+            });
+        }
+        return p;
+    }
+    QPointer<ToolSeam> m_seam;
+    AbsentLidHelper m_absent;
+    mutable const BatteryCareLidPort* m_registered = nullptr;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace
+
 KeepAwakeSource keepAwakeSource(KeepAwakeStore& store) {
     KeepAwakeStore* s = &store;
     KeepAwakeSource source;
@@ -76,7 +127,7 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
         deps.session = platform->sessionEvents;
         deps.processes = platform->processTable;
         if (platform->places) deps.home = platform->places->path(Place::home);
-        deps.ownedLidHelper = std::make_shared<AbsentLidHelper>(platform->permissions);
+        deps.ownedLidHelper = std::make_shared<BatteryCareLidHelper>(QPointer<ToolSeam>(&seam), platform->permissions);
     }
     QPointer<ToolSeam> weakSeam(&seam);
     deps.batteryCare = [weakSeam]() -> const BatteryCareLink* {

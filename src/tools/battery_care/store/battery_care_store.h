@@ -1,0 +1,224 @@
+#pragma once
+
+// Battery Care's one store: the settings and their one door to the charge
+// helper, the battery reading and its timers, the helper's state, the
+// requests of links, the command line and agents, and the agent log.
+
+#include "platform/power/power_sources.h"
+#include "shared/charge/charge_messages.h"
+#include "tools/battery_care/battery_care.h"
+#include "tools/battery_care/services/battery_helper_client.h"
+#include "tools/battery_care/store/battery_care_settings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimeZone>
+#include <QUrl>
+#include <map>
+#include <memory>
+
+namespace vantrel {
+
+class Alerts;
+class ChargeHelperService;
+class MainLoop;
+class PowerSources;
+class UserDefaults;
+
+struct HealthSummary {
+    QString title;
+    QString message;
+    bool isWarning = false;
+    bool operator==(const HealthSummary&) const = default;
+};
+
+class BatteryCareStore final : public QObject {
+    Q_OBJECT
+public:
+    using InstallState = BatteryHelperClient::InstallState;
+
+    struct Dependencies {
+        MainLoop* loop = nullptr;
+        UserDefaults* defaults = nullptr;
+        PowerSources* power = nullptr;        // none: no battery
+        Alerts* alerts = nullptr;             // none: every question reads as refused
+        ChargeHelperService* service = nullptr; // none: the helper is never installed
+        std::unique_ptr<BatteryHelperClient> client;
+        QString supportFolder;                // the app's data folder
+        QTimeZone zone = QTimeZone::systemTimeZone();
+        // Posts a user notice (identifier, title, body).
+        std::function<void(const QString& id, const QString& title, const QString& body)> notify;
+        std::function<void()> bringToFront;
+    };
+
+    // A power-mode change the helper hasn't taken yet, one per origin.
+    struct PendingPowerModes {
+        PowerModesRequest modes;
+        ChargeOrigin origin = ChargeOrigin::interactive;
+        QDateTime since;
+        BatteryCareSettings previous;
+    };
+
+    explicit BatteryCareStore(Dependencies deps);
+    ~BatteryCareStore() override;
+
+    // The living store, if any.
+    static BatteryCareStore* current();
+
+    // --- settings: the one door to the helper ---
+    const BatteryCareSettings& settings() const { return m_settings; }
+    void setSettings(const BatteryCareSettings& settings);
+    void pushCurrentSettings(bool mayAsk, std::function<void()> done = {});
+    void pushSettingsWhenAllowed();
+
+    // --- observed state ---
+    const std::optional<BatteryState>& state() const { return m_state; }
+    ThermalState thermal() const { return m_thermal; }
+    // The weak-charger test: plugged in, draining over 2 W, drawing more than the charger gives.
+    bool chargerCantKeepUp() const;
+    InstallState helperState() const { return m_helperState; }
+    const std::optional<HelperStatus>& helper() const { return m_helper; }
+    bool helperUnreachable() const { return m_helperUnreachable; }
+    const std::optional<QString>& helperProblem() const { return m_helperProblem; }
+    bool helperNeedsAdministrator() const { return m_helperNeedsAdministrator; }
+    bool helperNeedsSettings() const { return m_helperNeedsSettings; }
+    bool helperOutdated() const { return m_helperOutdated; }
+    bool canForceRemoval() const { return m_canForceRemoval; }
+    const std::optional<QString>& installMessage() const { return m_installMessage; }
+    const std::optional<BatteryHelperClient::LegacyInstallation>& legacy() const { return m_legacy; }
+    const std::vector<AgentAction>& agentLog() const { return m_agentLog; }
+    bool isPageVisible() const { return m_pageVisible; }
+    void setPageVisible(bool visible);
+    double sampleInterval() const { return m_sampleInterval; }
+    // Where an unreadable agent log was set aside at start; empty when it wasn't.
+    const QString& agentLogSetAside() const { return m_agentLogSetAside; }
+
+    // --- texts ---
+    QString statusLine() const;
+    HealthSummary healthSummary() const;
+    static QString durationText(double seconds);
+
+    // --- timers and refreshes ---
+    void sampleTick();
+    void minuteTick();
+    void sampleState();
+    void refreshInstallState();
+    void refreshHelperStatus(std::function<void()> done = {});
+    void applyHelperStatus(const std::optional<HelperStatus>& status);
+    void adoptHelperConfig(const HelperStatus& status, bool force);
+    void resync(std::function<void()> done = {});
+
+    // --- one-shot actions and schedules ---
+    void topUp();
+    void runDown();
+    void calibrate();
+    void finishOneShotModes();
+    void runSchedules();
+    void confirmRunDown();
+
+    // --- requests from links, the command line and agents ---
+    void handleBatteryLink(const QString& link, ChargeOrigin origin);
+    bool isAllowed(const QString& name, ChargeOrigin origin) const;
+    void runRequest(const QString& name, const QString& title, const QString& detail, ChargeOrigin origin,
+                    std::function<void()> perform);
+    void setChargeLimit(std::int64_t limit);
+    static std::optional<QString> linkActionName(const QString& link);
+    // The keys of the sleep holds taken now.
+    QStringList holdKeys() const;
+    // The link question the rest of the app shares (busy and quiet state).
+    struct LinkQuestion {
+        std::function<bool()> mayAsk; // false while one is showing or in the quiet period
+        std::function<void(const QString& title, const QString& detail, std::function<void(bool)> answer)> ask;
+    };
+    void setLinkQuestion(LinkQuestion question) { m_linkQuestion = std::move(question); }
+
+    // --- agent log and notices ---
+    void logAgentAction(const AgentAction& entry);
+    void clearAgentLog();
+    void notifyLink(const QString& link);
+
+    // --- permissions and removal ---
+    void setAutomationPermission(ChargeOrigin origin, const std::set<ChargeAction>& actions, bool allowed, bool reportsProblem,
+                                 std::function<void(bool)> done);
+    void removeHelper(std::function<void()> done = {});
+    void confirmForcedRemoval();
+    void allowOlderHelper(std::function<void()> done = {});
+
+    // --- power modes and charge sends ---
+    void rememberPendingPowerModes(const PowerModesRequest& modes, ChargeOrigin origin, const BatteryCareSettings& previous);
+    void setPowerModes(const PowerModesRequest& modes, ChargeOrigin origin, bool mayAsk, const BatteryCareSettings& previous,
+                       std::function<void()> done = {});
+    void sendChargeChange(const ChargeConfig& before, const ChargeConfig& after, ChargeOrigin origin,
+                          std::function<void(bool)> done = {});
+    void sendChargeConfig(const ChargeConfig& config, ChargeOrigin origin, bool mayAsk, std::function<void(bool)> done = {});
+    const std::map<ChargeOrigin, PendingPowerModes>& pendingPowerModes() const { return m_pendingPowerModes; }
+    int changesInFlight() const { return m_changesInFlight; }
+
+    static QString originLabel(ChargeOrigin origin);  // refused changes
+    static QString senderLabel(ChargeOrigin origin);  // requests
+
+    // The helper client the app shares (none in a store without a helper).
+    BatteryHelperClient* client() const { return m_deps.client.get(); }
+    // Runs too when the helper restarts (Keep Awake's lid-closed mode).
+    std::function<void()> lidInterrupted;
+
+    // Answers whether the user wants to hear when an agent finishes (Keep Awake's setting).
+    std::function<bool()> tellsWhenAgentsFinish;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    bool handleApplyReply(const std::optional<HelperReply>& reply, ChargeOrigin origin);
+    void apply(const BatteryCareSettings& previous);
+    void updateAwakeHolds();
+    void hold(const QString& key, const QString& name, std::optional<double> minutes);
+    void release(const QString& key);
+    void restartSampler();
+    void loadAgentLog();
+    void saveAgentLog() const;
+    QDateTime now() const;
+    AutomationPolicy policy() const { return m_helper ? m_helper->policy : AutomationPolicy{}; }
+    template <class T>
+    void set(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        Q_EMIT changed();
+    }
+    void resyncFinish(std::function<void()> done);
+    void replayPending(std::vector<PendingPowerModes> list, std::function<void()> done);
+
+    Dependencies m_deps;
+    std::shared_ptr<BatteryCareStore*> m_self;
+    BatteryCareSettings m_settings;
+    std::optional<BatteryState> m_state;
+    ThermalState m_thermal = ThermalState::nominal;
+    InstallState m_helperState = InstallState::notInstalled;
+    std::optional<HelperStatus> m_helper;
+    bool m_helperUnreachable = false;
+    std::optional<QString> m_helperProblem;
+    bool m_helperNeedsAdministrator = false;
+    bool m_helperNeedsSettings = false;
+    bool m_helperOutdated = false;
+    bool m_canForceRemoval = false;
+    std::optional<QString> m_installMessage;
+    std::optional<BatteryHelperClient::LegacyInstallation> m_legacy;
+    std::vector<AgentAction> m_agentLog;
+    QString m_agentLogSetAside;
+    bool m_pageVisible = false;
+    bool m_adopting = false;
+    bool m_resyncing = false;
+    int m_changesInFlight = 0;
+    double m_sampleInterval = 0;
+    std::map<ChargeOrigin, PendingPowerModes> m_pendingPowerModes;
+    std::map<QString, std::uint32_t> m_holds;
+    std::map<QString, std::unique_ptr<ScopedTimer>> m_holdTimers;
+    ScopedTimer m_sampleTimer;
+    ScopedTimer m_minuteTimer;
+    std::set<QString> m_latched;
+    LinkQuestion m_linkQuestion;
+    bool m_ownQuestionShowing = false;
+    QDateTime m_ownQuietUntil;
+};
+
+} // namespace vantrel
