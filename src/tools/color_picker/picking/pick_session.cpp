@@ -87,6 +87,7 @@ void PickSession::run(std::function<void(Outcome)> done, bool otherOverlay) {
     std::optional<std::uint32_t> key;
     if (under && under->number && m_overlays.count(*under->number))
         key = under->number;
+    m_surfaces->bind(this);
     m_surfaces->showOverlays(covered, key);
     if (m_configuration.mode == PickMode::multiple && under) {
         std::weak_ptr<PickSession*> alive = m_alive;
@@ -167,6 +168,7 @@ void PickSession::finish(Outcome outcome) {
     m_permissionTimer.reset();
     removeObservers();
     m_announceWork.reset();
+    m_surfaces->bind(nullptr);
     m_surfaces->close();
     m_hasBar = false;
     m_overlays.clear();

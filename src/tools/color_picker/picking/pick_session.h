@@ -19,6 +19,7 @@
 namespace vantrel {
 
 struct Platform;
+class PickSession;
 struct Screen;
 enum class PickMode;
 
@@ -49,6 +50,8 @@ struct CoveredScreen {
 class PickSurfaces {
 public:
     virtual ~PickSurfaces() = default;
+    // The session whose events the windows report; none once it has ended.
+    virtual void bind(PickSession* session) { (void)session; }
     // `key` is the display of the pointer's screen: its overlay takes the keys.
     virtual void showOverlays(const std::vector<CoveredScreen>& screens, std::optional<std::uint32_t> key) = 0;
     // Shows the content in the loupe over that display; answers the loupe's size after it.
