@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/color_picker/panels/loupe_view.h"
+#include "tools/color_picker/panels/multi_pick_bar.h"
 #include "tools/color_picker/picking/pick_session.h"
 
 #include <QImage>
@@ -13,8 +15,6 @@ class QKeyEvent;
 namespace vantrel {
 
 class DisplayServer;
-class LoupeView;
-class MultiPickBar;
 
 // A key press in the pick's terms: the Mac key code for the keys the pick knows.
 PickKey pickKeyFromQt(int key, Qt::KeyboardModifiers modifiers, const QString& text);
