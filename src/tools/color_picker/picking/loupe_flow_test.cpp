@@ -262,3 +262,43 @@ TEST_F(LoupeFlowTest, WithoutPermissionOrWithTheSystemEngineTheSamplerOpens) {
     EXPECT_EQ(sampler.shown(), 1);
     EXPECT_FALSE(store->problem());
 }
+
+namespace {
+
+// A capture that shows every window, as the X11 root window does.
+struct ShowsEverything : ScreenCapture {
+    ScreenCapture& inner;
+    std::vector<std::string>* log;
+    ShowsEverything(ScreenCapture& i, std::vector<std::string>* l) : inner(i), log(l) {}
+    void shareableContent(std::function<void(Result<ShareableContent, CaptureError>)> done) override {
+        inner.shareableContent(std::move(done));
+    }
+    void captureStill(std::uint32_t id, const std::set<std::uint32_t>&, const CaptureConfiguration& configuration,
+                      std::function<void(Result<QImage, CaptureError>)> done) override {
+        log->push_back("still");
+        inner.captureStill(id, {}, configuration, std::move(done));
+    }
+    bool leavesOutWindows() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(LoupeFlowTest, WhereCapturesShowEveryWindowOurPanelsStepAsideFirst) {
+    std::vector<std::string> log;
+    ShowsEverything rootCapture(capture, &log);
+    platform.screenCapture = &rootCapture;
+    store->withdrawOwnPanels = [&](bool withdrawn) { log.push_back(withdrawn ? "withdraw" : "restore"); };
+    begin(PickMode::copy);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front(), "withdraw");
+    EXPECT_EQ(log.back(), "restore");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "still"), int(log.size()) - 2);
+    store->session()->endEarly();
+    loop.runPending();
+
+    // Captures that leave windows out need no withdrawal.
+    log.clear();
+    platform.screenCapture = &capture;
+    begin(PickMode::copy);
+    EXPECT_TRUE(log.empty());
+}
