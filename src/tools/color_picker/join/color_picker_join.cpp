@@ -30,7 +30,8 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
     deps.heldBack = isUnreleased(ToolID::colorPicker);
     auto store = std::make_unique<ColorPickerStore>(deps);
     ColorPickerStore* s = store.get();
-    auto ownedToast = std::make_unique<CopyToast>(*context.loop, context.platform ? context.platform->displays : nullptr);
+    auto ownedToast = std::make_unique<CopyToast>(*context.loop, context.platform ? context.platform->displays : nullptr,
+                                                  context.platform ? context.platform->workspaceNotices : nullptr);
     CopyToast* toast = ownedToast.get();
     s->setToast(std::move(ownedToast));
     if (context.navigator)
