@@ -10,7 +10,10 @@
 #include "platform/platform.h"
 #include "tools/color_picker/picking/color_picker_store.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -202,6 +205,16 @@ TEST(PickOverlay, CoversEachScreenWithItsCaptureAndCarriesTheLoupe) {
 
     session.moveTo({700, 250}); // the second display
     EXPECT_EQ(overlays->loupe()->parentWidget(), overlays->overlays()[1]);
+    // Keys reach the session through the overlay, Tab included.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCoreApplication::sendEvent(first, &tab);
+    EXPECT_TRUE(session.chosenFormat());
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    int picks = 0;
+    session.onPick = [&](const PickSession::Pick&) { ++picks; };
+    QCoreApplication::sendEvent(overlays->overlays()[1], &click);
+    EXPECT_EQ(picks, 1);
     overlays->bar()->doneButton()->click();
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->copyAll);

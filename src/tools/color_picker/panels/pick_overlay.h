@@ -37,6 +37,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab belongs to the pick (formats), never to focus moves.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     void modifiersNow(Qt::KeyboardModifiers modifiers);

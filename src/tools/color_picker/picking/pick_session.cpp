@@ -188,8 +188,9 @@ void PickSession::moveTo(QPointF point) {
         return;
     const Screen* screen = nullptr;
     for (const Screen& s : all)
-        if (point.x() >= s.frame.left() && point.x() < s.frame.right() && point.y() >= s.frame.top() &&
-            point.y() < s.frame.bottom()) {
+        // The mouse-in-rectangle test of an unflipped view: the top edge belongs, the bottom does not.
+        if (point.x() >= s.frame.left() && point.x() < s.frame.right() && point.y() > s.frame.top() &&
+            point.y() <= s.frame.bottom()) {
             screen = &s;
             break;
         }
