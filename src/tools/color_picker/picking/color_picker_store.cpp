@@ -388,7 +388,14 @@ void ColorPickerStore::runLoupe(PickMode mode, bool fromAppWindow, std::function
                     other);
             });
     };
-    m_platform.screenCapture->shareableContent(std::move(proceed));
+    if (!withdraws)
+        return m_platform.screenCapture->shareableContent(std::move(proceed));
+    // Windows under our withdrawn panels need a moment to draw themselves again.
+    auto pending = std::make_shared<decltype(proceed)>(std::move(proceed));
+    m_loop.after(0.05, [alive, pending] {
+        if (auto store = alive.lock())
+            (*store)->m_platform.screenCapture->shareableContent(std::move(*pending));
+    });
 }
 
 void ColorPickerStore::captureFailed(const QString& reason, PickMode mode, bool fromAppWindow,
