@@ -3,12 +3,18 @@
 #include "tools/color_picker/model/color_value.h"
 #include "tools/color_picker/model/ordered_json.h"
 #include "tools/color_picker/model/pixel_reader.h"
+#include "kit/base/virtual_main_loop.h"
+#include "platform/displays/sim_displays.h"
+#include "platform/platform.h"
 #include "tools/color_picker/picking/color_picker_settings.h"
+#include "tools/color_picker/picking/color_picker_store.h"
+#include "tools/color_picker/picking/pick_session.h"
 
 #include <QImage>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
+#include <nlohmann/json.hpp>
 
 using namespace vantrel;
 
@@ -58,8 +64,22 @@ void BM_Lcms2FloatSRGBToLab(benchmark::State& state) {
 }
 BENCHMARK(BM_Lcms2FloatSRGBToLab)->Unit(benchmark::kMillisecond);
 
-// One move: map the point to a pixel, sample both stills, fit, write the value text.
-// The 31 × 31 patch belongs to the loupe session, which is not built yet.
+// One move of the running loupe session: map the point to a pixel, sample both stills, cut the
+// 31 × 31 patch, write the value and the detail line, place the loupe.
+struct NoWindows : PickSurfaces {
+    void showOverlays(const std::vector<CoveredScreen>&, std::optional<std::uint32_t>) override {}
+    QSizeF applyLoupe(std::uint32_t, double zoom, const LoupeContent& content) override {
+        benchmark::DoNotOptimize(content.patch.constBits());
+        return {zoom + 16, zoom + 82};
+    }
+    void placeLoupe(std::uint32_t, QPointF) override {}
+    void showBar(const Screen&, std::function<void()>, std::function<void()>) override {}
+    void updateBar(int, const QString&) override {}
+    void announce(const QString&, int) override {}
+    void beep() override {}
+    void close() override {}
+};
+
 void BM_LoupeMove(benchmark::State& state) {
     QImage srgb(3024, 1964, QImage::Format_ARGB32);
     QImage wide(3024, 1964, QImage::Format_ARGB32);
@@ -70,21 +90,29 @@ void BM_LoupeMove(benchmark::State& state) {
         for (int x = 0; x < srgb.width(); ++x)
             a[x] = b[x] = 0xFF000000u | random.bounded(0x1000000u);
     }
-    const PixelImage frame{srgb, PixelColorSpace::named(kCGColorSpaceSRGB)};
-    const PixelImage wideFrame{wide, PixelColorSpace::named(kCGColorSpaceDisplayP3)};
-    const ColorPickerSettings settings;
+    VirtualMainLoop loop;
+    SimDisplays displays(loop, nlohmann::json::parse(R"({"displays": [
+        {"id": 1, "bounds": [0, 0, 1512, 982], "scale": 2}, {"id": 2, "bounds": [1512, 0, 1512, 982], "scale": 2}]})"));
+    Platform platform;
+    platform.loop = &loop;
+    platform.displays = &displays;
+    std::map<std::uint32_t, ColorCapture::Frame> frames;
+    frames[1] = {1, {srgb, PixelColorSpace::named(kCGColorSpaceSRGB)}, std::nullopt};
+    frames[2] = {2, {srgb, PixelColorSpace::named(kCGColorSpaceSRGB)}, PixelImage{wide, PixelColorSpace::named(kCGColorSpaceDisplayP3)}};
+    ColorPickerSettings settings;
+    settings.loupeCells = 31;
+    PickSession session(platform, loop, std::move(frames),
+                        {PickMode::copy, settings, settings.format, QStringLiteral("My Colours"), {}},
+                        std::make_unique<NoWindows>());
+    session.run([](PickSession::Outcome) {});
     int step = 0;
     for (auto _ : state) {
-        const double px = 100 + (step * 37) % 1300, py = 80 + (step * 53) % 900;
+        // Every move lands on a new pixel, alternating between the displays.
+        const double px = 100 + (step * 37) % 1300 + (step % 2) * 1512, py = 80 + (step * 53) % 900;
         ++step;
-        const auto x = std::int64_t(std::floor(3024 * px / 1512.0));
-        const auto y = std::int64_t(std::floor(1964 * py / 982.0));
-        auto fitted = PixelReader::color(*PixelReader::sample(frame, x, y), ColorOrigin::Kind::screen, true);
-        const auto w = PixelReader::color(*PixelReader::sample(wideFrame, x, y), ColorOrigin::Kind::screen, true);
-        if (w.color.space == RGBSpace::displayP3)
-            fitted = w;
-        benchmark::DoNotOptimize(settings.render(fitted.color, settings.format));
+        session.moveTo(QPointF(px, py));
     }
+    session.endEarly();
 }
 BENCHMARK(BM_LoupeMove)->Unit(benchmark::kMicrosecond);
 

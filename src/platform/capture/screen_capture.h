@@ -53,6 +53,8 @@ public:
     virtual void captureStill(std::uint32_t displayId, const std::set<std::uint32_t>& leavingOut,
                               const CaptureConfiguration& configuration,
                               std::function<void(Result<QImage, CaptureError>)> done) = 0;
+    // False where the listed windows still show in a still: the app withdraws its own first.
+    virtual bool leavesOutWindows() const { return true; }
 };
 
 } // namespace vantrel

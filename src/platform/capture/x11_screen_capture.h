@@ -22,6 +22,7 @@ public:
     void captureStill(std::uint32_t displayId, const std::set<std::uint32_t>& leavingOut,
                       const CaptureConfiguration& configuration,
                       std::function<void(Result<QImage, CaptureError>)> done) override;
+    bool leavesOutWindows() const override { return false; }
 
 private:
     Result<QImage, CaptureError> grab(std::uint32_t displayId, const CaptureConfiguration& configuration);

@@ -8,8 +8,13 @@
 #include "platform/platform.h"
 #include "tools/color_picker/panels/copy_toast.h"
 #include "tools/color_picker/panels/floating_palette.h"
+#include "tools/color_picker/panels/pick_overlay.h"
+#include "kit/services/windows/overlay_window_registry.h"
+#include "platform/displays/display_server.h"
+#include "tools/color_picker/picking/pick_session.h"
 #include "tools/color_picker/picking/color_picker_store.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace vantrel {
@@ -25,7 +30,10 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
     deps.heldBack = isUnreleased(ToolID::colorPicker);
     auto store = std::make_unique<ColorPickerStore>(deps);
     ColorPickerStore* s = store.get();
-    s->setToast(std::make_unique<CopyToast>(*context.loop, context.platform ? context.platform->displays : nullptr));
+    auto ownedToast = std::make_unique<CopyToast>(*context.loop, context.platform ? context.platform->displays : nullptr,
+                                                  context.platform ? context.platform->workspaceNotices : nullptr);
+    CopyToast* toast = ownedToast.get();
+    s->setToast(std::move(ownedToast));
     if (context.navigator)
         s->openPage = makeOpenPage(*context.navigator, ToolID::colorPicker);
     // The floating palette is made on first use and kept for the run.
@@ -41,6 +49,48 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
             (*floating)->applyPinned(pinned);
     };
     QObject::connect(s, &QObject::destroyed, [floating] { floating->reset(); });
+
+    // The loupe's windows, and our own panels that captures leave out.
+    const DisplayServer* displays = context.platform ? context.platform->displays : nullptr;
+    s->makePickSurfaces = [displays]() -> std::unique_ptr<PickSurfaces> { return std::make_unique<PickOverlays>(displays); };
+    auto ownPanels = [toast, floating] {
+        std::vector<QWidget*> panels;
+        if (toast && toast->panel())
+            panels.push_back(toast->panel());
+        if (*floating && (*floating)->panel())
+            panels.push_back((*floating)->panel());
+        return panels;
+    };
+    s->ownPanelWindows = [ownPanels] {
+        std::set<std::uint32_t> numbers;
+        for (QWidget* w : ownPanels())
+            if (w->isVisible() && w->winId() > 0 && w->winId() <= 0xFFFFFFFFu)
+                numbers.insert(std::uint32_t(w->winId()));
+        return numbers;
+    };
+    // Where a capture cannot leave windows out, ours step aside for it and come back after.
+    auto withdrawn = std::make_shared<std::vector<QPointer<QWidget>>>();
+    s->withdrawOwnPanels = [ownPanels, withdrawn](bool withdraw) {
+        if (!withdraw) {
+            for (const auto& w : *withdrawn)
+                if (w)
+                    w->show();
+            withdrawn->clear();
+            return;
+        }
+        const auto overlays = OverlayWindowRegistry::shared().copy();
+        std::vector<QWidget*> panels = ownPanels();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (overlays.count(std::uint64_t(w->winId())))
+                panels.push_back(w);
+        for (QWidget* w : panels)
+            if (w->isVisible()) {
+                w->hide();
+                withdrawn->emplace_back(w);
+            }
+        // The hides reach the display server before the screen is read.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
 
     ToolHooks hooks;
     switchBySettings(hooks, s);

@@ -1,5 +1,9 @@
 #include "tools/color_picker/panels/copy_toast.h"
 
+#include "platform/system/workspace_notices.h"
+
+#include <QAccessible>
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,9 +117,12 @@ void CopyToastContent::paintEvent(QPaintEvent*) {
     p.fillPath(capsule, QColor(30, 30, 32, 235));
 }
 
-CopyToast::CopyToast(MainLoop& loop, const DisplayServer* displays) : m_loop(loop), m_displays(displays) {}
+CopyToast::CopyToast(MainLoop& loop, const DisplayServer* displays, const WorkspaceNotices* notices)
+    : m_loop(loop), m_displays(displays), m_notices(notices) {}
 
-CopyToast::~CopyToast() = default;
+CopyToast::~CopyToast() { m_fader.reset(); }
+
+bool CopyToast::reduceMotion() const { return m_notices && m_notices->reduceMotion(); }
 
 bool CopyToast::isShowing() const { return m_panel && m_panel->isVisible(); }
 
@@ -131,6 +138,7 @@ void CopyToast::show(const QString& value, const std::optional<ColorValue>& colo
         layout->setContentsMargins(0, 0, 0, 0);
         m_content = new CopyToastContent(m_panel.get());
         layout->addWidget(m_content);
+        m_fader = std::make_unique<PanelFader>(m_panel.get(), m_loop);
     }
     m_content->fill(value, color, title, failed);
     m_panel->adjustSize();
@@ -147,13 +155,33 @@ void CopyToast::show(const QString& value, const std::optional<ColorValue>& colo
     // Screen coordinates grow upwards from the primary screen's bottom; windows are placed from the top.
     const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
     m_panel->setGeometry(QRectF(frame.x(), primaryHeight - frame.y() - frame.height(), frame.width(), frame.height()).toRect());
+    const bool still = reduceMotion();
+    m_fader->stop();
+    m_panel->setWindowOpacity(still ? 1.0 : 0.0);
     m_panel->show();
+    if (!still)
+        m_fader->fadeTo(1.0, 0.12);
+    m_announcement = (failed ? QStringLiteral("Not Copied") : title) + QStringLiteral(": ") + value;
+    m_announcementPriority = 50;
+    m_panel->setAccessibleDescription(m_announcement);
+    QAccessibleEvent event(m_panel.get(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
     m_hide.after(m_loop, failed ? 2.6 : 1.4, [this] { hide(); });
 }
 
 void CopyToast::hide() {
-    if (m_panel)
+    if (!m_panel)
+        return;
+    if (reduceMotion()) {
+        m_fader->stop();
         m_panel->hide();
+        return;
+    }
+    // A show during the fade raises the opacity again, and its toast stays up.
+    m_fader->fadeTo(0.0, 0.2, [this] {
+        if (m_panel->windowOpacity() == 0.0)
+            m_panel->hide();
+    });
 }
 
 } // namespace vantrel

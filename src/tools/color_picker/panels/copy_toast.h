@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/base/main_loop.h"
+#include "kit/ui/floating_panel.h"
 #include "platform/displays/display_server.h"
 #include "tools/color_picker/picking/color_picker_store.h"
 
@@ -15,6 +16,8 @@
 class QLabel;
 
 namespace vantrel {
+
+class WorkspaceNotices;
 
 // Where the toast goes for a point in screen coordinates (y up): below right of the point,
 // flipped left or up at the visible frame's edges, then kept 8 pt inside it.
@@ -45,7 +48,8 @@ private:
 // a new show replaces what is showing and restarts the 1.4 s (2.6 s failed) stay.
 class CopyToast final : public CopyToastView {
 public:
-    CopyToast(MainLoop& loop, const DisplayServer* displays);
+    // `notices` gives the Reduce Motion setting; without it the toast fades.
+    CopyToast(MainLoop& loop, const DisplayServer* displays, const WorkspaceNotices* notices = nullptr);
     ~CopyToast() override;
 
     void show(const QString& value, const std::optional<ColorValue>& color, const QString& title, bool failed,
@@ -55,15 +59,23 @@ public:
     QWidget* panel() const { return m_panel.get(); }
     CopyToastContent* content() const { return m_content; }
     bool isShowing() const;
+    // What assistive technologies were last asked to announce, and its priority.
+    QString lastAnnouncement() const { return m_announcement; }
+    int lastAnnouncementPriority() const { return m_announcementPriority; }
 
 private:
     void hide();
+    bool reduceMotion() const;
 
     MainLoop& m_loop;
     const DisplayServer* m_displays;
     std::unique_ptr<QWidget> m_panel;
     CopyToastContent* m_content = nullptr;
     ScopedTimer m_hide;
+    const WorkspaceNotices* m_notices = nullptr;
+    std::unique_ptr<PanelFader> m_fader;
+    QString m_announcement;
+    int m_announcementPriority = 0;
 };
 
 } // namespace vantrel

@@ -3,6 +3,7 @@
 #include "kit/base/virtual_main_loop.h"
 #include "kit/testing/test_environment.h"
 #include "platform/displays/sim_displays.h"
+#include "platform/system/sim_workspace_notices.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -60,16 +61,50 @@ TEST(CopyToast, ShowsReplacesAndHidesOnTime) {
     save(toast, "flipped");
     loop.advance(1.0);
     EXPECT_TRUE(toast.isShowing()) << "the second show restarted the stay";
-    loop.advance(0.41);
+    loop.advance(0.45);
+    EXPECT_TRUE(toast.isShowing()) << "fading out";
+    EXPECT_LT(toast.panel()->windowOpacity(), 1.0);
+    loop.advance(0.17);
     EXPECT_FALSE(toast.isShowing());
 
     toast.show("The clipboard refused it", std::nullopt, "Copied", true, {500, 500});
     EXPECT_EQ(toast.content()->titleText(), "Not Copied");
     EXPECT_FALSE(toast.content()->showsSwatch());
     save(toast, "failed");
+    EXPECT_EQ(toast.lastAnnouncement(), "Not Copied: The clipboard refused it");
+    EXPECT_EQ(toast.lastAnnouncementPriority(), 50);
     loop.advance(2.5);
+    EXPECT_DOUBLE_EQ(toast.panel()->windowOpacity(), 1.0);
+    loop.advance(0.11 + 0.2 + 0.02);
+    EXPECT_FALSE(toast.isShowing());
+}
+
+TEST(CopyToast, FadesInAndOutUnlessMotionIsReducedAndComesBackDuringAFade) {
+    VirtualMainLoop loop;
+    SimWorkspaceNotices notices;
+    CopyToast toast(loop, nullptr, &notices);
+    toast.show("#1A68EA", std::nullopt, "Copied", false, {0, 0});
+    EXPECT_EQ(toast.lastAnnouncement(), "Copied: #1A68EA");
+    EXPECT_DOUBLE_EQ(toast.panel()->windowOpacity(), 0.0);
+    loop.advance(0.06);
+    EXPECT_GT(toast.panel()->windowOpacity(), 0.0);
+    EXPECT_LT(toast.panel()->windowOpacity(), 1.0);
+    loop.advance(0.1);
+    EXPECT_DOUBLE_EQ(toast.panel()->windowOpacity(), 1.0);
+
+    // A copy during the fade-out: the toast comes back, and the old fade does not order it out.
+    loop.advance(1.4 - 0.16 + 0.1);
+    EXPECT_LT(toast.panel()->windowOpacity(), 1.0);
+    toast.show("#FFFFFF", std::nullopt, "Copied", false, {0, 0});
+    loop.advance(0.5);
     EXPECT_TRUE(toast.isShowing());
-    loop.advance(0.11);
+    EXPECT_DOUBLE_EQ(toast.panel()->windowOpacity(), 1.0);
+
+    // With Reduce Motion: fully there at once, gone at once.
+    notices.setReduceMotion(true);
+    toast.show("#000000", std::nullopt, "Copied", false, {0, 0});
+    EXPECT_DOUBLE_EQ(toast.panel()->windowOpacity(), 1.0);
+    loop.advance(1.41);
     EXPECT_FALSE(toast.isShowing());
 }
 

@@ -3,7 +3,10 @@
 #include "kit/base/main_loop.h"
 #include "kit/services/shortcuts/hot_key.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
+#include "kit/services/windows/overlay_window_registry.h"
 #include "platform/capture/color_sampler.h"
+#include "platform/displays/display_server.h"
+#include "tools/color_picker/picking/pick_session.h"
 #include "platform/input/pointer_monitor.h"
 #include "platform/pasteboard/pasteboard.h"
 #include "platform/permissions/system_permissions.h"
@@ -115,6 +118,8 @@ void ColorPickerStore::setSettings(const ColorPickerSettings& next) {
         registerShortcuts();
     if (before.isOn && !next.isOn && showFloatingPalette)
         showFloatingPalette(false);
+    if (before.isOn && !next.isOn && m_session)
+        m_session->endEarly();
     if (before.keepsHistory && !next.keepsHistory)
         m_history->clear();
     if (next.historyLimit < before.historyLimit)
@@ -262,7 +267,10 @@ void ColorPickerStore::startPick(PickMode mode, bool fromAppWindow, std::functio
         m_paletteHiddenForPick = true;
         showFloatingPalette(false);
     }
-    // The loupe session is not part of this build: every pick goes through the system's sampler.
+    const bool loupe = m_hasPermission && m_settings.engine == PickerEngine::automatic && m_platform.screenCapture &&
+                       m_platform.displays && makePickSurfaces;
+    if (loupe)
+        return runLoupe(mode, fromAppWindow, std::move(completion), format, generation);
     if (!m_platform.colorSampler) {
         setProblem(QStringLiteral("Picking from the screen isn't available on this desktop yet."));
         none();
@@ -270,6 +278,223 @@ void ColorPickerStore::startPick(PickMode mode, bool fromAppWindow, std::functio
         return;
     }
     runSampler(mode, fromAppWindow, std::move(completion), format, generation, 0);
+}
+
+QString ColorPickerStore::displaySignature() const {
+    QStringList parts;
+    for (const Screen& s : m_platform.displays ? m_platform.displays->screens() : std::vector<Screen>{}) {
+        const QRectF f = s.frame;
+        parts << QString::number(s.number.value_or(0)) + QLatin1Char('@') +
+                     QStringLiteral("{{%1, %2}, {%3, %4}}").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()) +
+                     QStringLiteral("×") + QString::number(s.backingScaleFactor);
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+void ColorPickerStore::runLoupe(PickMode mode, bool fromAppWindow, std::function<void(std::optional<ColorValue>)> completion,
+                                FormatChoice format, std::int64_t generation) {
+    const QString signature = displaySignature();
+    const bool withdraws = !m_platform.screenCapture->leavesOutWindows() && withdrawOwnPanels;
+    if (withdraws)
+        withdrawOwnPanels(true);
+    std::weak_ptr<ColorPickerStore*> alive = m_alive;
+    auto proceed = [alive, mode, fromAppWindow, completion = std::move(completion), format, generation, signature,
+                    withdraws](Result<ShareableContent, CaptureError> content) mutable {
+        auto store = alive.lock();
+        if (!store)
+            return;
+        ColorPickerStore& s = **store;
+        if (!content) {
+            if (withdraws)
+                s.withdrawOwnPanels(false);
+            s.captureFailed(content.error().message, mode, fromAppWindow, std::move(completion), format, generation);
+            return;
+        }
+        std::vector<std::uint32_t> ids;
+        std::set<std::uint32_t> wideIDs;
+        std::map<std::uint32_t, PixelColorSpace> spaces;
+        for (const Screen& screen : s.m_platform.displays->screens())
+            if (screen.number)
+                ids.push_back(*screen.number);
+        for (const ShareableDisplay& d : content.value().displays) {
+            if (d.wideGamut)
+                wideIDs.insert(d.id);
+            if (d.colorSpace)
+                spaces[d.id] = PixelColorSpace{d.colorSpace, {}, true};
+        }
+        std::set<std::uint32_t> leaving = s.ownPanelWindows ? s.ownPanelWindows() : std::set<std::uint32_t>{};
+        for (std::uint64_t n : OverlayWindowRegistry::shared().copy())
+            if (n > 0 && n <= 0xFFFFFFFFu)
+                leaving.insert(std::uint32_t(n));
+        ColorCapture::capture(
+            *s.m_platform.screenCapture, ids, wideIDs, leaving, s.m_settings.samplingSpace,
+            [alive, mode, fromAppWindow, completion = std::move(completion), format, generation, signature, withdraws,
+             spaces](Result<std::vector<ColorCapture::Frame>, ColorCapture::Failure> frames) mutable {
+                auto store = alive.lock();
+                if (!store)
+                    return;
+                ColorPickerStore& s = **store;
+                if (withdraws)
+                    s.withdrawOwnPanels(false);
+                if (!frames)
+                    return s.captureFailed(frames.error().message, mode, fromAppWindow, std::move(completion), format,
+                                           generation);
+                const auto none = [&completion] {
+                    if (completion)
+                        completion(std::nullopt);
+                };
+                if (generation != s.m_generation || (!s.m_settings.isOn && mode != PickMode::copy)) {
+                    none();
+                    return s.finishPick();
+                }
+                if (s.displaySignature() != signature) {
+                    s.setProblem(QStringLiteral(
+                        "The displays changed while the screen was being read, so nothing was picked. Pick again."));
+                    none();
+                    return s.finishPick();
+                }
+                std::map<std::uint32_t, ColorCapture::Frame> byDisplay;
+                for (auto& frame : frames.value())
+                    byDisplay[frame.displayID] = std::move(frame);
+                const auto active = s.m_library->activePalette();
+                PickSession::Configuration configuration{mode, s.m_settings, format,
+                                                         active ? active->name : QStringLiteral("My Colours"), spaces};
+                s.m_session = std::make_unique<PickSession>(s.m_platform, s.m_loop, std::move(byDisplay),
+                                                            std::move(configuration), s.makePickSurfaces());
+                s.m_multiPicks.clear();
+                s.m_session->onPick = [alive](const PickSession::Pick& pick) {
+                    if (auto st = alive.lock())
+                        (*st)->recordMultiPick(pick);
+                };
+                s.m_session->onUndo = [alive] {
+                    if (auto st = alive.lock())
+                        (*st)->undoMultiPick();
+                };
+                s.m_session->onZoomChange = [alive](int cells) {
+                    if (auto st = alive.lock()) {
+                        ColorPickerSettings next = (*st)->m_settings;
+                        next.loupeCells = cells;
+                        (*st)->setSettings(next);
+                    }
+                };
+                const bool other = s.otherOverlayActive && s.otherOverlayActive();
+                s.m_session->run(
+                    [alive, mode, completion = std::move(completion), generation](PickSession::Outcome outcome) mutable {
+                        auto st = alive.lock();
+                        if (!st)
+                            return;
+                        (*st)->handleOutcome(mode, std::move(completion), generation, std::move(outcome));
+                    },
+                    other);
+            });
+    };
+    if (!withdraws)
+        return m_platform.screenCapture->shareableContent(std::move(proceed));
+    // Windows under our withdrawn panels need a moment to draw themselves again.
+    auto pending = std::make_shared<decltype(proceed)>(std::move(proceed));
+    m_loop.after(0.05, [alive, pending] {
+        if (auto store = alive.lock())
+            (*store)->m_platform.screenCapture->shareableContent(std::move(*pending));
+    });
+}
+
+void ColorPickerStore::captureFailed(const QString& reason, PickMode mode, bool fromAppWindow,
+                                     std::function<void(std::optional<ColorValue>)> completion, FormatChoice format,
+                                     std::int64_t generation) {
+    refreshPermission();
+    setProblem(QStringLiteral("Vantrel's loupe couldn't see the screen (") + reason +
+               QStringLiteral("). macOS's colour sampler was used instead."));
+    if (!m_platform.colorSampler) {
+        if (completion)
+            completion(std::nullopt);
+        return finishPick();
+    }
+    runSampler(mode, fromAppWindow, std::move(completion), format, generation, 0);
+}
+
+void ColorPickerStore::handleOutcome(PickMode, std::function<void(std::optional<ColorValue>)> completion,
+                                     std::int64_t generation, PickSession::Outcome outcome) {
+    // The session may still be on the stack: it goes once this turn is over.
+    if (m_session) {
+        std::shared_ptr<PickSession> ending(m_session.release());
+        m_loop.post([ending] {});
+    }
+    const bool current = generation == m_generation;
+    auto entries = std::move(m_multiPicks);
+    m_multiPicks.clear();
+    switch (outcome.kind) {
+    case PickSession::Outcome::Kind::cancelled:
+        if (completion)
+            completion(std::nullopt);
+        break;
+    case PickSession::Outcome::Kind::finished: {
+        if (!outcome.copyAll || entries.empty() || !current)
+            break;
+        QStringList texts;
+        for (const MultiPickEntry& e : entries)
+            texts << m_settings.render(e.color, e.format);
+        if (!writeToPasteboard(texts.join(QLatin1Char('\n')))) {
+            showFailedToast();
+            break;
+        }
+        if (m_settings.showsConfirmation && m_toast)
+            m_toast->show(QString::number(entries.size()) +
+                              (entries.size() == 1 ? QStringLiteral(" colour") : QStringLiteral(" colours")),
+                          entries.back().color, QStringLiteral("Copied"), false, pointer());
+        break;
+    }
+    case PickSession::Outcome::Kind::picked: {
+        const PickSession::Pick& pick = *outcome.pick;
+        if (completion) {
+            if (current)
+                record(pick.color, pick.origin);
+            completion(current ? std::optional<ColorValue>(pick.color) : std::nullopt);
+            break;
+        }
+        if (!current)
+            break;
+        const QString text = m_settings.render(pick.color, pick.format);
+        if (!writeToPasteboard(text)) {
+            showFailedToast();
+            break;
+        }
+        record(pick.color, pick.origin);
+        if (pick.addsToPalette)
+            addToActivePalette(pick.color);
+        setEditor(pick.color, pick.origin);
+        if (m_settings.showsConfirmation && m_toast)
+            m_toast->show(text, pick.color, QStringLiteral("Copied"), false, pick.point);
+        break;
+    }
+    }
+    finishPick();
+}
+
+void ColorPickerStore::recordMultiPick(const PickSession::Pick& pick) {
+    const auto [swatchID, paletteID] = addToActivePalette(pick.color);
+    std::optional<QUuid> entryID;
+    if (m_settings.keepsHistory)
+        entryID = m_history->add(pick.color, pick.origin, m_settings.historyLimit).id;
+    m_multiPicks.push_back({pick.color, pick.format, swatchID.isNull() ? std::nullopt : std::optional(swatchID), entryID,
+                            paletteID});
+    setEditor(pick.color, pick.origin);
+    if (m_session)
+        m_session->updateBar(int(m_multiPicks.size()));
+}
+
+void ColorPickerStore::undoMultiPick() {
+    if (m_multiPicks.empty())
+        return;
+    const MultiPickEntry last = m_multiPicks.back();
+    m_multiPicks.pop_back();
+    if (last.swatchID)
+        m_library->update(QStringLiteral("Remove Colour"), nullptr, [&](std::vector<Palette>& palettes) {
+            modifyPalette(palettes, last.paletteID, [&](Palette& p) { p.removeSwatches({*last.swatchID}); });
+        });
+    if (last.entryID)
+        m_history->remove(*last.entryID);
+    if (m_session)
+        m_session->updateBar(int(m_multiPicks.size()));
 }
 
 void ColorPickerStore::runSampler(PickMode mode, bool fromAppWindow, std::function<void(std::optional<ColorValue>)> completion,
@@ -349,14 +574,17 @@ void ColorPickerStore::record(const ColorValue& color, const ColorOrigin& origin
         m_history->add(color, origin, m_settings.historyLimit);
 }
 
-void ColorPickerStore::addToActivePalette(const ColorValue& color) {
+std::pair<QUuid, QUuid> ColorPickerStore::addToActivePalette(const ColorValue& color) {
     const QUuid id = m_library->activeOrNewPalette();
     const QString name = suggestedSwatchName(color);
+    QUuid swatch;
     m_library->update(QStringLiteral("Add Colour"), nullptr, [&](std::vector<Palette>& palettes) {
         for (Palette& p : palettes)
             if (p.id == id)
-                p.addSwatches({NewSwatch{name, QString(), color}});
+                if (const auto ids = p.addSwatches({NewSwatch{name, QString(), color}}); !ids.empty())
+                    swatch = ids.front();
     });
+    return {swatch, id};
 }
 
 bool ColorPickerStore::writeToPasteboard(const QString& text) {

@@ -13,12 +13,17 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace vantrel {
 
 class HotKey;
 class HotKeyRegistry;
 class MainLoop;
+class PickSession;
+class PickSurfaces;
+struct PickSessionPick;
+struct PickSessionOutcome;
 class ShortcutRegistry;
 struct Platform;
 
@@ -91,6 +96,16 @@ public:
     std::function<void(bool show)> showFloatingPalette;
     std::function<void(bool pinned)> floatingPinnedChanged;
 
+    // The windows of a loupe pick, made by the app's panels; without them every pick uses the sampler.
+    std::function<std::unique_ptr<PickSurfaces>()> makePickSurfaces;
+    // Our own panels a capture leaves out (toast, floating palette); window numbers above 0.
+    std::function<std::set<std::uint32_t>()> ownPanelWindows;
+    // Where captures cannot leave single windows out: hides our panels for the capture, then back.
+    std::function<void(bool withdrawn)> withdrawOwnPanels;
+    // True while another screen-covering overlay of the app is up.
+    std::function<bool()> otherOverlayActive;
+    PickSession* session() const { return m_session.get(); }
+
     void setToast(std::unique_ptr<CopyToastView> toast);
     CopyToastView* toast() const { return m_toast.get(); }
 
@@ -130,7 +145,17 @@ private:
     void runSampler(PickMode mode, bool fromAppWindow, std::function<void(std::optional<ColorValue>)> completion,
                     FormatChoice format, std::int64_t generation, int taken);
     void finishPick();
-    void addToActivePalette(const ColorValue& color);
+    void runLoupe(PickMode mode, bool fromAppWindow, std::function<void(std::optional<ColorValue>)> completion,
+                  FormatChoice format, std::int64_t generation);
+    void handleOutcome(PickMode mode, std::function<void(std::optional<ColorValue>)> completion, std::int64_t generation,
+                       PickSessionOutcome outcome);
+    void captureFailed(const QString& reason, PickMode mode, bool fromAppWindow,
+                       std::function<void(std::optional<ColorValue>)> completion, FormatChoice format, std::int64_t generation);
+    void recordMultiPick(const PickSessionPick& pick);
+    void undoMultiPick();
+    QString displaySignature() const;
+    // The new swatch's id and its palette's.
+    std::pair<QUuid, QUuid> addToActivePalette(const ColorValue& color);
     void record(const ColorValue& color, const ColorOrigin& origin);
 
     static std::optional<KeyCombo> comboOf(const ColorPickerSettings& s, ColorShortcut shortcut);
@@ -159,6 +184,15 @@ private:
     std::map<ColorShortcut, std::unique_ptr<HotKey>> m_hotKeys;
     std::unique_ptr<CopyToastView> m_toast;
     std::int64_t m_generation = 0;
+    std::unique_ptr<PickSession> m_session;
+    struct MultiPickEntry {
+        ColorValue color;
+        FormatChoice format;
+        std::optional<QUuid> swatchID;
+        std::optional<QUuid> entryID;
+        QUuid paletteID;
+    };
+    std::vector<MultiPickEntry> m_multiPicks;
     bool m_paletteHiddenForPick = false;
     // The app in front when a pick that did not start in our own windows began.
     std::optional<std::int32_t> m_previousApp;
