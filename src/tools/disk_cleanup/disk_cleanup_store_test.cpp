@@ -180,5 +180,56 @@ TEST(DiskCleanupStore, AutoEmptyTakesEntriesOlderThanSevenDaysOnly) {
     }
 }
 
+TEST(DiskCleanupStore, LastCopyGuardTable) {
+    const QString h = testing::makeTempDir(QStringLiteral("guard"));
+    const QString a = testing::writeFile(h + "/A/photo.jpg", 100);
+    const QString b = testing::writeFile(h + "/B/photo.jpg", 100);
+    const QString gone = h + "/C/photo.jpg"; // listed by the search, since removed
+    auto url = [](const QString& p) { return QUrl::fromLocalFile(p); };
+    auto items = [&](std::initializer_list<QString> paths) {
+        std::vector<BasketItem> out;
+        for (const QString& p : paths) out.push_back(BasketItem{url(p), 100});
+        return out;
+    };
+    const std::vector<DuplicateGroup> groups{{QStringLiteral("photo.jpg"), {url(a), url(b), url(gone)}}};
+    const QString kept = QStringLiteral("Moving this would remove every copy of photo.jpg, so it was kept.");
+    struct Case {
+        const char* name;
+        std::vector<BasketItem> items;
+        std::map<QUrl, QString> expected;
+    } cases[] = {
+        {"one copy goes, one stays", items({a}), {}},
+        {"both existing copies go; the gone one doesn't count", items({a, b}), {{url(a), kept}, {url(b), kept}}},
+        {"a folder above a copy takes it", items({h + "/A", b}), {{url(h + "/A"), kept}, {url(b), kept}}},
+        {"a name that only starts like the folder takes nothing", items({h + "/A", h + "/B/photo"}), {}},
+        {"nothing picked", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lastCopyGuard(groups, c.items), c.expected) << c.name;
+    EXPECT_TRUE(lastCopyGuard({}, items({a, b})).empty());
+}
+
+TEST(DiskCleanupStore, TheGuardKeepsTheLastCopyInTheBasketAndReportsIt) {
+    StoreRig rig(true);
+    const QString b = testing::writeFile(rig.home + "/old/one.png", 500);
+    const QString other = testing::writeFile(rig.home + "/old/notes.tmp", 200);
+    // The search's other copy has gone since: b is the last one.
+    rig.duplicates = {{QStringLiteral("one.png"), {QUrl::fromLocalFile(b), QUrl::fromLocalFile(rig.home + "/gone/one.png")}}};
+    ASSERT_EQ(rig.store->basket().add(std::vector<BasketItem>{BasketItem{QUrl::fromLocalFile(b), 500},
+                                                              BasketItem{QUrl::fromLocalFile(other), 200}}), 2);
+    rig.store->moveToTrash(rig.store->basket().items());
+    rig.settle();
+    const auto& report = rig.store->doneReport();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->failures.size(), 1u);
+    EXPECT_EQ(report->failures[0].url, QUrl::fromLocalFile(b));
+    EXPECT_EQ(report->failures[0].message, QStringLiteral("Moving this would remove every copy of one.png, so it was kept."));
+    EXPECT_TRUE(QFile::exists(b)) << "never handed to the Trash";
+    EXPECT_FALSE(QFile::exists(other));
+    ASSERT_EQ(rig.store->basket().items().size(), 1u);
+    EXPECT_EQ(rig.store->basket().items()[0].url, QUrl::fromLocalFile(b));
+    ASSERT_EQ(rig.store->history().entries().size(), 1u);
+    EXPECT_EQ(rig.store->history().entries()[0].items.size(), 1u);
+}
+
 } // namespace
 } // namespace vantrel
