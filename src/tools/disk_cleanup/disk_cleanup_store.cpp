@@ -251,6 +251,19 @@ void DiskCleanupStore::undo(const QUuid& entryID, FailuresDone done) {
     std::shared_ptr<TrashService> service = m_trashService;
     m_env.runner->run(
         [=, this, entry = *entry] {
+            // The smaller copies standing in for originals still in the Trash
+            // go first, so the originals come back to free places.
+            std::vector<TrashedItem> present;
+            for (const TrashedItem& item : entry.items) {
+                const QString trashed = item.trashedURL.toLocalFile();
+                if (item.identity) {
+                    const auto now = FileIdentity::read(trashed);
+                    if (now && now->fileNumber == item.identity->fileNumber) present.push_back(item);
+                } else if (exists(trashed)) {
+                    present.push_back(item);
+                }
+            }
+            service->trashUnchanged(entry.copies(present));
             TrashService::RestoreOutcome outcome = service->restore(entry.items);
             loop->post([=, this, outcome = std::move(outcome)] {
                 if (alive.expired()) return;
@@ -264,12 +277,15 @@ void DiskCleanupStore::undo(const QUuid& entryID, FailuresDone done) {
                     std::vector<std::pair<QUrl, std::optional<FileIdentity>>> restored;
                     for (const TrashedItem& item : outcome.restored)
                         if (item.source == QLatin1String("shrink")) restored.emplace_back(item.originalURL, item.identity);
+                    const QString name = m_env.bundleID + QStringLiteral(".fileReplacementUndone");
                     for (const auto& link : shrink_undo_links::links(pairs, restored))
-                        Q_EMIT replacementUndone(link.restored.toLocalFile(), link.smaller.toLocalFile());
+                        Q_EMIT replacementUndone(name, {{QStringLiteral("original"), link.restored.toLocalFile()},
+                                                        {QStringLiteral("replacement"), link.smaller.toLocalFile()}});
                 }
                 if (m_engine->result()) rescan();
                 QSet<QString> paths;
                 for (const TrashedItem& item : entry.items) paths.insert(item.originalURL.toLocalFile());
+                for (const auto& copy : entry.copies(entry.items)) paths.insert(copy.first.toLocalFile());
                 forget(paths);
                 m_volume = currentVolume();
                 m_isWorking = false;

@@ -7,6 +7,7 @@
 #include "tools/disk_cleanup/cleanup_views/cleanup_view_store.h"
 #include "tools/disk_cleanup/scan/scan_types.h"
 
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QUuid>
@@ -155,8 +156,10 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // An undone Shrink put this original back in place of its smaller copy.
-    void replacementUndone(const QString& restored, const QString& smaller);
+    // An undone Shrink put an original back in place of its smaller copy:
+    // `name` is the bundle identifier + ".fileReplacementUndone", `userInfo`
+    // holds "original" and "replacement" (standardised paths). In-process only.
+    void replacementUndone(const QString& name, const QMap<QString, QString>& userInfo);
 
 private:
     void scanFinished(const ScanResult& result);

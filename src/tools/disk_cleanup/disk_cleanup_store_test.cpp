@@ -231,5 +231,44 @@ TEST(DiskCleanupStore, TheGuardKeepsTheLastCopyInTheBasketAndReportsIt) {
     EXPECT_EQ(rig.store->history().entries()[0].items.size(), 1u);
 }
 
+TEST(DiskCleanupStore, UndoingAShrinkTrashesTheUnchangedCopiesFirstAndAnnouncesEachReplacement) {
+    StoreRig rig(true);
+    const QString original = testing::writeFile(rig.home + "/photos/big.png", 9000);
+    const QString small = testing::writeFile(rig.home + "/photos/big-small.png", 2000);
+    const QString original2 = testing::writeFile(rig.home + "/photos/two.png", 9000);
+    const QString edited = testing::writeFile(rig.home + "/photos/two-small.png", 2000);
+    auto trashed = [&](const QString& path) {
+        const auto moved = rig.trash->moveToTrash(path);
+        EXPECT_TRUE(moved);
+        TrashedItem t{QUrl::fromLocalFile(path), QUrl::fromLocalFile(moved.value()), 9000, QStringLiteral("shrink"),
+                      QStringLiteral("Shrink"), FileIdentity::read(moved.value())};
+        return t;
+    };
+    HistoryEntry entry = HistoryEntry::fromShrunk(
+        {{QUrl::fromLocalFile(original), QUrl::fromLocalFile(small), 9000, 2000, FileIdentity::read(small)},
+         {QUrl::fromLocalFile(original2), QUrl::fromLocalFile(edited), 9000, 2000, FileIdentity::read(edited)}},
+        {trashed(original), trashed(original2)}, rig.store->now());
+    const QUuid id = entry.id;
+    rig.store->history().add(entry);
+    // The second copy was edited since: it is no longer the recorded file.
+    testing::writeFile(edited, 3000);
+    std::vector<std::pair<QString, QMap<QString, QString>>> posted;
+    QObject::connect(rig.store.get(), &DiskCleanupStore::replacementUndone,
+                     [&](const QString& name, const QMap<QString, QString>& info) { posted.emplace_back(name, info); });
+    std::vector<TrashFailure> failures{TrashFailure{}};
+    rig.store->undo(id, [&](std::vector<TrashFailure> f) { failures = std::move(f); });
+    rig.settle();
+    EXPECT_FALSE(QFile::exists(small)) << "the unchanged copy went to the Trash";
+    EXPECT_TRUE(QFile::exists(original));
+    EXPECT_TRUE(QFile::exists(edited)) << "an edited copy stays";
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].first, QStringLiteral("com.vantrel.tests.fileReplacementUndone"));
+    EXPECT_EQ(posted[0].second.value("original"), original);
+    EXPECT_EQ(posted[0].second.value("replacement"), small);
+    EXPECT_EQ(posted[1].second.value("original"), original2);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(rig.store->history().entry(id)->state, HistoryEntry::State::undone);
+}
+
 } // namespace
 } // namespace vantrel

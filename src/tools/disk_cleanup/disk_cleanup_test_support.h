@@ -59,6 +59,7 @@ struct StoreRig {
         trash = std::make_unique<Trash>(home + "/.local/share/Trash");
         e.trash = trash.get();
         e.reveal = [this](const std::vector<QUrl>& urls) { revealed.insert(revealed.end(), urls.begin(), urls.end()); };
+        e.bundleID = QStringLiteral("com.vantrel.tests");
         e.duplicateGroups = [this] { return duplicates; };
         store = std::make_unique<DiskCleanupStore>(std::move(e));
     }
