@@ -7,6 +7,8 @@
 #include "platform/pasteboard/pasteboard.h"
 #include "tools/disk_cleanup/history/history_store.h"
 #include "platform/platform.h"
+#include "kit/ui/app_lists.h"
+#include "platform/apps/launch_services.h"
 #include "platform/windows/window_server.h"
 #include "tools/disk_cleanup/disk_cleanup_page.h"
 #include "tools/disk_cleanup/basket/cleanup_basket.h"
@@ -44,6 +46,13 @@ std::unique_ptr<QObject> joinDiskCleanup(ToolSeam& seam) {
     env.copyText = [pasteboard](const QString& text) {
         if (pasteboard) pasteboard->write({{{QString::fromLatin1(pasteboard_types::kPlainText), text.toUtf8()}}});
     };
+    // App names for cache folders named after a bundle identifier.
+    LaunchServices* launch = platform.launchServices;
+    env.apps = std::make_shared<DesktopAppLookup>([launch](const QString& bundleID) -> std::optional<QString> {
+        if (!launch) return std::nullopt;
+        const QStringList paths = launch->applicationPaths(bundleID);
+        return paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.front());
+    });
     auto store = std::make_unique<DiskCleanupStore>(std::move(env));
     DiskCleanupStore* s = store.get();
 

@@ -12,6 +12,8 @@
 #include "tools/disk_cleanup/explore/explore_map.h"
 #include "tools/disk_cleanup/explore_views.h"
 #include "tools/disk_cleanup/storage_panel.h"
+#include "tools/disk_cleanup/overview_cards.h"
+#include "kit/ui/notices.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 #include "tools/disk_cleanup/views/disk_chrome.h"
 #include "tools/disk_cleanup/views/full_disk_access_views.h"
@@ -50,56 +52,26 @@ void clearLayout(QLayout* layout, int keep = 0) {
     }
 }
 
-// A small capsule naming how safe something is to clear.
-class SafetyPill final : public QWidget {
-public:
-    explicit SafetyPill(Safety safety, QWidget* parent = nullptr) : QWidget(parent), m_safety(safety) {
-        setFont(textFont(TextStyle::caption2, QFont::DemiBold));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    static QString text(Safety safety) {
-        switch (safety) {
-        case Safety::safe: return QStringLiteral("Safe to clear");
-        case Safety::review: return QStringLiteral("Review first");
-        case Safety::keep: return QStringLiteral("Keep");
-        }
-        return {};
-    }
-    QSize sizeHint() const override {
-        const QFontMetrics fm(font());
-        return {fm.horizontalAdvance(text(m_safety)) + 14, fm.height() + 4};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme scheme = colorScheme(this);
-        QColor color = m_safety == Safety::safe     ? brand::success().resolve(scheme)
-                       : m_safety == Safety::review ? brand::warning().resolve(scheme)
-                                                    : toneColor(Tone::secondary, scheme);
-        QColor fill = color;
-        fill.setAlphaF(0.14f);
-        p.fillPath(roundedRectPath(QRectF(rect()), height() / 2.0), fill);
-        p.setPen(color);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text(m_safety));
-    }
-
-private:
-    Safety m_safety;
-};
-
-// The overview: the volume's storage bar, the scan and what it found.
+// The overview: the storage panel, then, once a scan has finished, a warning
+// about folders it couldn't open, Quick Clean and the suggestions.
 class OverviewSection final : public QWidget {
 public:
     OverviewSection(DiskCleanupStore& store, std::function<void(const SidebarItem&)> openPage, QWidget* parent = nullptr)
         : QWidget(parent), m_store(store), m_openPage(std::move(openPage)) {
         setObjectName(QStringLiteral("diskCleanup.overview"));
         m_layout = new QVBoxLayout(this);
-        m_layout->setContentsMargins(0, 0, 0, 0);
-        m_layout->setSpacing(12);
-        onChanged(&store, this, [this] { rebuild(); });
+        m_layout->setContentsMargins(0, 0, 0, 20);
+        m_layout->setSpacing(20);
+        m_layout->addWidget(new StoragePanel(m_store, m_openPage));
+        m_cards = new QWidget;
+        m_cardsLayout = new QVBoxLayout(m_cards);
+        m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+        m_cardsLayout->setSpacing(20);
+        m_layout->addWidget(m_cards);
+        m_layout->addStretch(1);
+        // Only a new result rebuilds the cards: basket changes are followed
+        // by the rows themselves, and an open files sheet stays open.
+        connect(&store.engine(), &ScanEngine::changed, this, [this] { rebuild(); });
         rebuild();
         // Shown: a scan unless one has finished already.
         store.engine().scan(false);
@@ -107,58 +79,30 @@ public:
 
 private:
     void rebuild() {
-        clearLayout(m_layout);
         const auto& result = m_store.engine().result();
-
-        m_layout->addWidget(new StoragePanel(m_store, m_openPage));
-
-        if (result) {
-            m_layout->addWidget(new DiskHeading(QStringLiteral("Cleanup")));
-            auto* list = new QWidget;
-            auto* rows = new QVBoxLayout(list);
-            rows->setContentsMargins(0, 0, 0, 0);
-            rows->setSpacing(10);
-            for (const ScanCategory& c : result->categories) {
-                auto* row = new QWidget;
-                row->setObjectName(QStringLiteral("category.") + rawValue(c.id));
-                auto* h = new QHBoxLayout(row);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->setSpacing(10);
-                auto* symbol = new SymbolView(c.symbol, 16, row);
-                if (c.isDeveloper) symbol->setColor(DynamicColor::fixed(QColor(125, 76, 219)));
-                h->addWidget(symbol);
-                auto* words = new QVBoxLayout;
-                words->setSpacing(1);
-                auto* title = new TextLabel(c.title);
-                title->setTextStyle(TextStyle::body, QFont::Medium);
-                words->addWidget(title);
-                auto* detail = new TextLabel(c.detail, TextStyle::caption, Tone::secondary);
-                detail->setWraps(true);
-                words->addWidget(detail);
-                h->addLayout(words, 1);
-                h->addWidget(new SafetyPill(c.safety));
-                if (!c.items.empty()) {
-                    auto* add = new KitButton(QStringLiteral("Add to Basket"), ButtonStyle::standard);
-                    add->setSmall(true);
-                    add->setObjectName(QStringLiteral("add.") + rawValue(c.id));
-                    const ScanCategoryID id = c.id;
-                    QObject::connect(add, &QAbstractButton::clicked, this, [this, id] { m_store.addCategory(id); });
-                    h->addWidget(add);
-                }
-                auto* size = new TextLabel(c.items.empty() ? QStringLiteral("—") : bytesText(c.bytes()), TextStyle::callout);
-                size->setMinimumWidth(72);
-                size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                h->addWidget(size);
-                rows->addWidget(row);
-            }
-            m_layout->addWidget(new DiskPanel(16, list));
+        if (result == m_shown) return;
+        m_shown = result;
+        clearLayout(m_cardsLayout);
+        m_cards->setVisible(bool(result));
+        if (!result) return;
+        if (!result->unreadableFolders.isEmpty()) {
+            auto* notice = new ToolNotice(ToolNotice::Kind::warning, overview::unreadableTitle(result->unreadableFolders),
+                                          QStringLiteral("macOS asked whether Vantrel may open these folders, and it wasn't allowed. "
+                                                         "Turn Vantrel on in System Settings › Privacy & Security › Files and "
+                                                         "Folders, then scan again."));
+            notice->setObjectName(QStringLiteral("diskCleanup.unreadable"));
+            m_cardsLayout->insertWidget(0, notice);
         }
-        m_layout->addStretch(1);
+        m_cardsLayout->addWidget(new QuickCleanCard(m_store, overview::quickCleanCategories(*result), m_openPage));
+        m_cardsLayout->addWidget(new SuggestionsBlock(m_store, overview::suggestions(*result)));
     }
 
     DiskCleanupStore& m_store;
     std::function<void(const SidebarItem&)> m_openPage;
     QVBoxLayout* m_layout;
+    QWidget* m_cards;
+    QVBoxLayout* m_cardsLayout;
+    std::optional<ScanResult> m_shown;
 };
 
 // Explore: the storage map and the selected item's explanation beside the
@@ -412,6 +356,7 @@ DiskCleanupPage::DiskCleanupPage(DiskCleanupStore& store, const SidebarItem& ite
     m_section = item.section();
     if (m_section == DiskCleanupSection::home) m_section.reset();
     onChanged(&store, this, [this] {
+        if (m_store.isReviewingBasket()) reviewBasket();
         showDoneSheet();
         const Gate gate = gateFor(m_section, m_store.hasFullDiskAccess(), m_store.homeOnly());
         if (gate != m_shownGate) rebuild();
@@ -481,9 +426,12 @@ QWidget* DiskCleanupPage::basketBar() {
 void DiskCleanupPage::reviewBasket() {
     if (m_sheet) return;
     auto* sheet = new BasketReviewSheet(m_store, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
     m_sheet = sheet;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    DiskCleanupStore* store = &m_store;
+    connect(sheet, &QDialog::finished, this, [store] { store->setReviewingBasket(false); });
+    m_store.setReviewingBasket(true);
+    sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
 }
 

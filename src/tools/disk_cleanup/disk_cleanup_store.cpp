@@ -18,12 +18,57 @@
 #include "kit/base/clock.h"
 #include "tools/disk_cleanup/scan/scan_engine.h"
 
+#include "kit/ui/app_lists.h"
+
+#include <QFile>
 #include <QPointer>
+#include <sys/stat.h>
 
 namespace vantrel {
 
+namespace {
+
+// `path` is `folder` or lies inside it (at a "/" boundary).
+bool atOrInside(const QString& path, const QString& folder) {
+    return path == folder || (path.startsWith(folder) && (folder.endsWith(QLatin1Char('/')) || path.at(folder.size()) == QLatin1Char('/')));
+}
+
+bool exists(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+std::map<QUrl, QString> lastCopyGuard(const std::vector<DuplicateGroup>& groups, const std::vector<BasketItem>& items) {
+    std::map<QUrl, QString> kept;
+    for (const DuplicateGroup& group : groups) {
+        std::vector<QUrl> going; // the items that take copies of this file
+        bool survives = false;
+        for (const QUrl& copy : group.copies) {
+            const QString path = copy.toLocalFile();
+            const BasketItem* taker = nullptr;
+            for (const BasketItem& item : items)
+                if (atOrInside(path, item.url.toLocalFile())) {
+                    taker = &item;
+                    break;
+                }
+            if (taker) {
+                if (std::find(going.begin(), going.end(), taker->url) == going.end()) going.push_back(taker->url);
+            } else if (exists(path)) {
+                survives = true;
+            }
+        }
+        if (survives || going.empty()) continue;
+        for (const QUrl& url : going)
+            kept.emplace(url, QStringLiteral("Moving this would remove every copy of ") + group.name + QStringLiteral(", so it was kept."));
+    }
+    return kept;
+}
+
 DiskCleanupStore::DiskCleanupStore(Environment environment, QObject* parent) : QObject(parent), m_env(std::move(environment)) {
     if (!m_env.runner) m_env.runner = std::make_shared<ThreadPoolRunner>(8);
+    if (!m_env.apps) m_env.apps = std::make_shared<DesktopAppLookup>(nullptr);
     if (!m_env.policy) m_env.policy = std::make_shared<SafetyPolicy>(SafetyPolicy::standardOptions(*m_env.places, m_env.bundleID));
     const Places* places = m_env.places;
     const QString home = places->path(Place::home);
@@ -79,6 +124,8 @@ const std::set<DiskCleanupSection>& DiskCleanupStore::offeredSections() {
     return sections;
 }
 
+const AppLookup& DiskCleanupStore::apps() const { return *m_env.apps; }
+
 bool DiskCleanupStore::homeOnly() const {
     return m_env.defaults && m_env.defaults->boolValue(QString::fromLatin1(kHomeOnlyKey), false);
 }
@@ -125,9 +172,20 @@ void DiskCleanupStore::moveToTrash(std::vector<BasketItem> items, std::function<
     std::weak_ptr<bool> alive = m_alive;
     MainLoop* loop = m_env.loop;
     std::shared_ptr<TrashService> service = m_trashService;
+    std::vector<DuplicateGroup> groups;
+    if (m_env.duplicateGroups) groups = m_env.duplicateGroups();
     m_env.runner->run(
-        [=, this, items = std::move(items)] {
-            TrashService::MoveOutcome outcome = service->moveToTrash(items);
+        [=, this, items = std::move(items), groups = std::move(groups)] {
+            // The last copy of a duplicated file never goes, whatever was picked.
+            const std::map<QUrl, QString> guarded = lastCopyGuard(groups, items);
+            std::vector<BasketItem> handed;
+            handed.reserve(items.size());
+            for (const BasketItem& item : items)
+                if (!guarded.contains(item.url)) handed.push_back(item);
+            TrashService::MoveOutcome outcome = service->moveToTrash(handed);
+            for (const BasketItem& item : items)
+                if (auto it = guarded.find(item.url); it != guarded.end())
+                    outcome.failures.push_back(TrashFailure{item.url, it->second, std::nullopt});
             loop->post([=, this, outcome = std::move(outcome)]() mutable {
                 if (alive.expired()) return;
                 std::stable_sort(outcome.failures.begin(), outcome.failures.end(),
@@ -168,6 +226,12 @@ void DiskCleanupStore::moveToTrash(std::vector<BasketItem> items, std::function<
         WorkPriority::userInitiated);
 }
 
+void DiskCleanupStore::setReviewingBasket(bool on) {
+    if (m_isReviewingBasket == on) return;
+    m_isReviewingBasket = on;
+    Q_EMIT changed();
+}
+
 void DiskCleanupStore::clearDoneReport() {
     if (!m_doneReport) return;
     m_doneReport.reset();
@@ -187,6 +251,19 @@ void DiskCleanupStore::undo(const QUuid& entryID, FailuresDone done) {
     std::shared_ptr<TrashService> service = m_trashService;
     m_env.runner->run(
         [=, this, entry = *entry] {
+            // The smaller copies standing in for originals still in the Trash
+            // go first, so the originals come back to free places.
+            std::vector<TrashedItem> present;
+            for (const TrashedItem& item : entry.items) {
+                const QString trashed = item.trashedURL.toLocalFile();
+                if (item.identity) {
+                    const auto now = FileIdentity::read(trashed);
+                    if (now && now->fileNumber == item.identity->fileNumber) present.push_back(item);
+                } else if (exists(trashed)) {
+                    present.push_back(item);
+                }
+            }
+            service->trashUnchanged(entry.copies(present));
             TrashService::RestoreOutcome outcome = service->restore(entry.items);
             loop->post([=, this, outcome = std::move(outcome)] {
                 if (alive.expired()) return;
@@ -200,12 +277,15 @@ void DiskCleanupStore::undo(const QUuid& entryID, FailuresDone done) {
                     std::vector<std::pair<QUrl, std::optional<FileIdentity>>> restored;
                     for (const TrashedItem& item : outcome.restored)
                         if (item.source == QLatin1String("shrink")) restored.emplace_back(item.originalURL, item.identity);
+                    const QString name = m_env.bundleID + QStringLiteral(".fileReplacementUndone");
                     for (const auto& link : shrink_undo_links::links(pairs, restored))
-                        Q_EMIT replacementUndone(link.restored.toLocalFile(), link.smaller.toLocalFile());
+                        Q_EMIT replacementUndone(name, {{QStringLiteral("original"), link.restored.toLocalFile()},
+                                                        {QStringLiteral("replacement"), link.smaller.toLocalFile()}});
                 }
                 if (m_engine->result()) rescan();
                 QSet<QString> paths;
                 for (const TrashedItem& item : entry.items) paths.insert(item.originalURL.toLocalFile());
+                for (const auto& copy : entry.copies(entry.items)) paths.insert(copy.first.toLocalFile());
                 forget(paths);
                 m_volume = currentVolume();
                 m_isWorking = false;

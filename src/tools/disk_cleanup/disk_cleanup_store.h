@@ -7,10 +7,12 @@
 #include "tools/disk_cleanup/cleanup_views/cleanup_view_store.h"
 #include "tools/disk_cleanup/scan/scan_types.h"
 
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QUuid>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -18,6 +20,7 @@
 
 namespace vantrel {
 
+class AppLookup;
 class BackgroundRunner;
 class CleanupBasket;
 class Trash;
@@ -37,6 +40,17 @@ class UserDefaults;
 class Volumes;
 struct ScanSetup;
 enum class DiskCleanupSection : std::uint8_t;
+
+// The copies of one file found by the duplicates search.
+struct DuplicateGroup {
+    QString name;
+    std::vector<QUrl> copies;
+};
+
+// The items that would take away the last existing copy of a duplicated
+// file, each with the sentence that keeps it. A copy goes when it or a folder
+// above it is among the items; a copy that no longer exists is not kept.
+std::map<QUrl, QString> lastCopyGuard(const std::vector<DuplicateGroup>& groups, const std::vector<BasketItem>& items);
 
 class DiskCleanupStore final : public QObject, public CleanupViewStore {
     Q_OBJECT
@@ -60,6 +74,11 @@ public:
         std::function<void(const std::vector<QUrl>&)> reveal;
         // Puts a text on the clipboard (sharing).
         std::function<void(const QString&)> copyText;
+        // Installed apps by bundle identifier, their names and file icons.
+        std::shared_ptr<const AppLookup> apps;
+        // The duplicate groups the last-copy guard protects; none while no
+        // duplicates section exists.
+        std::function<std::vector<DuplicateGroup>()> duplicateGroups;
     };
 
     // The outcome of one move to the Trash, for the page to show.
@@ -83,12 +102,17 @@ public:
     QObject* changeSource() override { return this; }
     const FolderExplainer& explainer() const { return *m_explainer; }
     const SafetyPolicy& policy() const { return *m_env.policy; }
+    // The workspace's apps and file icons (never null).
+    const AppLookup& apps() const;
 
     bool hasFullDiskAccess() const { return m_hasFullDiskAccess; }
     bool homeOnly() const;
     void setHomeOnly(bool homeOnly);
     const VolumeInfo& volume() const { return m_volume; }
     bool isWorking() const override { return m_isWorking; }
+    // The basket's review sheet is (to be) shown; the page follows it.
+    bool isReviewingBasket() const { return m_isReviewingBasket; }
+    void setReviewingBasket(bool on);
 
     // The sections built in this app (others are offered nowhere).
     static const std::set<DiskCleanupSection>& offeredSections();
@@ -132,8 +156,10 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // An undone Shrink put this original back in place of its smaller copy.
-    void replacementUndone(const QString& restored, const QString& smaller);
+    // An undone Shrink put an original back in place of its smaller copy:
+    // `name` is the bundle identifier + ".fileReplacementUndone", `userInfo`
+    // holds "original" and "replacement" (standardised paths). In-process only.
+    void replacementUndone(const QString& name, const QMap<QString, QString>& userInfo);
 
 private:
     void scanFinished(const ScanResult& result);
@@ -152,6 +178,7 @@ private:
     bool m_hasFullDiskAccess = false;
     VolumeInfo m_volume;
     bool m_isWorking = false;
+    bool m_isReviewingBasket = false;
 };
 
 } // namespace vantrel

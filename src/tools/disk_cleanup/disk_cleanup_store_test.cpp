@@ -180,5 +180,95 @@ TEST(DiskCleanupStore, AutoEmptyTakesEntriesOlderThanSevenDaysOnly) {
     }
 }
 
+TEST(DiskCleanupStore, LastCopyGuardTable) {
+    const QString h = testing::makeTempDir(QStringLiteral("guard"));
+    const QString a = testing::writeFile(h + "/A/photo.jpg", 100);
+    const QString b = testing::writeFile(h + "/B/photo.jpg", 100);
+    const QString gone = h + "/C/photo.jpg"; // listed by the search, since removed
+    auto url = [](const QString& p) { return QUrl::fromLocalFile(p); };
+    auto items = [&](std::initializer_list<QString> paths) {
+        std::vector<BasketItem> out;
+        for (const QString& p : paths) out.push_back(BasketItem{url(p), 100});
+        return out;
+    };
+    const std::vector<DuplicateGroup> groups{{QStringLiteral("photo.jpg"), {url(a), url(b), url(gone)}}};
+    const QString kept = QStringLiteral("Moving this would remove every copy of photo.jpg, so it was kept.");
+    struct Case {
+        const char* name;
+        std::vector<BasketItem> items;
+        std::map<QUrl, QString> expected;
+    } cases[] = {
+        {"one copy goes, one stays", items({a}), {}},
+        {"both existing copies go; the gone one doesn't count", items({a, b}), {{url(a), kept}, {url(b), kept}}},
+        {"a folder above a copy takes it", items({h + "/A", b}), {{url(h + "/A"), kept}, {url(b), kept}}},
+        {"a name that only starts like the folder takes nothing", items({h + "/A", h + "/B/photo"}), {}},
+        {"nothing picked", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lastCopyGuard(groups, c.items), c.expected) << c.name;
+    EXPECT_TRUE(lastCopyGuard({}, items({a, b})).empty());
+}
+
+TEST(DiskCleanupStore, TheGuardKeepsTheLastCopyInTheBasketAndReportsIt) {
+    StoreRig rig(true);
+    const QString b = testing::writeFile(rig.home + "/old/one.png", 500);
+    const QString other = testing::writeFile(rig.home + "/old/notes.tmp", 200);
+    // The search's other copy has gone since: b is the last one.
+    rig.duplicates = {{QStringLiteral("one.png"), {QUrl::fromLocalFile(b), QUrl::fromLocalFile(rig.home + "/gone/one.png")}}};
+    ASSERT_EQ(rig.store->basket().add(std::vector<BasketItem>{BasketItem{QUrl::fromLocalFile(b), 500},
+                                                              BasketItem{QUrl::fromLocalFile(other), 200}}), 2);
+    rig.store->moveToTrash(rig.store->basket().items());
+    rig.settle();
+    const auto& report = rig.store->doneReport();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->failures.size(), 1u);
+    EXPECT_EQ(report->failures[0].url, QUrl::fromLocalFile(b));
+    EXPECT_EQ(report->failures[0].message, QStringLiteral("Moving this would remove every copy of one.png, so it was kept."));
+    EXPECT_TRUE(QFile::exists(b)) << "never handed to the Trash";
+    EXPECT_FALSE(QFile::exists(other));
+    ASSERT_EQ(rig.store->basket().items().size(), 1u);
+    EXPECT_EQ(rig.store->basket().items()[0].url, QUrl::fromLocalFile(b));
+    ASSERT_EQ(rig.store->history().entries().size(), 1u);
+    EXPECT_EQ(rig.store->history().entries()[0].items.size(), 1u);
+}
+
+TEST(DiskCleanupStore, UndoingAShrinkTrashesTheUnchangedCopiesFirstAndAnnouncesEachReplacement) {
+    StoreRig rig(true);
+    const QString original = testing::writeFile(rig.home + "/photos/big.png", 9000);
+    const QString small = testing::writeFile(rig.home + "/photos/big-small.png", 2000);
+    const QString original2 = testing::writeFile(rig.home + "/photos/two.png", 9000);
+    const QString edited = testing::writeFile(rig.home + "/photos/two-small.png", 2000);
+    auto trashed = [&](const QString& path) {
+        const auto moved = rig.trash->moveToTrash(path);
+        EXPECT_TRUE(moved);
+        TrashedItem t{QUrl::fromLocalFile(path), QUrl::fromLocalFile(moved.value()), 9000, QStringLiteral("shrink"),
+                      QStringLiteral("Shrink"), FileIdentity::read(moved.value())};
+        return t;
+    };
+    HistoryEntry entry = HistoryEntry::fromShrunk(
+        {{QUrl::fromLocalFile(original), QUrl::fromLocalFile(small), 9000, 2000, FileIdentity::read(small)},
+         {QUrl::fromLocalFile(original2), QUrl::fromLocalFile(edited), 9000, 2000, FileIdentity::read(edited)}},
+        {trashed(original), trashed(original2)}, rig.store->now());
+    const QUuid id = entry.id;
+    rig.store->history().add(entry);
+    // The second copy was edited since: it is no longer the recorded file.
+    testing::writeFile(edited, 3000);
+    std::vector<std::pair<QString, QMap<QString, QString>>> posted;
+    QObject::connect(rig.store.get(), &DiskCleanupStore::replacementUndone,
+                     [&](const QString& name, const QMap<QString, QString>& info) { posted.emplace_back(name, info); });
+    std::vector<TrashFailure> failures{TrashFailure{}};
+    rig.store->undo(id, [&](std::vector<TrashFailure> f) { failures = std::move(f); });
+    rig.settle();
+    EXPECT_FALSE(QFile::exists(small)) << "the unchanged copy went to the Trash";
+    EXPECT_TRUE(QFile::exists(original));
+    EXPECT_TRUE(QFile::exists(edited)) << "an edited copy stays";
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].first, QStringLiteral("com.vantrel.tests.fileReplacementUndone"));
+    EXPECT_EQ(posted[0].second.value("original"), original);
+    EXPECT_EQ(posted[0].second.value("replacement"), small);
+    EXPECT_EQ(posted[1].second.value("original"), original2);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(rig.store->history().entry(id)->state, HistoryEntry::State::undone);
+}
+
 } // namespace
 } // namespace vantrel

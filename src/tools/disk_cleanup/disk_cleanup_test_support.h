@@ -30,16 +30,17 @@ struct StoreRig {
     std::vector<QUrl> opened;
     std::vector<QUrl> revealed;
     std::unique_ptr<Trash> trash;
+    std::vector<DuplicateGroup> duplicates;
     std::unique_ptr<DiskCleanupStore> store;
 
-    explicit StoreRig(bool granted) {
+    explicit StoreRig(bool granted, QStringList protectedPaths = {QStringLiteral("~/Library/Mail")}) {
         QProcessEnvironment env;
         env.insert("HOME", home);
         env.insert("USER", "tester");
         places = std::make_unique<XdgPlaces>(home + "/.local/share/VantrelSimMac", env);
         FullDiskAccessState state;
         state.granted = granted;
-        state.protectedPaths = {QStringLiteral("~/Library/Mail")};
+        state.protectedPaths = protectedPaths;
         writeFile(home + "/.local/share/VantrelSimMac/home/Library/Mail/inbox", 4000);
         writeFile(home + "/Documents/a.txt", 3000);
         writeFile(home + "/.cache/SomeApp/blob", 12000);
@@ -58,6 +59,8 @@ struct StoreRig {
         trash = std::make_unique<Trash>(home + "/.local/share/Trash");
         e.trash = trash.get();
         e.reveal = [this](const std::vector<QUrl>& urls) { revealed.insert(revealed.end(), urls.begin(), urls.end()); };
+        e.bundleID = QStringLiteral("com.vantrel.tests");
+        e.duplicateGroups = [this] { return duplicates; };
         store = std::make_unique<DiskCleanupStore>(std::move(e));
     }
     // Runs background work and what it hands back until nothing is left.

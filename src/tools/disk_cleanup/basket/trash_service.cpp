@@ -92,6 +92,18 @@ TrashService::MoveOutcome TrashService::moveToTrash(const std::vector<BasketItem
     return out;
 }
 
+int TrashService::trashUnchanged(const std::vector<std::pair<QUrl, std::optional<FileIdentity>>>& files) const {
+    int moved = 0;
+    for (const auto& [url, identity] : files) {
+        const QString path = url.toLocalFile();
+        // Without a recorded identity there is no telling it is still ours.
+        if (!identity || !identity->stillMatches(path)) continue;
+        if (!m_policy->mayDelete(path, SafetyPolicy::Permission::userPicked)) continue;
+        if (m_trash.moveToTrash(path)) ++moved;
+    }
+    return moved;
+}
+
 TrashService::RestoreOutcome TrashService::restore(const std::vector<TrashedItem>& items) const {
     RestoreOutcome out;
     for (const TrashedItem& item : items) {

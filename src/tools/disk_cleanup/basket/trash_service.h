@@ -57,6 +57,10 @@ public:
     bool isVolatileFolder(const BasketItem& item) const;
     RestoreOutcome restore(const std::vector<TrashedItem>& items) const;
     RestoreOutcome emptyFromTrash(const std::vector<TrashedItem>& items) const;
+    // Moves each file to the Trash only while it is still the recorded one and
+    // the policy lets the user's own pick go; anything else stays, silently.
+    // Returns how many went.
+    int trashUnchanged(const std::vector<std::pair<QUrl, std::optional<FileIdentity>>>& files) const;
 
 private:
     const Trash& m_trash;
