@@ -2,13 +2,19 @@
 
 #include "kit/catalog/tool_id.h"
 #include "kit/services/files/app_folders.h"
+#include "kit/ui/page_tab_memory.h"
 #include "model/navigation/app_navigator.h"
+#include "model/permissions/permission_center.h"
 #include "model/seam/tool_seam.h"
 #include "model/shortcuts/shortcut_stores.h"
+#include "platform/pasteboard/pasteboard.h"
 #include "platform/platform.h"
+#include "tools/color_picker/model/undo_manager.h"
+#include "tools/color_picker/page/color_picker_view.h"
 #include "tools/color_picker/panels/copy_toast.h"
 #include "tools/color_picker/panels/floating_palette.h"
 #include "tools/color_picker/picking/color_picker_store.h"
+#include "tools/color_picker/views/color_picker_menu_items.h"
 
 #include <QPointer>
 
@@ -55,6 +61,36 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
         QPointer<ColorPickerStore> weak(s);
         context.shortcutStores->setFixed(FixedStoreKind::colorPicker, [weak]() -> FixedShortcutStore* { return weak.data(); });
     }
+
+    // The window's undo steps for palette edits; kept for the run.
+    auto undo = std::make_shared<UndoManager>();
+    Platform* platform = context.platform;
+    PermissionCenter* permissions = context.permissions;
+    seam.setPage(ToolID::colorPicker, [s, undo, platform, permissions]() -> QWidget* {
+        ColorPickerPageServices services;
+        services.undo = undo.get();
+        services.defaults = platform ? platform->defaults : nullptr;
+        Pasteboard* pasteboard = platform ? platform->pasteboard : nullptr;
+        services.readClipboard = [pasteboard]() -> std::optional<QString> {
+            // A colour is short; a huge clipboard is not read whole.
+            constexpr std::int64_t kLimit = 64 * 1024;
+            if (!pasteboard)
+                return std::nullopt;
+            const auto data = pasteboard->data(QString::fromLatin1(pasteboard_types::kPlainText), kLimit);
+            if (!data)
+                return std::nullopt;
+            return QString::fromUtf8(*data);
+        };
+        if (permissions)
+            services.requestScreenRecording = [permissions] { permissions->request(AppPermission::screenRecording); };
+        PageTabMemory* tabs = services.defaults ? new PageTabMemory(*services.defaults) : nullptr;
+        services.environment.tabMemory = tabs;
+        auto* view = new ColorPickerView(*s, std::move(services));
+        if (tabs)
+            tabs->setParent(view);
+        return view;
+    });
+    seam.setMenuItems(ToolID::colorPicker, [s] { return colorPickerMenuItems(*s); });
     return store;
 }
 

@@ -6,6 +6,7 @@
 #include "model/permissions/app_permission.h"
 #include "platform/core/user_defaults.h"
 #include "tools/color_picker/page/color_editor_card.h"
+#include "tools/color_picker/page/color_history_section.h"
 #include "tools/color_picker/views/contrast_section.h"
 
 #include <QButtonGroup>
@@ -144,7 +145,13 @@ void ColorPickerView::setSection(ColorPickerSection section) {
         old->setParent(nullptr);
         old->deleteLater();
     }
-    QWidget* view = section == ColorPickerSection::contrast ? new ContrastSection(m_store) : new QWidget;
+    QWidget* view = nullptr;
+    switch (section) {
+    case ColorPickerSection::history: view = new ColorHistorySection(m_store, m_services.undo, m_services.confirmClearHistory); break;
+    case ColorPickerSection::contrast: view = new ContrastSection(m_store); break;
+    case ColorPickerSection::palettes:
+    case ColorPickerSection::shades: view = new QWidget; break;
+    }
     view->setObjectName(QStringLiteral("sectionView"));
     sections->layout()->addWidget(view);
 }

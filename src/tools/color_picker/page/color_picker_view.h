@@ -35,6 +35,8 @@ struct ColorPickerPageServices {
     std::function<std::optional<QString>()> readClipboard;
     // Asks for Screen Recording (or opens its settings).
     std::function<void()> requestScreenRecording;
+    // The clear confirmation of the history section; none: the standard dialog.
+    std::function<bool(QWidget* parent, int count)> confirmClearHistory;
 };
 
 // The Color Picker page: header, tabs, notices, the editor card and the chosen section.

@@ -16,6 +16,16 @@ using namespace vantrel::testing;
 
 namespace {
 
+// The page scrolls, so it is shot at a window's size rather than its size hint.
+void shoot(QWidget* view) {
+    view->setPalette(makePalette(ColorScheme::light));
+    view->resize(980, 1500);
+    view->show();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    saveScreenshot(view, nextScreenshotName());
+}
+
 void settle() {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
@@ -56,7 +66,7 @@ TEST(ColorPickerStatus, FollowsSwitchShortcutAndProblems) {
 
 TEST_F(ColorPickerViewTest, StatusStatesAndNotices) {
     auto view = make();
-    showAt(view.get(), 960);
+    shoot(view.get());
     EXPECT_TRUE(status(*view).startsWith(QStringLiteral("On · ")));
     EXPECT_EQ(view->page()->tabPicker()->segmentTitles(), (QStringList{"Colours", "Settings", "Shortcuts"}));
     // No permission yet, with the app's loupe as the engine: the notice shows.
@@ -66,7 +76,7 @@ TEST_F(ColorPickerViewTest, StatusStatesAndNotices) {
     auto* problem = view->findChild<ToolNotice*>(QStringLiteral("problemNotice"));
     EXPECT_TRUE(problem->isVisibleTo(view.get()));
     EXPECT_EQ(problem->messageLabel()->text(), QStringLiteral("The clipboard didn't accept the colour."));
-    showAt(view.get(), 960);
+    shoot(view.get());
     ColorPickerSettings s = store.settings();
     s.engine = PickerEngine::system;
     s.shortcut.reset();
@@ -76,11 +86,11 @@ TEST_F(ColorPickerViewTest, StatusStatesAndNotices) {
     EXPECT_EQ(status(*view), QStringLiteral("On"));
     EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("permissionNotice"))->isVisibleTo(view.get()));
     EXPECT_FALSE(problem->isVisibleTo(view.get()));
-    showAt(view.get(), 960);
+    shoot(view.get());
     setOn(false);
     settle();
     EXPECT_EQ(status(*view), QStringLiteral("Off"));
-    showAt(view.get(), 960);
+    shoot(view.get());
 }
 
 TEST_F(ColorPickerViewTest, SectionRequestSelectsColoursTabAndSurvives) {
@@ -102,7 +112,7 @@ TEST_F(ColorPickerViewTest, SectionRequestSelectsColoursTabAndSurvives) {
         settle();
         EXPECT_FALSE(store.requestedSection());
         EXPECT_EQ(tabs.tab(ToolID::colorPicker), PageTabID::use);
-        showAt(view.get(), 960);
+        shoot(view.get());
     }
     EXPECT_EQ(make()->section(), ColorPickerSection::contrast);
 }
@@ -129,7 +139,7 @@ TEST_F(ColorPickerViewTest, CheckContrastCarriesTheEditorColour) {
     settle();
     EXPECT_EQ(store.contrast().text(), teal);
     EXPECT_EQ(view->section(), ColorPickerSection::contrast);
-    showAt(view.get(), 960);
+    shoot(view.get());
 }
 
 TEST(ColorEditorLogic, OriginTexts) {
@@ -146,7 +156,7 @@ TEST(ColorEditorLogic, OriginTexts) {
 
 TEST_F(ColorPickerViewTest, EditorInputProblemKeepsColour) {
     auto view = make();
-    showAt(view.get(), 960);
+    shoot(view.get());
     auto* card = view->findChild<ColorEditorCard*>();
     const ColorValue before = store.editorColor();
     card->setInput(QStringLiteral("#12"));
@@ -156,7 +166,7 @@ TEST_F(ColorPickerViewTest, EditorInputProblemKeepsColour) {
     auto* problem = view->findChild<QLabel*>(QStringLiteral("inputProblem"));
     ASSERT_TRUE(problem);
     EXPECT_TRUE(problem->text().endsWith(QStringLiteral(" The colour above is unchanged.")));
-    showAt(view.get(), 960);
+    shoot(view.get());
     // Paste takes a readable colour.
     clipboard = QStringLiteral("#336699");
     card->pasteInput();
@@ -170,7 +180,7 @@ TEST_F(ColorPickerViewTest, EditorStates) {
     // A Display P3 colour outside sRGB shows the mapped warning and the sliders' warning.
     store.setEditor({RGBSpace::displayP3, 0, 1, 0, 1}, ColorPickerStore::typedOrigin());
     settle();
-    showAt(view.get(), 960);
+    shoot(view.get());
     EXPECT_TRUE(showsText(view.get(),
                           QStringLiteral("Mapped to sRGB. This colour is outside sRGB, so this format shows the nearest sRGB colour.")));
     // A template format has no caption.
@@ -179,13 +189,13 @@ TEST_F(ColorPickerViewTest, EditorStates) {
     store.setSettings(s);
     settle();
     EXPECT_FALSE(view->findChild<QLabel*>(QStringLiteral("formatCaption")));
-    showAt(view.get(), 960);
+    shoot(view.get());
     auto* card = view->findChild<ColorEditorCard*>();
     card->setShowsAllFormats(true);
     settle();
     auto* list = view->findChild<QWidget*>(QStringLiteral("allFormatsList"));
     ASSERT_TRUE(list);
-    showAt(view.get(), 960);
+    shoot(view.get());
 }
 
 } // namespace

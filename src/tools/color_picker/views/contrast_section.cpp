@@ -87,6 +87,7 @@ public:
         row->addWidget(link);
         row->addStretch(1);
         l->addLayout(row);
+        l->addStretch(1);
         setAccessibleName(QStringLiteral("Preview of ") + descriptiveName(pair.text) + QStringLiteral(" text on ") +
                           descriptiveName(pair.background));
     }
