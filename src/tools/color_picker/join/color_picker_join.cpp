@@ -66,8 +66,11 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
     auto undo = std::make_shared<UndoManager>();
     Platform* platform = context.platform;
     PermissionCenter* permissions = context.permissions;
-    seam.setPage(ToolID::colorPicker, [s, undo, platform, permissions]() -> QWidget* {
+    const ShortcutRegistry* owners = context.shortcuts;
+    seam.setPage(ToolID::colorPicker, [s, undo, platform, permissions, owners]() -> QWidget* {
         ColorPickerPageServices services;
+        services.owners = owners;
+        services.layouts = platform ? platform->keyboardLayouts : nullptr;
         services.undo = undo.get();
         services.defaults = platform ? platform->defaults : nullptr;
         Pasteboard* pasteboard = platform ? platform->pasteboard : nullptr;

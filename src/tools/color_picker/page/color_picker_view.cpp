@@ -7,6 +7,8 @@
 #include "platform/core/user_defaults.h"
 #include "tools/color_picker/page/color_editor_card.h"
 #include "tools/color_picker/page/color_history_section.h"
+#include "tools/color_picker/page/color_picking_block.h"
+#include "tools/color_picker/views/color_settings_blocks.h"
 #include "tools/color_picker/views/contrast_section.h"
 
 #include <QButtonGroup>
@@ -120,6 +122,15 @@ ColorPickerView::ColorPickerView(ColorPickerStore& store, ColorPickerPageService
     column->addWidget(picker, 0, Qt::AlignLeft);
     m_page->addTab(PageTabID::use, sections);
 
+    // Settings blocks are remade from the settings; the shortcut recorders stay, so a recording is not cut short.
+    m_settingsBlocks = new QWidget;
+    m_settingsBlocks->setObjectName(QStringLiteral("settingsBlocks"));
+    auto* blocks = new QVBoxLayout(m_settingsBlocks);
+    blocks->setContentsMargins(0, 0, 0, 0);
+    blocks->setSpacing(20);
+    m_page->addTab(PageTabID::settings, m_settingsBlocks);
+    m_page->addTab(PageTabID::shortcuts, new ColorShortcutsBlock(store, m_services.layouts, m_services.owners));
+
     connect(&store, &ColorPickerStore::changed, this, [this] {
         if (m_pending)
             return;
@@ -184,6 +195,17 @@ void ColorPickerView::rebuild() {
         if (m_store.problem())
             notice->messageLabel()->setText(*m_store.problem());
     }
+    auto* blocks = static_cast<QVBoxLayout*>(m_settingsBlocks->layout());
+    while (QLayoutItem* item = blocks->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    blocks->addWidget(makeColorPickingBlock(m_store));
+    blocks->addWidget(makeColorHistoryBlock(m_store));
     if (isVisible())
         takeRequests();
 }

@@ -13,7 +13,9 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class KeyboardLayouts;
 class PageTabMemory;
+class ShortcutRegistry;
 class ToolPage;
 class UndoManager;
 class UserDefaults;
@@ -37,6 +39,9 @@ struct ColorPickerPageServices {
     std::function<void()> requestScreenRecording;
     // The clear confirmation of the history section; none: the standard dialog.
     std::function<bool(QWidget* parent, int count)> confirmClearHistory;
+    // The shortcut recorders' keyboard and the app-wide clash check.
+    const KeyboardLayouts* layouts = nullptr;
+    const ShortcutRegistry* owners = nullptr;
 };
 
 // The Color Picker page: header, tabs, notices, the editor card and the chosen section.
@@ -62,6 +67,7 @@ private:
     QVBoxLayout* m_layout;
     ToolPage* m_page = nullptr;
     QWidget* m_editor = nullptr;
+    QWidget* m_settingsBlocks = nullptr;
     bool m_pending = false;
     std::optional<ColorPickerSection> m_lastRequest;
 };
