@@ -205,6 +205,7 @@ void ColorPickerView::rebuild() {
         delete item;
     }
     blocks->addWidget(makeColorPickingBlock(m_store));
+    blocks->addWidget(makeCopyFormatBlock(m_store));
     blocks->addWidget(makeColorHistoryBlock(m_store));
     if (isVisible())
         takeRequests();

@@ -88,6 +88,22 @@ TEST_F(ColorSettingsTest, SettingsTabFollowsTheEngineAndHistorySwitch) {
     shoot(view.get());
 }
 
+TEST(CopyFormatTexts, TabOrderAndDecimals) {
+    ColorPickerSettings s;
+    s.favourites = {FormatChoice::builtIn(ColorFormat::hex), FormatChoice::builtIn(ColorFormat::hsl),
+                    FormatChoice::fromTemplate(QUuid::createUuid())};
+    EXPECT_EQ(tabOrderDetail(s), QStringLiteral("HEX → HSL → Deleted Format"));
+    // Off and on again moves it to the end.
+    s = withFavourite(withFavourite(s, FormatChoice::builtIn(ColorFormat::hsl), false), FormatChoice::builtIn(ColorFormat::hsl), true);
+    EXPECT_EQ(s.favourites.back(), FormatChoice::builtIn(ColorFormat::hsl));
+    EXPECT_EQ(s.favourites.size(), 3u);
+    s.favourites.clear();
+    EXPECT_EQ(tabOrderDetail(s), QString());
+    for (auto [precision, shown] : {std::pair{0, 0}, {2, 0}, {3, 1}, {6, 4}})
+        EXPECT_EQ(decimalPlacesDetail(precision),
+                  QStringLiteral("For 0–1 values. Percentages and degrees get %1.").arg(shown));
+}
+
 TEST_F(ColorSettingsTest, ShortcutsTab) {
     auto view = make(PageTabID::shortcuts);
     shoot(view.get());

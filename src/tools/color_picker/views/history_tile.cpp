@@ -103,7 +103,9 @@ HistoryTile::HistoryTile(ColorPickerStore& store, UndoManager* undo, const Color
     value->setFontExplicit(mono);
     value->setOneLine(Qt::ElideMiddle);
     column->addWidget(value);
-    column->addWidget(new TextLabel(relativeDateText(entry.date, now), TextStyle::caption, Tone::secondary));
+    auto* age = new TextLabel(relativeDateText(entry.date, now), TextStyle::caption, Tone::secondary);
+    age->setOneLine(Qt::ElideRight);
+    column->addWidget(age);
     row->addLayout(column, 1);
     auto* copy = new KitButton(QStringLiteral("Copy"), ButtonStyle::standard);
     copy->setSmall(true);
