@@ -2,11 +2,15 @@
 
 #include "kit/catalog/tool_id.h"
 #include "kit/services/files/app_folders.h"
+#include "kit/ui/app_chooser.h"
+#include "kit/ui/app_lists.h"
 #include "kit/ui/page_tab_memory.h"
 #include "model/navigation/app_navigator.h"
 #include "model/permissions/permission_center.h"
 #include "model/seam/tool_seam.h"
 #include "model/shortcuts/shortcut_stores.h"
+#include "platform/apps/launch_services.h"
+#include "platform/core/places.h"
 #include "platform/pasteboard/pasteboard.h"
 #include "platform/platform.h"
 #include "tools/color_picker/model/undo_manager.h"
@@ -67,8 +71,21 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
     Platform* platform = context.platform;
     PermissionCenter* permissions = context.permissions;
     const ShortcutRegistry* owners = context.shortcuts;
-    seam.setPage(ToolID::colorPicker, [s, undo, platform, permissions, owners]() -> QWidget* {
+    // App names and icons for the app rules, found through the platform's registry.
+    LaunchServices* launch = platform ? platform->launchServices : nullptr;
+    auto apps = std::make_shared<DesktopAppLookup>([launch](const QString& bundleID) -> std::optional<QString> {
+        if (!launch)
+            return std::nullopt;
+        const QStringList paths = launch->applicationPaths(bundleID);
+        return paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.front());
+    });
+    seam.setPage(ToolID::colorPicker, [s, undo, platform, permissions, owners, apps]() -> QWidget* {
         ColorPickerPageServices services;
+        services.apps = apps.get();
+        Places* places = platform ? platform->places : nullptr;
+        services.chooseApps = [places] {
+            return places ? chooseAppBundleIDs(places->path(Place::applications), false) : QStringList();
+        };
         services.owners = owners;
         services.layouts = platform ? platform->keyboardLayouts : nullptr;
         services.undo = undo.get();

@@ -147,6 +147,11 @@ void ColorEditorCard::setShowsAllFormats(bool shows) {
 
 void ColorEditorCard::rebuild() {
     m_pending = false;
+    const bool typing = m_field && m_field->hasFocus();
+    const int cursor = m_field ? m_field->cursorPosition() : 0;
+    if (!m_sliders)
+        m_sliders = new ColorSliders(m_store, m_defaults);
+    m_sliders->setParent(nullptr);
     if (m_body) {
         // Out of the tree at once, so nothing finds the old rows; deleted once its events are done.
         m_body->hide();
@@ -292,7 +297,8 @@ void ColorEditorCard::rebuild() {
         problemRow->addWidget(problem, 1);
         right->addLayout(problemRow);
     }
-    right->addWidget(new ColorSliders(m_store, m_defaults));
+    right->addWidget(m_sliders);
+    m_sliders->show();
     // Links.
     auto* links = new QHBoxLayout;
     links->setSpacing(12);
@@ -355,6 +361,11 @@ void ColorEditorCard::rebuild() {
 
     m_body = new PageCard(18, content);
     m_layout->addWidget(m_body);
+    // A colour typed in the field is taken while typing; the field keeps the keyboard.
+    if (typing) {
+        m_field->setFocus();
+        m_field->setCursorPosition(cursor);
+    }
 }
 
 } // namespace vantrel

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class ColorPickerStore;
+class ColorSliders;
 class UndoManager;
 class UserDefaults;
 struct FormatChoice;
@@ -56,6 +57,8 @@ private:
     QVBoxLayout* m_layout;
     QWidget* m_body = nullptr;
     QLineEdit* m_field = nullptr;
+    // Kept across rebuilds: it remembers the hue of greys and must not vanish under a drag.
+    ColorSliders* m_sliders = nullptr;
     QString m_input;
     std::optional<QString> m_problem;
     bool m_showsAllFormats = false;

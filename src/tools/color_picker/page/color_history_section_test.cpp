@@ -2,7 +2,7 @@
 
 #include "kit/ui/view_test_support.h"
 #include "tools/color_picker/model/undo_manager.h"
-#include "tools/color_picker/views/color_picker_test_store.h"
+#include "tools/color_picker/views/color_picker_test_support.h"
 #include "tools/color_picker/views/history_tile.h"
 
 #include <QFile>

@@ -206,6 +206,7 @@ void ColorPickerView::rebuild() {
     }
     blocks->addWidget(makeColorPickingBlock(m_store));
     blocks->addWidget(makeCopyFormatBlock(m_store));
+    blocks->addWidget(makeColorAppRulesBlock(m_store, m_services.apps, m_services.chooseApps));
     blocks->addWidget(makeColorHistoryBlock(m_store));
     if (isVisible())
         takeRequests();

@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class AppLookup;
 class KeyboardLayouts;
 class PageTabMemory;
 class ShortcutRegistry;
@@ -42,6 +43,9 @@ struct ColorPickerPageServices {
     // The shortcut recorders' keyboard and the app-wide clash check.
     const KeyboardLayouts* layouts = nullptr;
     const ShortcutRegistry* owners = nullptr;
+    // App rules: names and icons, and the app chooser (bundle identifiers; empty when cancelled).
+    const AppLookup* apps = nullptr;
+    std::function<QStringList()> chooseApps;
 };
 
 // The Color Picker page: header, tabs, notices, the editor card and the chosen section.

@@ -5,7 +5,8 @@
 #include "kit/ui/tool_page.h"
 #include "kit/ui/view_test_support.h"
 #include "tools/color_picker/page/color_editor_card.h"
-#include "tools/color_picker/views/color_picker_test_store.h"
+#include "tools/color_picker/views/color_picker_test_support.h"
+#include "tools/color_picker/views/color_sliders.h"
 #include "tools/color_picker/views/contrast_section.h"
 
 #include <QLineEdit>
@@ -173,6 +174,31 @@ TEST_F(ColorPickerViewTest, EditorInputProblemKeepsColour) {
     settle();
     EXPECT_EQ(store.editorColor(), (ColorValue{RGBSpace::sRGB, 0x33 / 255.0, 0x66 / 255.0, 0x99 / 255.0, 1}));
     EXPECT_FALSE(view->findChild<QLabel*>(QStringLiteral("inputProblem")));
+}
+
+TEST_F(ColorPickerViewTest, TypingKeepsTheFieldAndSlidersKeepTheirHue) {
+    auto view = make();
+    view->show();
+    view->activateWindow();
+    settle();
+    auto* card = view->findChild<ColorEditorCard*>();
+    card->field()->setFocus();
+    QTest::keyClicks(card->field(), QStringLiteral("#1a6"));
+    settle();
+    EXPECT_EQ(store.editorColor(), (ColorValue{RGBSpace::sRGB, 0x11 / 255.0, 0xAA / 255.0, 0x66 / 255.0, 1}));
+    EXPECT_EQ(card->field()->text(), QStringLiteral("#1a6"));
+    if (QApplication::focusWidget()) {
+        EXPECT_EQ(QApplication::focusWidget(), card->field()) << "the field keeps the keyboard while the colour follows it";
+    }
+
+    store.setEditor({RGBSpace::sRGB, 0.5, 0.5, 0.5, 1}, ColorPickerStore::typedOrigin());
+    settle();
+    auto* sliders = view->findChild<ColorSliders*>();
+    sliders->setModel(SliderModel::hsl);
+    sliders->setChannel(0, 200);
+    settle();
+    EXPECT_EQ(view->findChild<ColorSliders*>(), sliders);
+    EXPECT_DOUBLE_EQ(sliders->stickyHue(), 200);
 }
 
 TEST_F(ColorPickerViewTest, EditorStates) {

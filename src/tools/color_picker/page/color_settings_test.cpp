@@ -4,7 +4,7 @@
 #include "kit/ui/view_test_support.h"
 #include "tools/color_picker/page/color_picker_view.h"
 #include "tools/color_picker/page/color_picking_block.h"
-#include "tools/color_picker/views/color_picker_test_store.h"
+#include "tools/color_picker/views/color_picker_test_support.h"
 #include "tools/color_picker/views/color_settings_blocks.h"
 
 #include <QComboBox>
@@ -102,6 +102,47 @@ TEST(CopyFormatTexts, TabOrderAndDecimals) {
     for (auto [precision, shown] : {std::pair{0, 0}, {2, 0}, {3, 1}, {6, 4}})
         EXPECT_EQ(decimalPlacesDetail(precision),
                   QStringLiteral("For 0–1 values. Percentages and degrees get %1.").arg(shown));
+}
+
+TEST(AppRules, AddRemoveAndFormat) {
+    ColorPickerSettings s;
+    auto added = withNewRule(s, QStringLiteral("com.example.a"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->appRules.back().format, FormatChoice::builtIn(ColorFormat::swiftUI));
+    EXPECT_FALSE(withNewRule(*added, QStringLiteral("com.example.a"))) << "an app with a rule is skipped";
+    added = withNewRule(*added, QStringLiteral("com.example.b"));
+    auto changed = withRuleFormat(*added, QStringLiteral("com.example.b"), FormatChoice::builtIn(ColorFormat::oklch));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->appRules[0].format, FormatChoice::builtIn(ColorFormat::swiftUI));
+    EXPECT_EQ(changed->appRules[1].format, FormatChoice::builtIn(ColorFormat::oklch));
+    EXPECT_FALSE(withRuleFormat(*changed, QStringLiteral("com.example.gone"), FormatChoice::builtIn(ColorFormat::hex)));
+    // Removing goes by bundle identifier: a doubled rule goes with it.
+    changed->appRules.push_back({QStringLiteral("com.example.a"), FormatChoice::builtIn(ColorFormat::hex)});
+    const auto removed = withoutRule(*changed, QStringLiteral("com.example.a"));
+    ASSERT_EQ(removed.appRules.size(), 1u);
+    EXPECT_EQ(removed.appRules[0].bundleID, QStringLiteral("com.example.b"));
+    EXPECT_EQ(ruleTitle(nullptr, QStringLiteral("com.example.gone")), QStringLiteral("com.example.gone"));
+}
+
+TEST_F(ColorSettingsTest, AddAppThroughTheChooser) {
+    tabs.remember(PageTabID::settings, ToolID::colorPicker);
+    ColorPickerPageServices services;
+    services.defaults = &t.defaults;
+    services.environment.tabMemory = &tabs;
+    QStringList chosen{QStringLiteral("com.example.editor")};
+    services.chooseApps = [&] { return chosen; };
+    ColorPickerView view(store, services);
+    shoot(&view);
+    auto* add = view.findChild<QAbstractButton*>(QStringLiteral("addApp"));
+    ASSERT_TRUE(add);
+    click(add);
+    settle();
+    ASSERT_EQ(store.settings().appRules.size(), 1u);
+    EXPECT_TRUE(rowTitled(&view, QStringLiteral("com.example.editor")));
+    click(view.findChild<QAbstractButton*>(QStringLiteral("addApp")));
+    settle();
+    EXPECT_EQ(store.settings().appRules.size(), 1u);
+    shoot(&view);
 }
 
 TEST_F(ColorSettingsTest, ShortcutsTab) {

@@ -1,6 +1,12 @@
 #include "tools/color_picker/views/color_picker_menu_items.h"
 
-#include "tools/color_picker/views/color_picker_test_store.h"
+#include "kit/ui/view_test_support.h"
+#include "tools/color_picker/views/color_picker_test_support.h"
+#include "tools/color_picker/views/history_tile.h"
+#include "tools/color_picker/views/swatch_view.h"
+
+#include <QMenu>
+#include <QPainter>
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -25,6 +31,14 @@ const MenuEntry* find(const std::vector<MenuEntry>& entries, const QString& titl
     return nullptr;
 }
 
+// The menu as it opens, and the first submenu of `path` opened beside it.
+void shootMenu(const std::vector<MenuEntry>& entries, const QString& name) {
+    QMenu menu;
+    fillColourMenu(&menu, entries);
+    menu.adjustSize();
+    vantrel::testing::saveScreenshot(&menu, name);
+}
+
 struct MenuItemsTest : ::testing::Test {
     vantrel::testing::ColorPickerTestStore t;
     ColorPickerStore& store = *t.store;
@@ -42,8 +56,10 @@ TEST_F(MenuItemsTest, OffShowsNothingAndEmptyHistoryHasNoRecentColours) {
     ASSERT_TRUE(items[0].shortcut);
     ColorPickerSettings off = store.settings();
     off.isOn = false;
+    shootMenu(items, QStringLiteral("colour_menu_no_history"));
     store.setSettings(off);
     EXPECT_TRUE(colorPickerMenuItems(store).empty());
+    shootMenu({MenuEntry::textLine(QStringLiteral("(no colour picker items while it is off)"))}, QStringLiteral("colour_menu_off"));
 }
 
 TEST_F(MenuItemsTest, ElevenRecentsShowTheTenNewestInTwoForms) {
@@ -65,6 +81,9 @@ TEST_F(MenuItemsTest, ElevenRecentsShowTheTenNewestInTwoForms) {
     EXPECT_EQ(titles(perColour.children[0].children),
               (QStringList{"Copy As", "Edit in Color Picker", "Add to Palette", "—", "Remove from History"}));
     EXPECT_EQ(perColour.children[0].children[0].children.size(), store.settings().formatChoices().size());
+    shootMenu(items, QStringLiteral("colour_menu_recents"));
+    shootMenu(recent->children[0].children, QStringLiteral("colour_menu_recents_click_to_copy"));
+    shootMenu(perColour.children[0].children, QStringLiteral("colour_menu_recents_one_colour"));
 }
 
 TEST_F(MenuItemsTest, PaletteItemsMakeNoUndoStepAndNewPaletteBecomesActive) {
@@ -111,12 +130,45 @@ TEST_F(MenuItemsTest, DeletedTemplateFormatChecksHex) {
             EXPECT_EQ(e.title, QStringLiteral("HEX"));
         }
     EXPECT_EQ(checked, 1);
+    shootMenu(formats->children, QStringLiteral("colour_menu_deleted_template_formats"));
     EXPECT_EQ(find(items, QStringLiteral("Recent Colours"))->children[0].title, QStringLiteral("Click to Copy as Deleted Format"));
     // Choosing a format saves it; turning one off does nothing.
     formats->children[2].toggle(true);
     EXPECT_EQ(store.settings().format, store.settings().formatChoices()[1]);
     formats->children[1].toggle(false);
     EXPECT_EQ(store.settings().format, store.settings().formatChoices()[1]);
+}
+
+TEST_F(MenuItemsTest, CopyAsListsEveryFormatWithTheColourInIt) {
+    const ColorValue blue{RGBSpace::sRGB, 0x1A / 255.0, 0x68 / 255.0, 0xEA / 255.0, 1};
+    const MenuEntry copyAs = copyAsMenu(store, blue, QString());
+    EXPECT_EQ(copyAs.title, QStringLiteral("Copy As"));
+    ASSERT_EQ(copyAs.children.size(), store.settings().formatChoices().size());
+    EXPECT_EQ(copyAs.children[0].title, QStringLiteral("HEX   #1A68EA"));
+    // Copying in a chosen format leaves the default format alone.
+    copyAs.children[1].run();
+    EXPECT_EQ(store.settings().format, FormatChoice::builtIn(ColorFormat::hex));
+    ASSERT_FALSE(store.history().entries().empty());
+    EXPECT_EQ(store.history().entries().front().color, blue);
+}
+
+TEST(Checkerboard, TopLeftIsGreyAndTheRestAlternates) {
+    QImage image(13, 13, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintCheckerboard(p, QRectF(0, 0, 13, 13), 6);
+    p.end();
+    const QColor grey = QColor::fromRgbF(0.8f, 0.8f, 0.8f);
+    EXPECT_EQ(image.pixelColor(0, 0), grey);
+    EXPECT_EQ(image.pixelColor(7, 0), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(7, 7), grey);
+    EXPECT_EQ(image.pixelColor(12, 0), grey) << "the seventh, partial column is drawn and clipped";
+}
+
+TEST(SwatchView, DisplayP3DrawsAsExtendedSRGB) {
+    const QColor c = drawnColor({RGBSpace::displayP3, 0, 1, 0, 1});
+    EXPECT_LT(c.redF(), 0);
+    EXPECT_GT(c.greenF(), 1);
 }
 
 TEST_F(MenuItemsTest, OpenColorPickerWithoutAnActionDoesNothing) {

@@ -2,9 +2,12 @@
 
 #include "kit/services/shortcuts/shortcut_recorder.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
+#include "kit/ui/app_lists.h"
 #include "kit/ui/settings_rows.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -51,6 +54,103 @@ std::optional<QString> shortcutRowDetail(ColorShortcut shortcut, const std::map<
     if (shortcut == ColorShortcut::pick)
         return QStringLiteral("Works from any app, with Vantrel's window closed.");
     return std::nullopt;
+}
+
+ColorPickerSettings withoutRule(ColorPickerSettings settings, const QString& bundleID) {
+    auto& rules = settings.appRules;
+    rules.erase(std::remove_if(rules.begin(), rules.end(), [&](const AppFormatRule& r) { return r.bundleID == bundleID; }),
+                rules.end());
+    return settings;
+}
+
+std::optional<ColorPickerSettings> withNewRule(const ColorPickerSettings& settings, const QString& bundleID) {
+    for (const auto& r : settings.appRules)
+        if (r.bundleID == bundleID)
+            return std::nullopt;
+    ColorPickerSettings next = settings;
+    next.appRules.push_back({bundleID, FormatChoice::builtIn(ColorFormat::swiftUI)});
+    return next;
+}
+
+std::optional<ColorPickerSettings> withRuleFormat(ColorPickerSettings settings, const QString& bundleID,
+                                                  const FormatChoice& format) {
+    for (auto& r : settings.appRules)
+        if (r.bundleID == bundleID) {
+            r.format = format;
+            return settings;
+        }
+    return std::nullopt;
+}
+
+QString ruleTitle(const AppLookup* apps, const QString& bundleID) {
+    const auto path = apps ? apps->applicationPath(bundleID) : std::nullopt;
+    if (!path)
+        return bundleID;
+    QString name = apps->displayName(*path);
+    return name.remove(QStringLiteral(".app"));
+}
+
+QWidget* makeColorAppRulesBlock(ColorPickerStore& store, const AppLookup* apps, std::function<QStringList()> chooseApps) {
+    ColorPickerStore* s = &store;
+    const ColorPickerSettings& settings = store.settings();
+    auto* block = new SettingsBlock(QStringLiteral("App Rules"));
+    block->setObjectName(QStringLiteral("appRulesBlock"));
+    auto* caption = new TextLabel(QStringLiteral("Picks started in these apps copy in their format. Tab in the loupe still wins."),
+                                  TextStyle::caption, Tone::secondary);
+    caption->setWraps(true);
+    caption->setContentsMargins(14, 10, 14, 0);
+    block->addRow(caption);
+    const std::vector<FormatChoice> choices = settings.formatChoices();
+    for (const AppFormatRule& rule : settings.appRules) {
+        auto* control = new QWidget;
+        auto* row = new QHBoxLayout(control);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto* icon = new QLabel;
+        if (apps)
+            if (auto pixmap = smallAppIcon(*apps, rule.bundleID))
+                icon->setPixmap(pixmap->scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        icon->setFixedSize(18, 18);
+        row->addWidget(icon);
+        auto* format = new QComboBox;
+        format->setAccessibleName(QStringLiteral("Format"));
+        const FormatChoice shown = settings.resolved(rule.format);
+        for (const FormatChoice& c : choices) {
+            format->addItem(settings.displayName(c));
+            if (c == shown)
+                format->setCurrentIndex(format->count() - 1);
+        }
+        QObject::connect(format, &QComboBox::activated, format, [s, choices, id = rule.bundleID](int index) {
+            if (auto next = withRuleFormat(s->settings(), id, choices[std::size_t(index)]))
+                s->setSettings(*next);
+        });
+        row->addWidget(format);
+        auto* remove = new KitButton(QStringLiteral("Remove"), ButtonStyle::standard);
+        remove->setSmall(true);
+        QObject::connect(remove, &QPushButton::clicked, remove,
+                         [s, id = rule.bundleID] { s->setSettings(withoutRule(s->settings(), id)); });
+        row->addWidget(remove);
+        auto* ruleRow = new SettingsRow(ruleTitle(apps, rule.bundleID), std::nullopt, false, std::nullopt, control);
+        ruleRow->setObjectName(QStringLiteral("rule:") + rule.bundleID);
+        block->addRow(ruleRow);
+    }
+    auto* footer = new QWidget;
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(14, 10, 14, 10);
+    auto* add = new KitButton(QStringLiteral("Add App"), ButtonStyle::standard);
+    add->setObjectName(QStringLiteral("addApp"));
+    add->setSymbol(QStringLiteral("plus"));
+    QObject::connect(add, &QPushButton::clicked, add, [s, chooseApps] {
+        if (!chooseApps)
+            return;
+        for (const QString& id : chooseApps())
+            if (auto next = withNewRule(s->settings(), id))
+                s->setSettings(*next);
+    });
+    footerRow->addWidget(add);
+    footerRow->addStretch(1);
+    block->addRow(footer);
+    return block;
 }
 
 QString historyLimitTitle(int limit) { return QStringLiteral("%1 colours").arg(limit); }

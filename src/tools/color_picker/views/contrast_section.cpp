@@ -173,7 +173,13 @@ ContrastSection::ContrastSection(ColorPickerStore& store, QWidget* parent) : QWi
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
     };
     connect(&store.contrast(), &ContrastState::changed, this, later);
-    connect(&store, &ColorPickerStore::changed, this, later);
+    // Only the settings matter here (the HEX text of the fields).
+    connect(&store, &ColorPickerStore::changed, this, [this, later, last = store.settings()]() mutable {
+        if (m_store.settings() == last)
+            return;
+        last = m_store.settings();
+        later();
+    });
     rebuild();
 }
 
@@ -432,6 +438,11 @@ QWidget* ContrastSection::fixCard() {
 
 void ContrastSection::rebuild() {
     m_pending = false;
+    m_focused.clear();
+    if (m_body)
+        for (auto* field : m_body->findChildren<QLineEdit*>())
+            if (field->hasFocus())
+                m_focused = field->objectName();
     if (m_body) {
         // Out of the tree at once, so nothing finds the old rows; deleted once its events are done.
         m_body->hide();
@@ -452,6 +463,9 @@ void ContrastSection::rebuild() {
     l->addLayout(readings);
     l->addWidget(fixCard());
     m_layout->addWidget(m_body);
+    if (!m_focused.isEmpty())
+        if (auto* field = m_body->findChild<QLineEdit*>(m_focused))
+            field->setFocus();
 }
 
 } // namespace vantrel

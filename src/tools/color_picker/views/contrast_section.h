@@ -48,6 +48,7 @@ private:
     QWidget* m_body = nullptr;
     std::map<QString, SlotState> m_slots;
     bool m_pending = false;
+    QString m_focused; // the slot whose field had the keyboard
 };
 
 } // namespace vantrel

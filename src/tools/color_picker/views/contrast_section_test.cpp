@@ -1,7 +1,7 @@
 #include "tools/color_picker/views/contrast_section.h"
 
 #include "kit/ui/view_test_support.h"
-#include "tools/color_picker/views/color_picker_test_store.h"
+#include "tools/color_picker/views/color_picker_test_support.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
