@@ -5,12 +5,14 @@
 #include "kit/ui/widgets.h"
 #include "tools/color_picker/model/color_format.h"
 #include "tools/color_picker/model/color_parser.h"
+#include "tools/color_picker/page/color_export_sheet.h"
 #include "tools/color_picker/picking/color_picker_store.h"
 #include "tools/color_picker/views/color_picker_menu_items.h"
 #include "tools/color_picker/views/color_sliders.h"
 #include "tools/color_picker/views/swatch_view.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -315,6 +317,20 @@ void ColorEditorCard::rebuild() {
     link(QStringLiteral("Make Shades"), QStringLiteral("square.stack.3d.down.forward"), [s] {
         s->setShadeSeed(s->editorColor());
         s->setRequestedSection(ColorPickerSection::shades);
+    });
+    UserDefaults* defaults = m_defaults;
+    QPointer<ColorEditorCard> self(this);
+    link(QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"), [s, defaults, self] {
+        // A one-colour palette that is not added to the library.
+        const QString name = suggestedSwatchName(s->editorColor());
+        Palette palette;
+        palette.id = QUuid::createUuid();
+        palette.name = name;
+        palette.created = QDateTime::currentDateTimeUtc();
+        palette.swatches.push_back({QUuid::createUuid(), name, QString(), s->editorColor()});
+        auto* sheet = new ColorExportSheet(*s, defaults, palette, {}, self);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
     });
     links->addStretch(1);
     right->addLayout(links);

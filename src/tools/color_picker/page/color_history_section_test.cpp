@@ -28,7 +28,7 @@ QStringList titles(const std::vector<MenuEntry>& entries) {
 }
 
 struct HistorySectionTest : ::testing::Test {
-    ColorPickerTestStore t;
+    ColorPickerTestSupport t;
     ColorPickerStore& store = *t.store;
     UndoManager undo;
     bool answer = false;

@@ -33,7 +33,7 @@ void settle() {
 }
 
 struct ColorPickerViewTest : ::testing::Test {
-    ColorPickerTestStore t;
+    ColorPickerTestSupport t;
     ColorPickerStore& store = *t.store;
     PageTabMemory tabs{t.defaults};
     std::unique_ptr<ColorPickerView> make() {

@@ -36,7 +36,7 @@ SettingsRow* rowTitled(QWidget* root, const QString& title) {
 }
 
 struct ColorSettingsTest : ::testing::Test {
-    ColorPickerTestStore t;
+    ColorPickerTestSupport t;
     ColorPickerStore& store = *t.store;
     PageTabMemory tabs{t.defaults};
     std::unique_ptr<ColorPickerView> make(PageTabID tab) {

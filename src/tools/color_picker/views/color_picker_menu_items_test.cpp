@@ -40,7 +40,7 @@ void shootMenu(const std::vector<MenuEntry>& entries, const QString& name) {
 }
 
 struct MenuItemsTest : ::testing::Test {
-    vantrel::testing::ColorPickerTestStore t;
+    vantrel::testing::ColorPickerTestSupport t;
     ColorPickerStore& store = *t.store;
     void addHistory(int count) {
         for (int i = 0; i < count; ++i)

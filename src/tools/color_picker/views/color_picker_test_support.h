@@ -18,7 +18,7 @@
 
 namespace vantrel::testing {
 
-struct ColorPickerTestStore {
+struct ColorPickerTestSupport {
     QTemporaryDir dir;
     VirtualMainLoop loop;
     MemoryUserDefaults defaults;
@@ -30,7 +30,7 @@ struct ColorPickerTestStore {
     Platform platform;
     std::unique_ptr<ColorPickerStore> store;
 
-    ColorPickerTestStore() {
+    ColorPickerTestSupport() {
         platform.loop = &loop;
         platform.defaults = &defaults;
         platform.pasteboard = &pasteboard;
@@ -39,7 +39,7 @@ struct ColorPickerTestStore {
             ColorPickerStore::Dependencies{&platform, &loop, dir.filePath("Color Picker"), &hotKeys, &owners, false});
         loop.runPending();
     }
-    ~ColorPickerTestStore() {
+    ~ColorPickerTestSupport() {
         settle();
         store.reset();
     }

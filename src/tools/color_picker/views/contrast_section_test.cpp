@@ -14,7 +14,7 @@ namespace {
 ColorValue grey(int byte) { return {RGBSpace::sRGB, byte / 255.0, byte / 255.0, byte / 255.0, 1}; }
 
 struct ContrastSectionTest : ::testing::Test {
-    ColorPickerTestStore t;
+    ColorPickerTestSupport t;
     ContrastState& contrast = t.store->contrast();
     std::unique_ptr<ContrastSection> section = std::make_unique<ContrastSection>(*t.store);
     void settle() { QApplication::processEvents(); QApplication::processEvents(); }
