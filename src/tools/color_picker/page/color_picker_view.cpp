@@ -10,6 +10,7 @@
 #include "tools/color_picker/page/color_picking_block.h"
 #include "tools/color_picker/views/color_settings_blocks.h"
 #include "tools/color_picker/views/contrast_section.h"
+#include "tools/color_picker/views/shades_section.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -160,8 +161,8 @@ void ColorPickerView::setSection(ColorPickerSection section) {
     switch (section) {
     case ColorPickerSection::history: view = new ColorHistorySection(m_store, m_services.undo, m_services.confirmClearHistory); break;
     case ColorPickerSection::contrast: view = new ContrastSection(m_store); break;
-    case ColorPickerSection::palettes:
-    case ColorPickerSection::shades: view = new QWidget; break;
+    case ColorPickerSection::shades: view = new ShadesSection(m_store, m_services.undo); break;
+    case ColorPickerSection::palettes: view = new QWidget; break;
     }
     view->setObjectName(QStringLiteral("sectionView"));
     sections->layout()->addWidget(view);
