@@ -105,3 +105,25 @@ TEST(ColourPickerApp, AllToolsBuildListsItAndLinksSwitchIt) {
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->value("isOn").toBool(false));
 }
+
+TEST(ColourPickerApp, OpenLinkShowsThePage) {
+    allowActions();
+    AppRun app({}, {}, allToolsPath());
+    ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
+    auto section = [] {
+        const auto domain = readPlist(defaultsFile());
+        return domain ? domain->toMap().value("colorPickerSection").toString() : QString();
+    };
+    EXPECT_TRUE(section().isEmpty()) << "the page is made only when it is opened";
+    const Output link = runCommand(allToolsPath(), {"run", "open_link", "url=vantrel://colour/open"});
+    EXPECT_EQ(link.status, 0) << link.err.toStdString();
+    // The page, once made, settles its section in the defaults.
+    QString shown;
+    for (int i = 0; i < 100 && shown.isEmpty(); ++i) {
+        shown = section();
+        if (shown.isEmpty()) QThread::msleep(50);
+    }
+    EXPECT_EQ(shown, QStringLiteral("history")) << app.allStderr().toStdString();
+    app.terminate();
+    ASSERT_TRUE(app.waitFinished());
+}

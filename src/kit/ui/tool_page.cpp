@@ -64,6 +64,11 @@ QString ToolHeader::statusText() const {
 
 void ToolHeader::refresh() { m_status->setText(statusText()); }
 
+void ToolHeader::setStatus(const QString& status) {
+    m_fixedStatus = status;
+    refresh();
+}
+
 // ---------------------------------------------------------------- footer
 
 ToolFooter::ToolFooter(const std::optional<QString>& text, const std::optional<Reset>& reset, QWidget* parent)

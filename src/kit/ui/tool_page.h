@@ -32,6 +32,8 @@ public:
                QWidget* hero, QWidget* actions, const ViewEnvironment& environment, QWidget* parent = nullptr);
 
     QString statusText() const;
+    // A page whose status follows its own store sets it again on each change.
+    void setStatus(const QString& status);
     TextLabel* statusLabel() const { return m_status; }
     ToggleSwitch* onSwitch() const { return m_switch; }
     ToolTitle* title() const { return m_title; }

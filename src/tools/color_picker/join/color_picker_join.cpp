@@ -2,10 +2,19 @@
 
 #include "kit/catalog/tool_id.h"
 #include "kit/services/files/app_folders.h"
+#include "kit/ui/app_chooser.h"
+#include "kit/ui/app_lists.h"
+#include "kit/ui/page_tab_memory.h"
 #include "model/navigation/app_navigator.h"
+#include "model/permissions/permission_center.h"
 #include "model/seam/tool_seam.h"
 #include "model/shortcuts/shortcut_stores.h"
+#include "platform/apps/launch_services.h"
+#include "platform/core/places.h"
+#include "platform/pasteboard/pasteboard.h"
 #include "platform/platform.h"
+#include "tools/color_picker/model/undo_manager.h"
+#include "tools/color_picker/page/color_picker_view.h"
 #include "tools/color_picker/panels/copy_toast.h"
 #include "tools/color_picker/panels/floating_palette.h"
 #include "tools/color_picker/panels/pick_overlay.h"
@@ -13,6 +22,7 @@
 #include "platform/displays/display_server.h"
 #include "tools/color_picker/picking/pick_session.h"
 #include "tools/color_picker/picking/color_picker_store.h"
+#include "tools/color_picker/views/color_picker_menu_items.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -105,6 +115,52 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
         QPointer<ColorPickerStore> weak(s);
         context.shortcutStores->setFixed(FixedStoreKind::colorPicker, [weak]() -> FixedShortcutStore* { return weak.data(); });
     }
+
+    // The window's undo steps for palette edits; kept for the run.
+    auto undo = std::make_shared<UndoManager>();
+    Platform* platform = context.platform;
+    PermissionCenter* permissions = context.permissions;
+    const ShortcutRegistry* owners = context.shortcuts;
+    // App names and icons for the app rules, found through the platform's registry.
+    LaunchServices* launch = platform ? platform->launchServices : nullptr;
+    auto apps = std::make_shared<DesktopAppLookup>([launch](const QString& bundleID) -> std::optional<QString> {
+        if (!launch)
+            return std::nullopt;
+        const QStringList paths = launch->applicationPaths(bundleID);
+        return paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.front());
+    });
+    seam.setPage(ToolID::colorPicker, [s, undo, platform, permissions, owners, apps]() -> QWidget* {
+        ColorPickerPageServices services;
+        services.apps = apps.get();
+        Places* places = platform ? platform->places : nullptr;
+        services.chooseApps = [places] {
+            return places ? chooseAppBundleIDs(places->path(Place::applications), false) : QStringList();
+        };
+        services.owners = owners;
+        services.layouts = platform ? platform->keyboardLayouts : nullptr;
+        services.undo = undo.get();
+        services.defaults = platform ? platform->defaults : nullptr;
+        Pasteboard* pasteboard = platform ? platform->pasteboard : nullptr;
+        services.readClipboard = [pasteboard]() -> std::optional<QString> {
+            // A colour is short; a huge clipboard is not read whole.
+            constexpr std::int64_t kLimit = 64 * 1024;
+            if (!pasteboard)
+                return std::nullopt;
+            const auto data = pasteboard->data(QString::fromLatin1(pasteboard_types::kPlainText), kLimit);
+            if (!data)
+                return std::nullopt;
+            return QString::fromUtf8(*data);
+        };
+        if (permissions)
+            services.requestScreenRecording = [permissions] { permissions->request(AppPermission::screenRecording); };
+        PageTabMemory* tabs = services.defaults ? new PageTabMemory(*services.defaults) : nullptr;
+        services.environment.tabMemory = tabs;
+        auto* view = new ColorPickerView(*s, std::move(services));
+        if (tabs)
+            tabs->setParent(view);
+        return view;
+    });
+    seam.setMenuItems(ToolID::colorPicker, [s] { return colorPickerMenuItems(*s); });
     return store;
 }
 

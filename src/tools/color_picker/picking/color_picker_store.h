@@ -4,6 +4,7 @@
 #include "tools/color_picker/model/color_history.h"
 #include "tools/color_picker/model/palette_library.h"
 #include "tools/color_picker/picking/color_picker_settings.h"
+#include "tools/color_picker/picking/contrast_state.h"
 
 #include <QObject>
 #include <QPointF>
@@ -90,6 +91,8 @@ public:
     const std::optional<QString>& problem() const { return m_problem; }
     void setProblem(const std::optional<QString>& problem);
     std::int64_t generation() const { return m_generation; }
+    // The contrast checker's colours, kept for the run.
+    ContrastState& contrast() { return m_contrast; }
 
     std::function<void()> openPage;
     // The floating palette, once it is built: shows or hides it, or follows the pin setting.
@@ -181,6 +184,7 @@ private:
     bool m_isPicking = false;
     bool m_floatingVisible = false;
     std::optional<QString> m_problem;
+    ContrastState m_contrast;
     std::map<ColorShortcut, std::unique_ptr<HotKey>> m_hotKeys;
     std::unique_ptr<CopyToastView> m_toast;
     std::int64_t m_generation = 0;

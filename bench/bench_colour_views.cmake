@@ -1,0 +1,1 @@
+vantrel_bench(bench_colour_views vantrel_tools_color_picker_views)

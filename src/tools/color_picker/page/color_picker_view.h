@@ -1,0 +1,79 @@
+#pragma once
+
+#include "kit/ui/view_environment.h"
+#include "tools/color_picker/picking/color_picker_settings.h"
+#include "tools/color_picker/picking/color_picker_store.h"
+
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace vantrel {
+
+class AppLookup;
+class KeyboardLayouts;
+class PageTabMemory;
+class ShortcutRegistry;
+class ToolPage;
+class UndoManager;
+class UserDefaults;
+
+// The header's status: "Off", "On", or "On · " and the pick shortcut while it is registered.
+QString colorPickerStatus(const ColorPickerSettings& settings, const std::map<ColorShortcut, QString>& problems);
+ColorPickerSection storedSection(const UserDefaults* defaults);
+void storeSection(UserDefaults* defaults, ColorPickerSection section);
+
+// Carries out a section request left on the store: the store field is emptied, the section stored
+// and the Colours tab selected. Returns the section shown, when there was a request.
+std::optional<ColorPickerSection> takeSectionRequest(ColorPickerStore& store, UserDefaults* defaults,
+                                                     PageTabMemory* tabs);
+
+struct ColorPickerPageServices {
+    ViewEnvironment environment;
+    UndoManager* undo = nullptr;
+    UserDefaults* defaults = nullptr;
+    std::function<std::optional<QString>()> readClipboard;
+    // Asks for Screen Recording (or opens its settings).
+    std::function<void()> requestScreenRecording;
+    // The clear confirmation of the history section; none: the standard dialog.
+    std::function<bool(QWidget* parent, int count)> confirmClearHistory;
+    // The shortcut recorders' keyboard and the app-wide clash check.
+    const KeyboardLayouts* layouts = nullptr;
+    const ShortcutRegistry* owners = nullptr;
+    // App rules: names and icons, and the app chooser (bundle identifiers; empty when cancelled).
+    const AppLookup* apps = nullptr;
+    std::function<QStringList()> chooseApps;
+};
+
+// The Color Picker page: header, tabs, notices, the editor card and the chosen section.
+class ColorPickerView final : public QWidget {
+    Q_OBJECT
+public:
+    ColorPickerView(ColorPickerStore& store, ColorPickerPageServices services, QWidget* parent = nullptr);
+    ToolPage* page() const { return m_page; }
+    ColorPickerSection section() const;
+    void setSection(ColorPickerSection section);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void takeRequests();
+    QWidget* sectionView();
+
+    ColorPickerStore& m_store;
+    ColorPickerPageServices m_services;
+    UserDefaults* m_defaults;
+    QVBoxLayout* m_layout;
+    ToolPage* m_page = nullptr;
+    QWidget* m_editor = nullptr;
+    QWidget* m_settingsBlocks = nullptr;
+    bool m_pending = false;
+    std::optional<ColorPickerSection> m_lastRequest;
+};
+
+} // namespace vantrel

@@ -1,0 +1,268 @@
+#include "tools/color_picker/views/shades_section.h"
+
+#include "kit/ui/adaptive_grid.h"
+#include "kit/ui/page_card.h"
+#include "kit/ui/widgets.h"
+#include "tools/color_picker/model/color_format.h"
+#include "tools/color_picker/picking/color_picker_store.h"
+#include "tools/color_picker/views/swatch_view.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace vantrel {
+namespace {
+
+constexpr int kSliderSteps = 1000;
+
+} // namespace
+
+QString shadesCopyText(const ColorPickerSettings& settings, const Shades& shades) {
+    QStringList lines;
+    for (const auto& shade : shades)
+        lines << QString::number(shade.step) + QStringLiteral("  ") + settings.render(shade.color, settings.format);
+    return lines.join(QLatin1Char('\n'));
+}
+
+Palette shadesPalette(const ColorPickerSettings& settings, const ColorValue& seed, const Shades& shades) {
+    Palette p;
+    p.id = QUuid::createUuid();
+    p.created = QDateTime::currentDateTimeUtc();
+    p.name = suggestedSwatchName(seed) + QStringLiteral(" Shades");
+    p.notes = QStringLiteral("OKLCH scale from ") + settings.render(seed, FormatChoice::builtIn(ColorFormat::hex));
+    for (const auto& shade : shades)
+        p.swatches.push_back({QUuid::createUuid(), QString::number(shade.step),
+                              shade.isSeed ? QStringLiteral("Seed") : QString(), shade.color});
+    return p;
+}
+
+QString shadeValueText(double value, int decimals) { return formatDecimal(decimals, true, value * 100) + QStringLiteral("%"); }
+
+ShadesSection::ShadesSection(ColorPickerStore& store, UndoManager* undo, QWidget* parent)
+    : QWidget(parent), m_store(store), m_undo(undo) {
+    setObjectName(QStringLiteral("shadesSection"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(&store, &ColorPickerStore::changed, this, [this] {
+        if (m_pending || m_dragging)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    });
+    rebuild();
+}
+
+void ShadesSection::copyAll() {
+    const Shades shades = ShadeScale::shades(m_store.shadeSeed(), m_store.settings().shades);
+    m_store.copyToClipboard(shadesCopyText(m_store.settings(), shades), QStringLiteral("11 shades"), m_store.shadeSeed());
+}
+
+void ShadesSection::saveAsPalette() {
+    const Shades shades = ShadeScale::shades(m_store.shadeSeed(), m_store.settings().shades);
+    const Palette made = shadesPalette(m_store.settings(), m_store.shadeSeed(), shades);
+    Palette saved;
+    saved.id = QUuid::createUuid();
+    saved.name = m_store.library().uniqueName(made.name);
+    saved.swatches = made.swatches;
+    saved.created = QDateTime::currentDateTimeUtc();
+    m_store.library().update(QStringLiteral("New Palette"), m_undo,
+                             [&](std::vector<Palette>& palettes) { palettes.push_back(saved); });
+    m_store.library().setActiveID(saved.id);
+    m_store.setRequestedSection(ColorPickerSection::palettes);
+}
+
+void ShadesSection::rebuild() {
+    m_pending = false;
+    if (m_body) {
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    ColorPickerStore* s = &m_store;
+    const ColorPickerSettings& settings = m_store.settings();
+    const ShadeScale::Settings scale = settings.shades;
+    const ColorValue seed = m_store.shadeSeed();
+    const Shades shades = ShadeScale::shades(seed, scale);
+
+    m_body = new QWidget;
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    // Settings card: seed block and scale grid.
+    auto* card = new QWidget;
+    auto* cardRow = new QHBoxLayout(card);
+    cardRow->setContentsMargins(0, 0, 0, 0);
+    cardRow->setSpacing(24);
+    auto* seedBlock = new QVBoxLayout;
+    seedBlock->setSpacing(8);
+    seedBlock->addWidget(new TextLabel(QStringLiteral("Seed"), TextStyle::headline));
+    auto* seedRow = new QHBoxLayout;
+    seedRow->setSpacing(10);
+    auto* swatch = new SwatchView(seed, 8);
+    swatch->setFixedSize(48, 48);
+    swatch->setAccessibleName(QStringLiteral("Seed: ") + descriptiveName(seed));
+    seedRow->addWidget(swatch);
+    auto* seedText = new QVBoxLayout;
+    seedText->setSpacing(4);
+    auto* oklch = new TextLabel(settings.render(seed, FormatChoice::builtIn(ColorFormat::oklch)), TextStyle::callout);
+    oklch->setObjectName(QStringLiteral("seedText"));
+    QFont mono = textFont(TextStyle::callout);
+    mono.setFamily(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    oklch->setFontExplicit(mono);
+    oklch->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    seedText->addWidget(oklch);
+    auto* links = new QHBoxLayout;
+    links->setSpacing(10);
+    auto* useEditor = new KitButton(QStringLiteral("Use Editor Colour"), ButtonStyle::link);
+    connect(useEditor, &QPushButton::clicked, this, [s] {
+        ColorValue c = s->editorColor();
+        c.alpha = 1;
+        s->setShadeSeed(c);
+    });
+    links->addWidget(useEditor);
+    auto* pick = new KitButton(QStringLiteral("Pick"), ButtonStyle::link);
+    pick->setSymbol(QStringLiteral("eyedropper"), Tone::primary);
+    connect(pick, &QPushButton::clicked, this, [s] {
+        s->startPick(PickMode::copy, true, [s](std::optional<ColorValue> c) {
+            if (c)
+                s->setShadeSeed(*c);
+        });
+    });
+    links->addWidget(pick);
+    seedText->addLayout(links);
+    seedRow->addLayout(seedText);
+    seedBlock->addLayout(seedRow);
+    seedBlock->addStretch(1);
+    cardRow->addLayout(seedBlock);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    auto write = [s](const std::function<void(ShadeScale::Settings&)>& edit) {
+        ColorPickerSettings next = s->settings();
+        edit(next.shades);
+        s->setSettings(next);
+    };
+    struct SliderRow {
+        const char* title;
+        const char* accessible;
+        double lower, upper, value;
+        int decimals;
+        double ShadeScale::Settings::*field;
+    };
+    const std::array<SliderRow, 3> rows{{
+        {"Lightest (50)", "Lightest shade", 0.85, 0.99, scale.lightest, 1, &ShadeScale::Settings::lightest},
+        {"Darkest (950)", "Darkest shade", 0.12, 0.45, scale.darkest, 1, &ShadeScale::Settings::darkest},
+        {"Chroma", "Chroma", 0.3, 1.5, scale.chromaScale, 0, &ShadeScale::Settings::chromaScale},
+    }};
+    for (int r = 0; r < 3; ++r) {
+        const SliderRow row = rows[std::size_t(r)];
+        grid->addWidget(new TextLabel(QString::fromLatin1(row.title)), r, 0);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setMinimumWidth(140);
+        slider->setRange(0, kSliderSteps);
+        slider->setValue(int(std::lround((row.value - row.lower) / (row.upper - row.lower) * kSliderSteps)));
+        slider->setAccessibleName(QString::fromLatin1(row.accessible));
+        auto* value = new TextLabel(shadeValueText(row.value, row.decimals), TextStyle::body, Tone::secondary);
+        // The scale follows the slider at once; the section is rebuilt once the slider is let go.
+        connect(slider, &QSlider::sliderPressed, this, [this] { m_dragging = true; });
+        connect(slider, &QSlider::sliderReleased, this, [this] {
+            m_dragging = false;
+            m_pending = true;
+            QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+        });
+        connect(slider, &QSlider::valueChanged, this, [write, row, value](int v) {
+            const double x = row.lower + (row.upper - row.lower) * v / kSliderSteps;
+            value->setText(shadeValueText(x, row.decimals));
+            write([&](ShadeScale::Settings& sc) { sc.*(row.field) = x; });
+        });
+        grid->addWidget(slider, r, 1);
+        grid->addWidget(value, r, 2);
+    }
+    grid->addWidget(new TextLabel(QStringLiteral("Fit in")), 3, 0);
+    auto* spaces = new QWidget;
+    spaces->setAccessibleName(QStringLiteral("Fit in"));
+    auto* spaceRow = new QHBoxLayout(spaces);
+    spaceRow->setContentsMargins(0, 0, 0, 0);
+    spaceRow->setSpacing(0);
+    auto* group = new QButtonGroup(spaces);
+    for (RGBSpace space : {RGBSpace::sRGB, RGBSpace::displayP3}) {
+        auto* b = new QPushButton(space == RGBSpace::sRGB ? QStringLiteral("sRGB") : QStringLiteral("Display P3"));
+        b->setCheckable(true);
+        b->setChecked(scale.space == space);
+        group->addButton(b, int(space));
+        spaceRow->addWidget(b);
+    }
+    connect(group, &QButtonGroup::idClicked, this, [write](int id) {
+        write([id](ShadeScale::Settings& sc) { sc.space = RGBSpace(id); });
+    });
+    grid->addWidget(spaces, 3, 1, Qt::AlignLeft);
+    auto* pins = new QCheckBox(QStringLiteral("Keep the seed as one of the shades"));
+    pins->setChecked(scale.pinsSeed);
+    connect(pins, &QCheckBox::toggled, this, [write](bool on) { write([on](ShadeScale::Settings& sc) { sc.pinsSeed = on; }); });
+    grid->addWidget(pins, 4, 1, 1, 2);
+    cardRow->addLayout(grid, 1);
+    auto* settingsCard = new PageCard(16, card);
+    settingsCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    column->addWidget(settingsCard);
+
+    // Toolbar.
+    auto* toolbar = new QHBoxLayout;
+    toolbar->addStretch(1);
+    auto* copy = new KitButton(QStringLiteral("Copy All"), ButtonStyle::standard);
+    connect(copy, &QPushButton::clicked, this, [this] { copyAll(); });
+    toolbar->addWidget(copy);
+    auto* save = new KitButton(QStringLiteral("Save as Palette"), ButtonStyle::prominent);
+    save->setSymbol(QStringLiteral("square.and.arrow.down.on.square"), Tone::primary);
+    connect(save, &QPushButton::clicked, this, [this] { saveAsPalette(); });
+    toolbar->addWidget(save);
+    column->addLayout(toolbar);
+
+    // Tiles.
+    auto* tiles = new QWidget;
+    tiles->setObjectName(QStringLiteral("shadeTiles"));
+    auto* tileGrid = new AdaptiveGridLayout(136, 8, 8, tiles);
+    for (const auto& shade : shades) {
+        auto* tile = new QWidget;
+        auto* t = new QVBoxLayout(tile);
+        t->setContentsMargins(0, 0, 0, 0);
+        t->setSpacing(4);
+        auto* sample = new SwatchView(shade.color, 8);
+        sample->setFixedHeight(56);
+        t->addWidget(sample);
+        QString label = QString::number(shade.step);
+        if (shade.isSeed)
+            label += QStringLiteral(" · Seed");
+        if (shade.wasMapped)
+            label += QStringLiteral(" ⤡");
+        t->addWidget(new TextLabel(label, TextStyle::caption, Tone::secondary));
+        auto* text = new TextLabel(settings.render(shade.color, settings.format), TextStyle::callout);
+        text->setFontExplicit(mono);
+        text->setOneLine(Qt::ElideMiddle);
+        t->addWidget(text);
+        tileGrid->addWidget(tile);
+    }
+    column->addWidget(tiles);
+    const bool mapped = std::any_of(shades.begin(), shades.end(), [](const auto& sh) { return sh.wasMapped; });
+    if (mapped) {
+        auto* note = new TextLabel(QStringLiteral("Shades marked with ⤡ had their chroma lowered to fit ") +
+                                       (scale.space == RGBSpace::displayP3 ? QStringLiteral("Display P3") : QStringLiteral("sRGB")) +
+                                       QStringLiteral(". Choose Display P3 to keep more of it."),
+                                   TextStyle::caption, Tone::secondary);
+        note->setObjectName(QStringLiteral("mappingNote"));
+        note->setWraps(true);
+        column->addWidget(note);
+    }
+    column->addStretch(1);
+    m_layout->addWidget(m_body);
+}
+
+} // namespace vantrel

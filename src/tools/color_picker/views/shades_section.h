@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tools/color_picker/model/palette_library.h"
+#include "tools/color_picker/model/shade_scale.h"
+
+#include <QWidget>
+#include <array>
+
+class QVBoxLayout;
+
+namespace vantrel {
+
+class ColorPickerStore;
+struct ColorPickerSettings;
+class UndoManager;
+
+using Shades = std::array<ShadeScale::Shade, 11>;
+// "50  #F2F6FE" lines in the copy format, joined by line feeds.
+QString shadesCopyText(const ColorPickerSettings& settings, const Shades& shades);
+// The scale as a palette named after the seed (not in the library).
+Palette shadesPalette(const ColorPickerSettings& settings, const ColorValue& seed, const Shades& shades);
+// "97%", "92.5%", "100%".
+QString shadeValueText(double value, int decimals);
+
+// The seed, the scale's settings and its eleven shades, with Copy All, Export and Save as Palette.
+class ShadesSection final : public QWidget {
+    Q_OBJECT
+public:
+    ShadesSection(ColorPickerStore& store, UndoManager* undo, QWidget* parent = nullptr);
+    void copyAll();
+    void saveAsPalette();
+
+private:
+    void rebuild();
+
+    ColorPickerStore& m_store;
+    UndoManager* m_undo;
+    QVBoxLayout* m_layout;
+    QWidget* m_body = nullptr;
+    bool m_pending = false;
+    bool m_dragging = false;
+};
+
+} // namespace vantrel
