@@ -117,17 +117,6 @@ void VolumeBar::hideEvent(QHideEvent* event) {
 
 void VolumeBar::timerEvent(QTimerEvent*) { updateMeter(); }
 
-QString appAudioProblemMessage(const AppAudioProblem& problem) {
-    switch (problem.kind) {
-    case AppAudioProblem::Kind::failed: return problem.appName + QStringLiteral("'s sound couldn't be changed. It plays as usual.");
-    case AppAudioProblem::Kind::needsPermission:
-    case AppAudioProblem::Kind::denied:
-        return QStringLiteral("Audio Control needs System Audio Recording to change each app's sound. Switching devices still works.");
-    case AppAudioProblem::Kind::unsupported: return QStringLiteral("Each app's volume needs macOS 14.2 or later.");
-    }
-    return {};
-}
-
 std::optional<QString> appAudioProblemButton(AppAudioProblem::Kind kind) {
     switch (kind) {
     case AppAudioProblem::Kind::needsPermission: return QStringLiteral("Allow\u2026");

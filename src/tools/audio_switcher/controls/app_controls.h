@@ -56,8 +56,6 @@ private:
     std::function<void(float)> m_onChange;
 };
 
-// The sentence for each problem.
-QString appAudioProblemMessage(const AppAudioProblem& problem);
 // "Allow…", "Open System Settings", "Try Again", or none.
 std::optional<QString> appAudioProblemButton(AppAudioProblem::Kind kind);
 

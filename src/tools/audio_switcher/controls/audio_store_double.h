@@ -53,7 +53,12 @@ public:
     std::map<AudioRoute, std::vector<DeviceRowModel>> missing;
     std::vector<MixerApp> playing, remembered;
     std::map<AudioRoute, QString> pend;
-    std::optional<QString> noticeText;
+    std::optional<AudioNotice> noticeValue;
+    void setNoticeText(const QString& text) {
+        AudioNotice notice;
+        notice.text = text;
+        noticeValue = notice;
+    }
     std::optional<QString> micText;
     int adjusted = 0;
     std::optional<QString> callWarning;
@@ -68,7 +73,7 @@ public:
     std::optional<QString> learning;
     std::map<QString, QString> names;
     std::set<DialCorner> hotCorners;
-    std::optional<PartialSetupConfirmation> partial;
+    std::optional<PartialConfirmation> partial;
     int mixers = 0, openings = 0;
     bool panelOpen = false;
     mutable QStringList calls;
@@ -158,10 +163,10 @@ public:
         Q_EMIT changed();
     }
     const std::map<AudioRoute, QString>& pending() const override { return pend; }
-    std::optional<QString> notice() const override { return noticeText; }
+    const std::optional<AudioNotice>& notice() const override { return noticeValue; }
     void clearNotice() override {
         calls << QStringLiteral("clearNotice");
-        noticeText.reset();
+        noticeValue.reset();
         Q_EMIT changed();
     }
     void setVolume(float v, AudioDirection d) override { calls << QStringLiteral("level %1 %2").arg(v).arg(int(d)); }
@@ -204,7 +209,7 @@ public:
     void requestAppAudioPermission() override { calls << QStringLiteral("askPermission"); }
     void openAppAudioPrivacySettings() override { calls << QStringLiteral("privacySettings"); }
     std::optional<QUuid> runningSetup() const override { return running_; }
-    std::optional<PartialSetupConfirmation> partialConfirmation() const override { return partial; }
+    const std::optional<PartialConfirmation>& partialConfirmation() const override { return partial; }
     void clearPartialConfirmation() override {
         calls << QStringLiteral("clearPartial");
         partial.reset();
@@ -215,7 +220,7 @@ public:
         partial.reset();
         Q_EMIT changed();
     }
-    std::vector<MicUse> micLog() const override { return mics; }
+    const std::vector<MicUse>& micLog() const override { return mics; }
     std::optional<QString> readSystemAudioAccess() const override { return systemAudio; }
     bool hasAccessibility() const override { return accessibility; }
     void openAccessibilitySettings() override { calls << QStringLiteral("accessibilitySettings"); }

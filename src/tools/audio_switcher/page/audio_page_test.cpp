@@ -277,7 +277,7 @@ TEST(AudioSwitcherView, ScreenshotsOfEachState) {
          }},
         {"devices", "notice", [](AudioStoreDouble& s) {
              loadRichMachine(s);
-             s.noticeText = QStringLiteral("macOS didn't switch to AirPods Pro (error -50).");
+             s.setNoticeText(QStringLiteral("macOS didn't switch to AirPods Pro (error -50)."));
          }},
         {"devices", "mics-muted", [](AudioStoreDouble& s) {
              loadRichMachine(s);
@@ -310,7 +310,7 @@ TEST(AudioSwitcherView, ScreenshotsOfEachState) {
 TEST(AudioSwitcherView, HeaderSwitchTabsAndNotice) {
     AudioStoreDouble store;
     store.loadMachine();
-    store.noticeText = QStringLiteral("Something went wrong.");
+    store.setNoticeText(QStringLiteral("Something went wrong."));
     AudioControlPageState state;
     AudioSwitcherView view(store, ViewEnvironment{}, &state);
     view.resize(1000, 800);
@@ -332,7 +332,7 @@ TEST(AudioSwitcherView, HeaderSwitchTabsAndNotice) {
     auto notices = view.findChildren<ToolNotice*>();
     ASSERT_EQ(notices.size(), 1);
     notices.front()->dismissButton()->click();
-    EXPECT_FALSE(store.noticeText.has_value());
+    EXPECT_FALSE(store.noticeValue.has_value());
     QApplication::processEvents();
     EXPECT_TRUE(view.findChildren<ToolNotice*>().isEmpty() || !view.findChildren<ToolNotice*>().front()->isVisible());
     // Tabs change the section; each section gets a fresh scroll view.
@@ -351,10 +351,10 @@ TEST(AudioSettingsSection, MicUseDetailTable) {
     const QDateTime start(QDate(2026, 3, 1), QTime(9, 41));
     const QLocale c = QLocale::c();
     const QString time = c.toString(QTime(9, 41), QLocale::ShortFormat);
-    EXPECT_EQ(micUseDetail({"1", "Zoom", start, std::nullopt}, c), QStringLiteral("Since ") + time);
-    EXPECT_EQ(micUseDetail({"1", "Zoom", start, start.addSecs(59)}, c), time + QStringLiteral(", for 1 minute"));
-    EXPECT_EQ(micUseDetail({"1", "Zoom", start, start.addSecs(150)}, c), time + QStringLiteral(", for 2 minutes"));
-    EXPECT_EQ(micUseDetail({"1", "Zoom", start, start.addSecs(119)}, c), time + QStringLiteral(", for 1 minute"));
+    EXPECT_EQ(micUseDetail({QUuid(), "Zoom", start, std::nullopt}, c), QStringLiteral("Since ") + time);
+    EXPECT_EQ(micUseDetail({QUuid(), "Zoom", start, start.addSecs(59)}, c), time + QStringLiteral(", for 1 minute"));
+    EXPECT_EQ(micUseDetail({QUuid(), "Zoom", start, start.addSecs(150)}, c), time + QStringLiteral(", for 2 minutes"));
+    EXPECT_EQ(micUseDetail({QUuid(), "Zoom", start, start.addSecs(119)}, c), time + QStringLiteral(", for 1 minute"));
 }
 
 TEST(AudioSettingsSection, PreviousOutputAndVolumeKeysTexts) {
@@ -467,7 +467,7 @@ TEST(AudioSettingsSection, ScreenshotsOfEachState) {
              s.s.appOptions.dialCorner = DialCorner::bottomRight;
              s.hotCorners = {DialCorner::bottomRight};
              const QDateTime t(QDate(2026, 3, 1), QTime(9, 41));
-             s.mics = {{"2", "zoom.us", t.addSecs(600), std::nullopt}, {"1", "FaceTime", t, t.addSecs(150)}};
+             s.mics = {{QUuid::createUuid(), "zoom.us", t.addSecs(600), std::nullopt}, {QUuid::createUuid(), "FaceTime", t, t.addSecs(150)}};
          }},
         {"learning-midi", [](AudioStoreDouble& s) {
              s.loadMachine();

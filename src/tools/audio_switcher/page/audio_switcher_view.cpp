@@ -199,9 +199,9 @@ void AudioSwitcherView::showSection() {
         return;
     }
     m_notices = new NoticeStack;
-    if (const auto text = m_store->notice()) {
+    if (const auto& notice = m_store->notice()) {
         QPointer<AudioSwitcherStore> weak(m_store);
-        m_notices->addNotice(new ToolNotice(ToolNotice::Kind::warning, std::nullopt, *text, std::nullopt, std::nullopt, [weak] {
+        m_notices->addNotice(new ToolNotice(ToolNotice::Kind::warning, std::nullopt, notice->text, std::nullopt, std::nullopt, [weak] {
             if (weak) weak->clearNotice();
         }));
     }

@@ -71,7 +71,7 @@ private:
     std::map<AudioControlSection, QWidget*> m_cache;
     NoticeStack* m_notices = nullptr;
     std::optional<AudioControlSection> m_shown;
-    std::optional<QString> m_shownNotice;
+    std::optional<AudioNotice> m_shownNotice;
     bool m_iconsOnly = false;
 };
 

@@ -175,7 +175,7 @@ void AudioSettingsSection::rebuild() {
     // What the groups show; an unchanged state keeps the widgets (and their focus) as they are.
     QByteArray state = m_store->settings().encode();
     for (const auto& [k, v] : m_store->shortcutProblems()) state += (k + v).toUtf8();
-    for (const auto& use : m_store->micLog()) state += (use.id + micUseDetail(use)).toUtf8();
+    for (const auto& use : m_store->micLog()) state += (use.id.toString() + micUseDetail(use)).toUtf8();
     state += m_store->midiLearning().value_or(QStringLiteral("-")).toUtf8();
     state += m_systemAudio.value_or(QStringLiteral("-")).toUtf8() + (m_hasAccessibility ? "a" : "n");
     for (const auto& d : m_store->snapshot().devices) state += d.uid.toUtf8();

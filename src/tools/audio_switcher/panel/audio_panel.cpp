@@ -326,7 +326,7 @@ void AudioSwitcherPanel::rebuildMiddle() {
     QStringList shown;
     for (const auto& setup : settings.presets) shown << setup.id.toString() + setup.name + setupButtonState(*m_store, setup);
     if (const auto partial = m_store->partialConfirmation()) shown << QStringLiteral("partial ") + partial->preset.id.toString() + partial->plan.problemText();
-    if (const auto notice = m_store->notice()) shown << QStringLiteral("notice ") + *notice;
+    if (const auto notice = m_store->notice()) shown << QStringLiteral("notice ") + notice->text;
     if (m_middleBuilt && shown == m_shownMiddle) return;
     m_middleBuilt = true;
     m_shownMiddle = shown;
@@ -346,7 +346,7 @@ void AudioSwitcherPanel::rebuildMiddle() {
         m_middle->addLayout(block);
     }
     if (const auto partial = m_store->partialConfirmation()) m_middle->addWidget(new PartialSetupCard(*m_store, *partial, this));
-    if (const auto notice = m_store->notice()) m_middle->addWidget(new NoticeCard(*m_store, *notice, this));
+    if (const auto notice = m_store->notice()) m_middle->addWidget(new NoticeCard(*m_store, notice->text, this));
 }
 
 void AudioSwitcherPanel::refresh() {

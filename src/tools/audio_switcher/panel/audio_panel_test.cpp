@@ -205,7 +205,7 @@ TEST(PanelCards, SetupStatesAndCardButtons) {
     EXPECT_EQ(setupButtonState(store, desk), QStringLiteral("In use"));
     store.running_ = desk.id;
     EXPECT_EQ(setupButtonState(store, desk), QStringLiteral("Applying"));
-    PartialSetupConfirmation partial{desk, {}};
+    AudioSwitcherStore::PartialConfirmation partial{QUuid::createUuid(), desk, {}};
     partial.plan.steps = {{AudioRoute::output, SavedDevice{"spk", "MacBook Pro Speakers", AudioTransport::builtIn, {}}}};
     partial.plan.problems = {{AudioRoute::input, SavedDevice{"yeti", "Yeti", AudioTransport::usb, {}}, QStringLiteral("not connected")}};
     store.partial = partial;
@@ -217,10 +217,10 @@ TEST(PanelCards, SetupStatesAndCardButtons) {
     store.partial = partial;
     card.cancelButton()->click();
     EXPECT_FALSE(store.partial.has_value());
-    store.noticeText = QStringLiteral("x");
+    store.setNoticeText(QStringLiteral("x"));
     NoticeCard notice(store, QStringLiteral("x"));
     notice.closeButton()->click();
-    EXPECT_FALSE(store.noticeText.has_value());
+    EXPECT_FALSE(store.noticeValue.has_value());
 }
 
 TEST(AudioSwitcherPanel, ScreenshotsOfEachState) {
@@ -253,14 +253,14 @@ TEST(AudioSwitcherPanel, ScreenshotsOfEachState) {
              AudioPreset desk;
              desk.name = QStringLiteral("Desk");
              s.s.presets = {desk};
-             PartialSetupConfirmation partial{desk, {}};
+             AudioSwitcherStore::PartialConfirmation partial{QUuid::createUuid(), desk, {}};
              partial.plan.steps = {{AudioRoute::output, SavedDevice{"spk", "MacBook Pro Speakers", AudioTransport::builtIn, {}}}};
              partial.plan.problems = {{AudioRoute::input, SavedDevice{"yeti", "Yeti", AudioTransport::usb, {}}, QStringLiteral("not connected")}};
              s.partial = partial;
          }},
         {"notice", [](AudioStoreDouble& s) {
              s.loadMachine();
-             s.noticeText = QStringLiteral("macOS didn't switch to AirPods Pro (error -50).");
+             s.setNoticeText(QStringLiteral("macOS didn't switch to AirPods Pro (error -50)."));
          }},
         {"problem", [](AudioStoreDouble& s) {
              s.loadMachine();

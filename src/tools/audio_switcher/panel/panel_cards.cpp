@@ -62,7 +62,7 @@ void OrangeCard::paintEvent(QPaintEvent*) {
     p.fillPath(roundedRectPath(QRectF(rect()), 8), fill);
 }
 
-PartialSetupCard::PartialSetupCard(AudioSwitcherStore& store, const PartialSetupConfirmation& confirmation, QWidget* parent)
+PartialSetupCard::PartialSetupCard(AudioSwitcherStore& store, const AudioSwitcherStore::PartialConfirmation& confirmation, QWidget* parent)
     : OrangeCard(parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(10, 10, 10, 10);

@@ -44,7 +44,7 @@ protected:
 class PartialSetupCard : public OrangeCard {
     Q_OBJECT
 public:
-    PartialSetupCard(AudioSwitcherStore& store, const PartialSetupConfirmation& confirmation, QWidget* parent = nullptr);
+    PartialSetupCard(AudioSwitcherStore& store, const AudioSwitcherStore::PartialConfirmation& confirmation, QWidget* parent = nullptr);
     TextLabel* titleLabel() const { return m_title; }
     KitButton* applyButton() const { return m_apply; }
     KitButton* cancelButton() const { return m_cancel; }

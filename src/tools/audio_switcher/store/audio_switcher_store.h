@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPixmap>
+#include <QUuid>
 #include <map>
 #include <optional>
 #include <vector>
@@ -53,25 +54,37 @@ struct DeviceRowModel {
 
 // One use of the microphone by an app, newest first in the store's log.
 struct MicUse {
-    QString id;
+    QUuid id;
     QString app;
     QDateTime started;
     std::optional<QDateTime> ended;
     bool operator==(const MicUse&) const = default;
 };
 
-// A setup that can only be applied in part, waiting for the user's answer.
-struct PartialSetupConfirmation {
-    AudioPreset preset;
-    PresetPlan plan;
-    bool operator==(const PartialSetupConfirmation&) const = default;
+// The one notice of the panel and the page; `route` names the route it is about.
+struct AudioNotice {
+    QUuid id = QUuid::createUuid();
+    std::optional<AudioRoute> route;
+    QString text;
+    bool operator==(const AudioNotice&) const = default;
 };
+
+// The sentence the store and the views show for each app-audio problem.
+QString appAudioProblemMessage(const AppAudioProblem& problem);
 
 class AudioSwitcherStore : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     ~AudioSwitcherStore() override = default;
+
+    // A setup that can only be applied in part, waiting for the user's answer.
+    struct PartialConfirmation {
+        QUuid id = QUuid::createUuid();
+        AudioPreset preset;
+        PresetPlan plan;
+        bool operator==(const PartialConfirmation&) const = default;
+    };
 
     virtual const AudioSwitcherSettings& settings() const = 0;
     virtual const AudioSnapshot& snapshot() const = 0;
@@ -120,7 +133,7 @@ public:
     // Default-device switches in progress: route → the uid being switched to.
     virtual const std::map<AudioRoute, QString>& pending() const = 0;
     // The one-line notice the page and panel show, and its dismissal.
-    virtual std::optional<QString> notice() const = 0;
+    virtual const std::optional<AudioNotice>& notice() const = 0;
     virtual void clearNotice() = 0;
     // Sets the default device's level or mute of a direction (levels 0 … 1).
     virtual void setVolume(float volume, AudioDirection direction) = 0;
@@ -168,12 +181,12 @@ public:
     virtual void openAppAudioPrivacySettings() = 0;
     // The setup being applied now, if any.
     virtual std::optional<QUuid> runningSetup() const = 0;
-    virtual std::optional<PartialSetupConfirmation> partialConfirmation() const = 0;
+    virtual const std::optional<PartialConfirmation>& partialConfirmation() const = 0;
     virtual void clearPartialConfirmation() = 0;
     // Applies the routes the confirmed plan offered, without a toast (clears the confirmation).
     virtual void applyConfirmed(const AudioPreset& setup, const PresetPlan& plan) = 0;
     // Settings section.
-    virtual std::vector<MicUse> micLog() const = 0;
+    virtual const std::vector<MicUse>& micLog() const = 0;
     // The System Audio Recording permission as the system reports it now: "granted", "denied"
     // or "notAsked"; none on systems without per-app sound.
     virtual std::optional<QString> readSystemAudioAccess() const = 0;

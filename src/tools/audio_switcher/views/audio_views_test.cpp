@@ -126,9 +126,12 @@ public:
     void emitChanged() { Q_EMIT changed(); }
     // What the page and panel read: not used by these views.
     std::map<AudioRoute, QString> noPending;
+    std::optional<AudioNotice> noNotice;
+    std::optional<PartialConfirmation> noPartial;
+    std::vector<MicUse> noMics;
     void setSettings(const AudioSwitcherSettings& settings) override { s = settings; }
     const std::map<AudioRoute, QString>& pending() const override { return noPending; }
-    std::optional<QString> notice() const override { return std::nullopt; }
+    const std::optional<AudioNotice>& notice() const override { return noNotice; }
     void clearNotice() override {}
     void setVolume(float, AudioDirection) override {}
     void setMuted(bool, AudioDirection) override {}
@@ -159,7 +162,7 @@ public:
     void openAppAudioPrivacySettings() override {}
     std::optional<float> meterLevel(const QString&) const override { return std::nullopt; }
     std::optional<QUuid> runningSetup() const override { return std::nullopt; }
-    std::optional<PartialSetupConfirmation> partialConfirmation() const override { return std::nullopt; }
+    const std::optional<PartialConfirmation>& partialConfirmation() const override { return noPartial; }
     void clearPartialConfirmation() override {}
     AppAudioSettings appSettings(const QString&) const override { return {}; }
     void setOutput(const std::optional<AudioDeviceInfo>&, const QString&) override {}
@@ -174,7 +177,7 @@ public:
     AudioPreset setupFromCurrentDevices(const QString&) const override { return {}; }
     void deleteSetup(const QUuid&) override {}
     void moveSetup(const QUuid&, int) override {}
-    std::vector<MicUse> micLog() const override { return {}; }
+    const std::vector<MicUse>& micLog() const override { return noMics; }
     std::optional<QString> readSystemAudioAccess() const override { return std::nullopt; }
     bool hasAccessibility() const override { return true; }
     void openAccessibilitySettings() override {}
