@@ -7,6 +7,7 @@
 #include "tools/audio_switcher/page/audio_switcher_view.h"
 #include "tools/audio_switcher/store/audio_control_store.h"
 #include "tools/audio_switcher/store/audio_control_store_test_support.h"
+#include "tools/audio_switcher/views/app_mixer_section.h"
 
 #include "kit/base/virtual_main_loop.h"
 #include "model/directory/tool_directory.h"
@@ -85,11 +86,17 @@ TEST(AudioSwitcherJoin, ThePageAndPanelComeFromTheRealStore) {
 
     const auto page = app.seam->page(ToolID::audioSwitcher);
     ASSERT_TRUE(page);
-    std::unique_ptr<QWidget> widget(page());
-    auto* view = qobject_cast<AudioSwitcherView*>(widget.get());
-    ASSERT_TRUE(view);
     EXPECT_EQ(audioPageStatusText(*app.store), QStringLiteral("On \u00B7 Output: MacBook Pro Speakers"));
-    shootAt(view, 900, QStringLiteral("audio-join-page-devices"), 900);
+    for (const char* raw : {"devices", "appMixer", "setups", "settings"}) {
+        const QString section = QString::fromLatin1(raw);
+        AudioControlPageState::shared().setSection(*audioControlSectionFromRaw(section));
+        std::unique_ptr<QWidget> widget(page());
+        auto* view = qobject_cast<AudioSwitcherView*>(widget.get());
+        ASSERT_TRUE(view) << raw;
+        shootAt(view, 900, QStringLiteral("audio-join-page-") + section, 900);
+        EXPECT_EQ(view->sectionView()->property("section").toString(), section);
+    }
+    AudioControlPageState::shared().setSection(AudioControlSection::devices);
 
     std::unique_ptr<QWidget> panel(app.store->makePanel());
     ASSERT_TRUE(panel);
