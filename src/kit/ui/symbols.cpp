@@ -36,6 +36,7 @@ const QHash<QString, QString>& aliasTable() {
         {"flame", "flame.fill"},
         {"folder.badge.gearshape", "folder"},
         {"folder.badge.questionmark", "questionmark.folder"},
+        {"gear", "gearshape"},
         {"gobackward.5", "gobackward"},
         {"gobackward.10", "gobackward"},
         {"goforward.5", "goforward"},

@@ -2,13 +2,17 @@
 
 #include "kit/base/main_loop.h"
 #include "kit/ui/vantrel_toast.h"
+#include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
 #include "model/shortcuts/shortcut_stores.h"
 #include "platform/devices/session_events.h"
 #include "platform/platform.h"
 #include "platform/windows/workspace.h"
 #include "tools/audio_switcher/engine/serial_queue.h"
+#include "tools/audio_switcher/editor/mixer_app_editor.h"
+#include "tools/audio_switcher/page/audio_page_views.h"
 #include "tools/audio_switcher/store/audio_control_store.h"
+#include "tools/audio_switcher/views/app_mixer_section.h"
 #include "tools/audio_switcher/views/audio_menu_items.h"
 #include "tools/audio_switcher/views/audio_status_item.h"
 
@@ -173,6 +177,20 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
     }
     auto store = std::make_unique<AudioControlStore>(std::move(env));
     AudioControlStore* s = store.get();
+    AudioControlStore::ViewFactories views;
+    views.panel = [](AudioSwitcherStore& st) { return makeAudioPanel(st, nullptr); };
+    views.appEditor = [](AudioSwitcherStore& st, const MixerApp& app) { return makeAudioAppEditor(st, app, nullptr); };
+    views.volumeBar = [](AudioSwitcherStore& st, const MixerApp& app, bool muted) {
+        return makeAudioVolumeBar(st, app, muted, nullptr);
+    };
+    views.problemRow = [](AudioSwitcherStore& st, const AppAudioProblem& problem) {
+        return makeAudioProblemRow(st, problem, nullptr);
+    };
+    s->setViewFactories(std::move(views));
+    AppNavigator* navigator = context.navigator;
+    s->openPageAction = [navigator] {
+        if (navigator) navigator->post(SidebarItem::tool(ToolID::audioSwitcher));
+    };
     if (item) {
         item->setParent(s);
         item->setStore(s);
@@ -217,6 +235,17 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
     hooks.nightMode = [s] { return s->settings().appOptions.nightMode; };
     seam.join(ToolID::audioSwitcher, std::move(hooks), s);
 
+    // The page's section is remembered in the app's defaults.
+    AudioControlPageState::shared().setDefaults(platform.defaults);
+    QPointer<AudioControlStore> weakStore(s);
+    seam.setPage(ToolID::audioSwitcher, [weakStore, navigator]() -> QWidget* {
+        if (!weakStore) return nullptr;
+        ViewEnvironment environment;
+        environment.openPage = [navigator](ToolID tool) {
+            if (navigator) navigator->post(SidebarItem::tool(tool));
+        };
+        return makeAudioPage(*weakStore, environment);
+    });
     seam.setMenuItems(ToolID::audioSwitcher, [s, item] { return audioMenuItems(*s, item); });
     seam.addLinkHost(ToolID::audioSwitcher, QStringLiteral("audio"), [s](const QString& link) { s->handleLink(link); });
 

@@ -217,8 +217,8 @@ void AudioControlStore::unmuteApp(const QString& appID) { setMuted(false, appID)
 void AudioControlStore::setMuted(bool muted, const QString& appID) {
     changeApp(appID, [muted](AppAudioSettings& s) { s.isMuted = muted; });
 }
-void AudioControlStore::setBalance(double balance, const QString& appID) {
-    changeApp(appID, [balance](AppAudioSettings& s) { s.balance = (balance > -0.05 && balance < 0.05) ? 0.0f : float(balance); });
+void AudioControlStore::setBalance(float balance, const QString& appID) {
+    changeApp(appID, [balance](AppAudioSettings& s) { s.balance = (balance > -0.05f && balance < 0.05f) ? 0.0f : balance; });
 }
 void AudioControlStore::setChannels(ChannelMode channels, const QString& appID) {
     changeApp(appID, [channels](AppAudioSettings& s) { s.channels = channels; });

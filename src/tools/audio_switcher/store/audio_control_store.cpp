@@ -95,10 +95,10 @@ void AudioControlStore::setDialControl(AudioDialControl* dial) {
 
 // ----- Settings and lifecycle -----
 
-void AudioControlStore::setSettings(AudioSwitcherSettings settings) {
+void AudioControlStore::setSettings(const AudioSwitcherSettings& settings) {
     if (settings == m_settings) return;
     AudioSwitcherSettings old = std::move(m_settings);
-    m_settings = std::move(settings);
+    m_settings = settings;
     settingsChanged(old);
     notify();
 }
@@ -156,6 +156,7 @@ void AudioControlStore::stop() {
     m_pending.clear();
     m_notice.reset();
     m_partialConfirmation.reset();
+    m_midiLearning.reset();
     m_snapshot = AudioSnapshot{};
     notify();
 }

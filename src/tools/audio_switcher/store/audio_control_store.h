@@ -39,14 +39,6 @@ class TicketBook;
 class UserDefaults;
 class Workspace;
 
-// The one notice of the panel and the page.
-struct AudioNotice {
-    QUuid id = QUuid::createUuid();
-    std::optional<AudioRoute> route;
-    QString text;
-    bool operator==(const AudioNotice&) const = default;
-};
-
 // A toast the store asks for; the app hands it to the shared toast queue
 // under the source "audioControl".
 struct AudioToast {
@@ -66,15 +58,6 @@ struct ShortcutSlot {
 };
 std::vector<ShortcutSlot> shortcutSlots(const AudioSwitcherSettings& settings);
 ShortcutSlot favoriteSlot(const FavoriteDevice& favorite);
-
-// One use of the microphone by an app.
-struct MicUse {
-    QUuid id;
-    QString app;
-    QDateTime started;
-    std::optional<QDateTime> ended;
-    bool operator==(const MicUse&) const = default;
-};
 
 // A command of the command catalogue, as this tool fills it.
 struct AudioCommand {
@@ -144,18 +127,18 @@ public:
     static AudioControlStore* current();
 
     // Set by the app after creation.
-    std::function<void()> openPage;
+    std::function<void()> openPageAction;
     std::function<std::vector<LabelledCombo>()> otherToolShortcuts = [] { return std::vector<LabelledCombo>{}; };
     void setStatusPresenter(AudioStatusPresenter* presenter) { m_status = presenter; }
     void setDialControl(AudioDialControl* dial);
 
     // State.
     const AudioSwitcherSettings& settings() const override { return m_settings; }
-    void setSettings(AudioSwitcherSettings settings);
+    void setSettings(const AudioSwitcherSettings& settings) override;
     const AudioSnapshot& snapshot() const override { return m_snapshot; }
     bool isRunning() const override { return m_running; }
-    const std::map<AudioRoute, QString>& pending() const { return m_pending; }
-    const std::optional<AudioNotice>& notice() const { return m_notice; }
+    const std::map<AudioRoute, QString>& pending() const override { return m_pending; }
+    const std::optional<AudioNotice>& notice() const override { return m_notice; }
     void setNotice(std::optional<AudioNotice> notice);
     const std::map<QString, QString>& shortcutProblems() const override { return m_shortcutProblems; }
     std::optional<AppAudioProblem> appAudioProblem() const override { return m_appAudioProblem; }
@@ -163,11 +146,11 @@ public:
     std::optional<SystemAudioAccess> systemAudioState() const { return m_systemAudioState; }
     bool supportsAppAudio() const override;
     const std::vector<AudioApp>& apps() const { return m_apps; }
-    const std::vector<MicUse>& micLog() const { return m_micLog; }
+    const std::vector<MicUse>& micLog() const override { return m_micLog; }
     const std::map<QString, QDateTime>& lastPlaying() const { return m_lastPlaying; }
     const std::optional<QDateTime>& duckReleaseUntil() const { return m_duckReleaseUntil; }
-    int panelOpenings() const { return m_panelOpenings; }
-    bool isPanelOpen() const { return m_panelOpen; }
+    int panelOpenings() const override { return m_panelOpenings; }
+    bool isPanelOpen() const override { return m_panelOpen; }
     const std::optional<QUuid>& runningPreset() const { return m_runningPreset; }
     AppAudioEngine& appEngine() { return *m_appEngine; }
 
@@ -187,14 +170,14 @@ public:
     // Default devices and levels.
     void select(const QString& uid, AudioRoute route, bool announce = false) override;
     void switchToPreviousOutput(bool announce);
-    void setEffectsMode(EffectsMode mode);
-    void setVolume(float volume, AudioDirection direction);
-    void setMuted(bool muted, AudioDirection direction);
+    void setEffectsMode(EffectsMode mode) override;
+    void setVolume(float volume, AudioDirection direction) override;
+    void setMuted(bool muted, AudioDirection direction) override;
     QString displayName(const AudioDeviceInfo& device) const override;
     QString displayName(const SavedDevice& device) const override;
     std::optional<QString> savedName(const QString& uid) const;
-    std::optional<QString> callQualityWarning() const;
-    QString effectsDeviceSummary() const;
+    std::optional<QString> callQualityWarning() const override;
+    QString effectsDeviceSummary() const override;
     std::optional<QString> alertsText() const;
     bool effectsNeedsResync() const;
     std::optional<AudioPreset> currentSetup() const override;
@@ -204,9 +187,9 @@ public:
     // Device rows and favourites.
     std::vector<DeviceRowModel> deviceRows(AudioRoute route, const std::optional<QString>& pinnedUID) const override;
     void addFavorite(const AudioDeviceInfo& device, AudioRoute route);
-    void removeFavorite(const QString& id);
-    void moveFavorite(const QString& id, int offset);
-    void replaceSavedDevice(const SavedDevice& saved, const AudioDeviceInfo& device);
+    void removeFavorite(const QString& id) override;
+    void moveFavorite(const QString& id, int offset) override;
+    void replaceSavedDevice(const SavedDevice& saved, const AudioDeviceInfo& device) override;
 
     // Speaker groups.
     void saveSpeakerGroup(const SpeakerGroup& group);
@@ -225,15 +208,10 @@ public:
     // Microphones.
     void muteMicrophones() override;
     void restoreMicrophones() override;
-    std::optional<QString> micStatusText() const;
+    std::optional<QString> micStatusText() const override;
 
     // Sound setups.
-    struct PartialConfirmation {
-        QUuid id = QUuid::createUuid();
-        AudioPreset preset;
-        PresetPlan plan;
-    };
-    const std::optional<PartialConfirmation>& partialConfirmation() const { return m_partialConfirmation; }
+    const std::optional<PartialConfirmation>& partialConfirmation() const override { return m_partialConfirmation; }
     void cancelPartialConfirmation();
     void applySetup(const AudioPreset& setup, bool confirmed = false) override;
     void runSetup(const AudioPreset& setup, const std::vector<PresetPlan::Step>& steps,
@@ -242,14 +220,14 @@ public:
     void applySetupsForLaunchedApp(const std::optional<QString>& bundleID);
     void applySetupsForNewDevices(const AudioSnapshot& previous, const AudioSnapshot& current);
     AudioPreset newSetup(const QString& name) const;
-    QString uniqueSetupName(const QString& proposed) const;
+    QString uniqueSetupName(const QString& proposed) const override;
     void saveSetup(const AudioPreset& setup);
-    void moveSetup(const QUuid& id, int offset);
-    void deleteSetup(const QUuid& id);
+    void moveSetup(const QUuid& id, int offset) override;
+    void deleteSetup(const QUuid& id) override;
 
     // The per-app mixer.
     std::vector<MixerApp> mixerApps(bool everything) const override;
-    AppAudioSettings appSettings(const QString& appID) const;
+    AppAudioSettings appSettings(const QString& appID) const override;
     std::optional<MixerApp> mixerApp(const QString& name) const;
     std::optional<AudioApp> frontmostAudioApp() const;
     int changedAppCount() const;
@@ -262,18 +240,18 @@ public:
     void muteApp(const QString& appID);
     void unmuteApp(const QString& appID);
     void setMuted(bool muted, const QString& appID);
-    void setBalance(double balance, const QString& appID);
-    void setChannels(ChannelMode channels, const QString& appID);
-    void setEQEnabled(bool on, const QString& appID);
-    void setEQPreset(EQPreset preset, const QString& appID);
-    void setEQGain(float gain, int band, const QString& appID);
-    void setOutput(const std::optional<AudioDeviceInfo>& device, const QString& appID);
+    void setBalance(float balance, const QString& appID) override;
+    void setChannels(ChannelMode channels, const QString& appID) override;
+    void setEQEnabled(bool on, const QString& appID) override;
+    void setEQPreset(EQPreset preset, const QString& appID) override;
+    void setEQGain(float gain, int band, const QString& appID) override;
+    void setOutput(const std::optional<AudioDeviceInfo>& device, const QString& appID) override;
     void setAllAppsMuted(bool muted) override;
     void setNightMode(bool on);
     void setLoudnessMatch(bool on);
     void setDucksDuringCalls(bool on);
-    void togglePin(const QString& appID);
-    void resetApp(const QString& appID);
+    void togglePin(const QString& appID) override;
+    void resetApp(const QString& appID) override;
     void resetAllApps() override;
 
     // App watching and taps.
@@ -289,19 +267,62 @@ public:
     void handleLink(const QString& link);
 
     // Global shortcuts.
-    void registerShortcuts();
-    void unregisterShortcuts();
-    std::optional<QString> shortcutProblem(const KeyCombo& candidate, const QString& key) const;
+    void registerShortcuts() override;
+    void unregisterShortcuts() override;
+    std::optional<QString> shortcutProblem(const KeyCombo& candidate, const QString& key) const override;
     void selectFavorite(const QString& id);
     std::vector<std::uint32_t> registeredHotKeyIDs() const;
 
     // Views.
     MenuEntry appSoundMenu() override;
-    QWidget* makePanel() override { return nullptr; }
-    QWidget* makeAppEditor(const MixerApp&) override { return nullptr; }
-    QWidget* makeVolumeBar(const MixerApp&, bool) override { return nullptr; }
-    QWidget* makeProblemRow(const AppAudioProblem&) override { return nullptr; }
+    QWidget* makePanel() override { return m_views.panel ? m_views.panel(*this) : nullptr; }
+    QWidget* makeAppEditor(const MixerApp& app) override { return m_views.appEditor ? m_views.appEditor(*this, app) : nullptr; }
+    QWidget* makeVolumeBar(const MixerApp& app, bool muted) override {
+        return m_views.volumeBar ? m_views.volumeBar(*this, app, muted) : nullptr;
+    }
+    QWidget* makeProblemRow(const AppAudioProblem& problem) override {
+        return m_views.problemRow ? m_views.problemRow(*this, problem) : nullptr;
+    }
     QPixmap appIcon(const MixerApp& app, double points, qreal devicePixelRatio) const override;
+
+    // What the page, panel and editors read (beyond the operations above).
+    void clearNotice() override { setNotice(std::nullopt); }
+    void toggleFavorite(const AudioDeviceInfo& device, AudioRoute route) override { addFavorite(device, route); }
+    int adjustedAppCount() const override { return changedAppCount(); }
+    std::optional<QString> effectsNote() const override { return alertsText(); }
+    bool canMoveAlertsToOutput() const override { return effectsNeedsResync(); }
+    void openSoundSettings() override;
+    void showPanel() override;
+    void closePanel() override;
+    void openPage() override;
+    void retryAppAudio() override;
+    void requestAppAudioPermission() override { requestSystemAudioAccess(); }
+    void openAppAudioPrivacySettings() override;
+    std::optional<QUuid> runningSetup() const override { return m_runningPreset; }
+    void clearPartialConfirmation() override { cancelPartialConfirmation(); }
+    void applyConfirmed(const AudioPreset& setup, const PresetPlan& plan) override;
+    std::optional<QString> readSystemAudioAccess() const override;
+    bool hasAccessibility() const override;
+    void openAccessibilitySettings() override;
+    void requestEventPostingAccess() override;
+    std::optional<QString> midiLearning() const override { return m_midiLearning; }
+    void startMIDILearning(const QString& appID) override;
+    void cancelMIDILearning() override;
+    void forgetMIDIBinding(const QString& appID) override;
+    QString appName(const QString& appID) const override { return appSettings(appID).name; }
+    bool hasHotCorner(DialCorner corner) const override;
+    void resetEqualizer(const QString& appID) override;
+    AudioPreset setupFromCurrentDevices(const QString& name) const override { return newSetup(name); }
+    std::optional<float> meterLevel(const QString& appID) const override;
+
+    // The views the store hands out; the join sets them (the views live above the store).
+    struct ViewFactories {
+        std::function<QWidget*(AudioSwitcherStore&)> panel;
+        std::function<QWidget*(AudioSwitcherStore&, const MixerApp&)> appEditor;
+        std::function<QWidget*(AudioSwitcherStore&, const MixerApp&, bool muted)> volumeBar;
+        std::function<QWidget*(AudioSwitcherStore&, const AppAudioProblem&)> problemRow;
+    };
+    void setViewFactories(ViewFactories factories) { m_views = std::move(factories); }
 
 private:
     struct SetupRun;
@@ -360,6 +381,8 @@ private:
     std::optional<SystemAudioAccess> m_systemAudioState;
     std::vector<MicUse> m_micLog;
     int m_visibleMixers = 0;
+    std::optional<QString> m_midiLearning;
+    ViewFactories m_views;
     std::unique_ptr<AppAudioEngine> m_appEngine;
     std::unique_ptr<AudioOwnerResolver> m_ownerResolver;
     std::vector<ProcessListener> m_processListeners;
@@ -384,7 +407,6 @@ private:
 };
 
 // The store's own texts, shared with the views that show them.
-QString appAudioProblemMessage(const AppAudioProblem& problem);
 QString routeLabel(AudioRoute route);
 // The app sound menu's volume steps.
 const std::vector<float>& appSoundMenuSteps();

@@ -1,5 +1,7 @@
 #include "tools/audio_switcher/views/app_mixer_section.h"
 
+#include "platform/core/user_defaults.h"
+
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/look.h"
 #include "kit/ui/symbols.h"
@@ -25,6 +27,39 @@ namespace vantrel {
 AudioControlPageState& AudioControlPageState::shared() {
     static AudioControlPageState* state = new AudioControlPageState();
     return *state;
+}
+
+QString rawValue(AudioControlSection section) {
+    switch (section) {
+    case AudioControlSection::devices: return QStringLiteral("devices");
+    case AudioControlSection::appMixer: return QStringLiteral("appMixer");
+    case AudioControlSection::soundProcessing: return QStringLiteral("soundProcessing");
+    case AudioControlSection::setups: return QStringLiteral("setups");
+    case AudioControlSection::settings: return QStringLiteral("settings");
+    }
+    return {};
+}
+
+std::optional<AudioControlSection> audioControlSectionFromRaw(const QString& raw) {
+    for (const auto s : kAudioControlSections)
+        if (rawValue(s) == raw) return s;
+    return std::nullopt;
+}
+
+void AudioControlPageState::setDefaults(UserDefaults* defaults) {
+    m_defaults = defaults;
+    const auto stored = defaults ? audioControlSectionFromRaw(defaults->string(QString::fromLatin1(kSectionKey))) : std::nullopt;
+    const auto section = stored.value_or(AudioControlSection::devices);
+    if (section == m_section) return;
+    m_section = section;
+    Q_EMIT changed();
+}
+
+void AudioControlPageState::setSection(AudioControlSection section) {
+    if (section == m_section) return;
+    m_section = section;
+    if (m_defaults) m_defaults->setValue(QString::fromLatin1(kSectionKey), rawValue(section));
+    Q_EMIT changed();
 }
 
 void AudioControlPageState::setSelectedApp(const std::optional<QString>& app) {

@@ -25,11 +25,26 @@ class KitButton;
 class TextLabel;
 class SymbolView;
 
+class UserDefaults;
+
+// The page's sections, in the order of its section picker.
+enum class AudioControlSection : std::uint8_t { devices, appMixer, soundProcessing, setups, settings };
+inline constexpr AudioControlSection kAudioControlSections[] = {AudioControlSection::devices, AudioControlSection::appMixer,
+                                                                AudioControlSection::soundProcessing,
+                                                                AudioControlSection::setups, AudioControlSection::settings};
+QString rawValue(AudioControlSection section);
+std::optional<AudioControlSection> audioControlSectionFromRaw(const QString& raw);
+
 // The Audio Control page's shared state the mixer reads and writes.
 class AudioControlPageState : public QObject {
     Q_OBJECT
 public:
+    static constexpr const char* kSectionKey = "page.section.audioSwitcher";
     static AudioControlPageState& shared();
+    // Where the section is kept across launches; reads it from there.
+    void setDefaults(UserDefaults* defaults);
+    AudioControlSection section() const { return m_section; }
+    void setSection(AudioControlSection section);
     const std::optional<QString>& selectedApp() const { return m_selectedApp; }
     void setSelectedApp(const std::optional<QString>& app);
     bool showsRememberedApps() const { return m_showsRemembered; }
@@ -40,6 +55,8 @@ Q_SIGNALS:
 private:
     std::optional<QString> m_selectedApp;
     bool m_showsRemembered = false;
+    UserDefaults* m_defaults = nullptr;
+    AudioControlSection m_section = AudioControlSection::devices;
 };
 
 // One app of the list.

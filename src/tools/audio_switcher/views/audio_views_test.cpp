@@ -44,7 +44,7 @@ public:
     std::optional<AudioPreset> current;
     std::vector<DeviceRowModel> missingInputs;
     std::vector<MixerApp> playing, remembered;
-    int mixers = 0, panelOpenings = 0, resets = 0;
+    int mixers = 0, openingCount = 0, resets = 0;
     bool panelOpen = false;
     std::vector<QString> calls;
 
@@ -91,7 +91,7 @@ public:
     void toggleMute(const QString& id) override { calls.push_back(QStringLiteral("toggle ") + id); }
     void setVolume(float v, const QString& id) override { calls.push_back(QStringLiteral("volume %1 %2").arg(v).arg(id)); }
     void panelDidOpen() override {
-        ++panelOpenings;
+        ++openingCount;
         panelOpen = true;
     }
     void setPanelOpen(bool open) override { panelOpen = open; }
@@ -124,6 +124,70 @@ public:
         snap.isLoaded = true;
     }
     void emitChanged() { Q_EMIT changed(); }
+    // What the page and panel read: not used by these views.
+    std::map<AudioRoute, QString> noPending;
+    std::optional<AudioNotice> noNotice;
+    std::optional<PartialConfirmation> noPartial;
+    std::vector<MicUse> noMics;
+    void setSettings(const AudioSwitcherSettings& settings) override { s = settings; }
+    const std::map<AudioRoute, QString>& pending() const override { return noPending; }
+    const std::optional<AudioNotice>& notice() const override { return noNotice; }
+    void clearNotice() override {}
+    void setVolume(float, AudioDirection) override {}
+    void setMuted(bool, AudioDirection) override {}
+    void toggleFavorite(const AudioDeviceInfo&, AudioRoute) override {}
+    void removeFavorite(const QString&) override {}
+    void moveFavorite(const QString&, int) override {}
+    void replaceSavedDevice(const SavedDevice&, const AudioDeviceInfo&) override {}
+    std::optional<QString> shortcutProblem(const KeyCombo&, const QString&) const override { return std::nullopt; }
+    void registerShortcuts() override {}
+    void unregisterShortcuts() override {}
+    std::optional<QString> micStatusText() const override { return std::nullopt; }
+    int adjustedAppCount() const override { return 0; }
+    std::optional<QString> callQualityWarning() const override { return std::nullopt; }
+    QString effectsDeviceSummary() const override { return {}; }
+    void setEffectsMode(EffectsMode) override {}
+    std::optional<QString> effectsNote() const override { return std::nullopt; }
+    bool canMoveAlertsToOutput() const override { return false; }
+    void openSoundSettings() override {}
+    void showPanel() override {}
+    void closePanel() override {}
+    int panelOpenings() const override { return openingCount; }
+    bool isPanelOpen() const override { return panelOpen; }
+    void openPage() override {}
+    void togglePin(const QString&) override {}
+    void resetApp(const QString&) override {}
+    void retryAppAudio() override {}
+    void requestAppAudioPermission() override {}
+    void openAppAudioPrivacySettings() override {}
+    std::optional<float> meterLevel(const QString&) const override { return std::nullopt; }
+    std::optional<QUuid> runningSetup() const override { return std::nullopt; }
+    const std::optional<PartialConfirmation>& partialConfirmation() const override { return noPartial; }
+    void clearPartialConfirmation() override {}
+    AppAudioSettings appSettings(const QString&) const override { return {}; }
+    void setOutput(const std::optional<AudioDeviceInfo>&, const QString&) override {}
+    void setBalance(float, const QString&) override {}
+    void setChannels(ChannelMode, const QString&) override {}
+    void startMIDILearning(const QString&) override {}
+    void setEQPreset(EQPreset, const QString&) override {}
+    void setEQEnabled(bool, const QString&) override {}
+    void setEQGain(float, int, const QString&) override {}
+    void resetEqualizer(const QString&) override {}
+    QString uniqueSetupName(const QString& base) const override { return base; }
+    AudioPreset setupFromCurrentDevices(const QString&) const override { return {}; }
+    void deleteSetup(const QUuid&) override {}
+    void moveSetup(const QUuid&, int) override {}
+    const std::vector<MicUse>& micLog() const override { return noMics; }
+    std::optional<QString> readSystemAudioAccess() const override { return std::nullopt; }
+    bool hasAccessibility() const override { return true; }
+    void openAccessibilitySettings() override {}
+    void requestEventPostingAccess() override {}
+    std::optional<QString> midiLearning() const override { return std::nullopt; }
+    void cancelMIDILearning() override {}
+    void forgetMIDIBinding(const QString&) override {}
+    QString appName(const QString& id) const override { return id; }
+    bool hasHotCorner(DialCorner) const override { return false; }
+    void applyConfirmed(const AudioPreset&, const PresetPlan&) override {}
 };
 
 void shoot(QWidget* w, const QString& name) {
@@ -212,7 +276,7 @@ TEST(AudioStatusItem, ShowHideAndThePopoverFromTheAnchor) {
     ASSERT_TRUE(item.anchor());
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(item.anchor()->geometry(), QRect(visible.x() + visible.width() - 190, visible.y(), 2, 2));
-    EXPECT_EQ(store.panelOpenings, 1);
+    EXPECT_EQ(store.openingCount, 1);
     shoot(item.popover(), QStringLiteral("status-item-popover"));
 
     item.togglePopover(); // open: closes
@@ -222,7 +286,7 @@ TEST(AudioStatusItem, ShowHideAndThePopoverFromTheAnchor) {
     item.showPopover();
     item.showPopover(); // open: closed and shown again
     EXPECT_TRUE(item.popover()->isVisible());
-    EXPECT_EQ(store.panelOpenings, 3);
+    EXPECT_EQ(store.openingCount, 3);
     item.hide();
     EXPECT_FALSE(item.popover()->isVisible());
 }

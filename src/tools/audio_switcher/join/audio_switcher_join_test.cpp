@@ -1,0 +1,121 @@
+// Audio Control joined the way the app joins it, on the simulated Mac's audio:
+// the sidebar page, the menu-bar panel and the mixer's pieces come from the
+// real store.
+#include "tools/audio_switcher/audio_switcher.h"
+
+#include "tools/audio_switcher/controls/audio_store_double.h"
+#include "tools/audio_switcher/page/audio_switcher_view.h"
+#include "tools/audio_switcher/store/audio_control_store.h"
+#include "tools/audio_switcher/store/audio_control_store_test_support.h"
+#include "tools/audio_switcher/views/app_mixer_section.h"
+
+#include "kit/base/virtual_main_loop.h"
+#include "model/directory/tool_directory.h"
+#include "model/navigation/app_navigator.h"
+#include "model/navigation/sidebar_item.h"
+#include "model/seam/tool_seam.h"
+#include "platform/audio/sim_audio.h"
+#include "platform/core/user_defaults.h"
+#include "platform/permissions/sim_system_permissions.h"
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::testing;
+
+namespace {
+
+struct JoinedAudio {
+    JoinedAudio() : audio(&loop, defaultAudio()) {
+        audio.setNotifyInline(true);
+        permissions.setSystemAudio(SystemAudioAccess::granted);
+        ToolDirectory::Members members;
+        members.navigator = &navigator;
+        members.clock = &loop.clock();
+        members.machine.hasTrackpad = [] { return false; };
+        members.machine.readsBattery = [] { return false; };
+        directory = std::make_unique<ToolDirectory>(members);
+        platform.loop = &loop;
+        platform.audio = &audio;
+        platform.defaults = &defaults;
+        platform.permissions = &permissions;
+        ToolContext context;
+        context.platform = &platform;
+        context.loop = &loop;
+        context.navigator = &navigator;
+        seam = std::make_unique<ToolSeam>(context, *directory);
+        joined = joinAudioSwitcher(*seam);
+        store = qobject_cast<AudioControlStore*>(joined.get());
+    }
+    ~JoinedAudio() {
+        joined.reset();
+        seam.reset();
+    }
+    // The store reads the devices on a thread of its own and reports on the loop.
+    bool waitForDevices() {
+        QDeadlineTimer deadline(5000);
+        while (!store->snapshot().isLoaded && !deadline.hasExpired()) {
+            QThread::msleep(5);
+            loop.advance(0.05);
+        }
+        return store->snapshot().isLoaded;
+    }
+
+    VirtualMainLoop loop;
+    SimAudio audio;
+    MemoryUserDefaults defaults;
+    SimSystemPermissions permissions;
+    AppNavigator navigator;
+    Platform platform;
+    std::unique_ptr<ToolDirectory> directory;
+    std::unique_ptr<ToolSeam> seam;
+    std::unique_ptr<QObject> joined;
+    AudioControlStore* store = nullptr;
+};
+
+} // namespace
+
+TEST(AudioSwitcherJoin, ThePageAndPanelComeFromTheRealStore) {
+    JoinedAudio app;
+    ASSERT_TRUE(app.store);
+    ASSERT_TRUE(app.waitForDevices());
+
+    const auto page = app.seam->page(ToolID::audioSwitcher);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(audioPageStatusText(*app.store), QStringLiteral("On \u00B7 Output: MacBook Pro Speakers"));
+    for (const char* raw : {"devices", "appMixer", "setups", "settings"}) {
+        const QString section = QString::fromLatin1(raw);
+        AudioControlPageState::shared().setSection(*audioControlSectionFromRaw(section));
+        std::unique_ptr<QWidget> widget(page());
+        auto* view = qobject_cast<AudioSwitcherView*>(widget.get());
+        ASSERT_TRUE(view) << raw;
+        shootAt(view, 900, QStringLiteral("audio-join-page-") + section, 900);
+        EXPECT_EQ(view->sectionView()->property("section").toString(), section);
+    }
+    AudioControlPageState::shared().setSection(AudioControlSection::devices);
+
+    std::unique_ptr<QWidget> panel(app.store->makePanel());
+    ASSERT_TRUE(panel);
+    shootAt(panel.get(), 340, QStringLiteral("audio-join-panel"));
+
+    MixerApp music;
+    music.id = QStringLiteral("com.apple.Music");
+    music.name = QStringLiteral("Music");
+    std::unique_ptr<QWidget> editor(app.store->makeAppEditor(music));
+    std::unique_ptr<QWidget> bar(app.store->makeVolumeBar(music, false));
+    std::unique_ptr<QWidget> problem(app.store->makeProblemRow(AppAudioProblem{AppAudioProblem::Kind::denied, {}}));
+    EXPECT_TRUE(editor && bar && problem);
+}
+
+TEST(AudioSwitcherJoin, OpenPageAsksTheNavigatorForTheTool) {
+    JoinedAudio app;
+    ASSERT_TRUE(app.store);
+    AudioSwitcherStore& store = *app.store;
+    store.openPage();
+    ASSERT_TRUE(app.navigator.request());
+    EXPECT_EQ(*app.navigator.request(), SidebarItem::tool(ToolID::audioSwitcher));
+}
