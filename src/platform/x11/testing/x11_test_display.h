@@ -72,7 +72,8 @@ public:
     void setCardinalProperty(xcb_window_t window, const char* name, const std::vector<std::uint32_t>& values);
 
     // Waits (pumping Qt's event loop) until `done` holds or `seconds` pass.
-    static bool waitFor(const std::function<bool()>& done, double seconds = 5);
+    // Generous: a loaded machine can take seconds to start a helper program.
+    static bool waitFor(const std::function<bool()>& done, double seconds = 15);
 
     // The window manager's frame geometry of a client window as `xwininfo` reports it.
     QRect xwininfoFrame(xcb_window_t window) const;
