@@ -43,7 +43,7 @@ int runInstaller(int argc, char** argv) {
     };
     if (mode == "--uninstall") return uninstallChargeHelper(paths, authority, run);
     if (argc != 3) return installFailed;
-    return installChargeHelper(paths, QStringLiteral("/proc/self/exe"), QString::fromLocal8Bit(argv[2]), authority, run);
+    return installChargeHelper(paths, ChargeHelperInstallPaths::runningProgram(), QString::fromLocal8Bit(argv[2]), authority, run);
 }
 
 // The listening socket systemd handed over, when it started us for a connection.

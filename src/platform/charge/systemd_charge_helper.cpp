@@ -23,6 +23,7 @@ ChargeHelperInstallPaths::ChargeHelperInstallPaths(QString r) : root(std::move(r
 }
 
 QString ChargeHelperInstallPaths::socketUnitName() { return QStringLiteral("vantrel-charge-helper.socket"); }
+QString ChargeHelperInstallPaths::runningProgram() { return QStringLiteral("/proc/self/exe"); }
 QString ChargeHelperInstallPaths::serviceUnitName() { return QStringLiteral("vantrel-charge-helper.service"); }
 
 SystemdChargeHelperService::SystemdChargeHelperService(ChargeHelperInstallPaths paths, QString helperProgram, QString appExecutable,

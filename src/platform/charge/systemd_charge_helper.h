@@ -26,6 +26,8 @@ struct ChargeHelperInstallPaths {
     QString socketPath;   // where systemd listens for the helper
     static QString socketUnitName();
     static QString serviceUnitName();
+    // The program now running, to be copied into place by the installer.
+    static QString runningProgram();
 };
 
 // The installer's exit codes, which the app reads back through pkexec.
