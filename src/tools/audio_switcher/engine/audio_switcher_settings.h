@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <map>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
@@ -64,6 +65,23 @@ struct AudioSwitcherSettings {
     std::vector<FavoriteDevice> favoritesFor(AudioRoute route) const;
     bool isFavorite(const QString& uid, AudioRoute route) const;
     bool operator==(const AudioSwitcherSettings&) const = default;
+};
+
+// Writes the same bytes as AudioSwitcherSettings::encode(), reusing the text of
+// every top-level field and every app entry that is equal to the last call's:
+// a drag over one app's volume re-encodes one app, not all of them.
+class AudioSwitcherSettingsEncoder {
+public:
+    AudioSwitcherSettingsEncoder();
+    ~AudioSwitcherSettingsEncoder();
+    AudioSwitcherSettingsEncoder(const AudioSwitcherSettingsEncoder&) = delete;
+    AudioSwitcherSettingsEncoder& operator=(const AudioSwitcherSettingsEncoder&) = delete;
+
+    QByteArray encode(const AudioSwitcherSettings& settings);
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> m_cache;
 };
 
 nlohmann::json toJson(const FavoriteDevice& favorite);

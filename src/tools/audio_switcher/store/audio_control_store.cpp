@@ -104,7 +104,7 @@ void AudioControlStore::setSettings(const AudioSwitcherSettings& settings) {
 }
 
 void AudioControlStore::save() {
-    if (m_env.defaults) m_env.defaults->setValue(AudioSwitcherSettings::defaultsKey, m_settings.encode());
+    if (m_env.defaults) m_env.defaults->setValue(AudioSwitcherSettings::defaultsKey, m_encoder.encode(m_settings));
 }
 
 void AudioControlStore::settingsChanged(const AudioSwitcherSettings& old) {
@@ -120,7 +120,14 @@ void AudioControlStore::settingsChanged(const AudioSwitcherSettings& old) {
         else m_status->hide();
     }
     if (old.menuBarShowsName != m_settings.menuBarShowsName) refreshStatus();
-    if (shortcutSlots(old) != shortcutSlots(m_settings)) registerShortcuts();
+    // Building the slot lists costs more than a drag step; skip it when none of their inputs moved.
+    const bool slotInputsChanged = old.openShortcut != m_settings.openShortcut ||
+                                   old.previousOutputShortcut != m_settings.previousOutputShortcut ||
+                                   old.muteAllShortcut != m_settings.muteAllShortcut ||
+                                   old.appOptions.muteAllAppsShortcut != m_settings.appOptions.muteAllAppsShortcut ||
+                                   old.appOptions.nightModeShortcut != m_settings.appOptions.nightModeShortcut ||
+                                   old.presets != m_settings.presets || old.favorites != m_settings.favorites;
+    if (slotInputsChanged && shortcutSlots(old) != shortcutSlots(m_settings)) registerShortcuts();
     if (old.apps != m_settings.apps || old.appOptions != m_settings.appOptions ||
         old.devices.corrections != m_settings.devices.corrections)
         replanAppTaps(false);

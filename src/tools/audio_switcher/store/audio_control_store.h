@@ -368,6 +368,7 @@ private:
 
     Environment m_env;
     AudioSwitcherSettings m_settings;
+    AudioSwitcherSettingsEncoder m_encoder; // keeps a drag's save to the one app that changed
     AudioSnapshot m_snapshot;
     std::map<AudioRoute, QString> m_pending;
     std::optional<AudioNotice> m_notice;
