@@ -104,7 +104,10 @@ void AudioControlStore::setSettings(const AudioSwitcherSettings& settings) {
 }
 
 void AudioControlStore::save() {
-    if (m_env.defaults) m_env.defaults->setValue(AudioSwitcherSettings::defaultsKey, m_encoder.encode(m_settings));
+    if (!m_env.defaults) return;
+    // An encoding that failed comes back empty: the last good settings stay stored.
+    const QByteArray bytes = m_encoder.encode(m_settings);
+    if (!bytes.isEmpty()) m_env.defaults->setValue(AudioSwitcherSettings::defaultsKey, bytes);
 }
 
 void AudioControlStore::settingsChanged(const AudioSwitcherSettings& old) {
