@@ -4,6 +4,11 @@
 // `trash-empty`; putting them back; and how long HistoryStore.add holds the
 // main thread with 10,000 entries. Run with
 // --benchmark_enable_random_interleaving=true to alternate the runs.
+//
+// The tree lies in a temporary home beside the program (or under
+// $VANTREL_BENCH_DIR): the safety policy refuses everything under /tmp, and a
+// run where nothing moved would time nothing. Every run checks that all the
+// files moved, were emptied or came back, and reports an error otherwise.
 
 #include "kit/base/qt_main_loop.h"
 #include "platform/files/trash.h"
@@ -12,6 +17,7 @@
 #include "tools/disk_cleanup/explore/folder_explanation.h"
 #include "tools/disk_cleanup/history/history_store.h"
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
@@ -29,10 +35,13 @@ using namespace vantrel;
 
 constexpr int kFolders = 100;
 constexpr int kPerFolder = 100;
+constexpr std::size_t kFiles = std::size_t(kFolders) * kPerFolder;
 
 QString root() {
     static const QString r = [] {
-        const QString path = QDir::currentPath() + "/bench-trash";
+        const QByteArray chosen = qgetenv("VANTREL_BENCH_DIR");
+        const QString base = !chosen.isEmpty() ? QFile::decodeName(chosen) : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+        const QString path = base + "/bench-trash";
         QDir(path).removeRecursively();
         QDir().mkpath(path + "/home");
         // The tools under test and the references all use this Trash.
@@ -69,6 +78,11 @@ QString makeTree() {
     return tree;
 }
 
+// Entries in a Trash folder ("files" or "info").
+std::size_t countIn(const char* folder) {
+    return std::size_t(QDir(homeTrash() + "/" + folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
 void clearTrash() {
     QDir(homeTrash()).removeRecursively();
     QDir().mkpath(homeTrash() + "/files");
@@ -78,6 +92,7 @@ void clearTrash() {
 bool run(const std::vector<QByteArray>& args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
@@ -126,6 +141,10 @@ void BM_TrashServiceMove(benchmark::State& state) {
         const auto items = s.items(makeTree());
         state.ResumeTiming();
         moved = s.service.moveToTrash(items).moved.size();
+        if (moved != kFiles) {
+            state.SkipWithError("not every file moved: is the tree somewhere the safety policy refuses?");
+            break;
+        }
     }
     state.counters["moved"] = double(moved);
 }
@@ -141,7 +160,14 @@ void reference(benchmark::State& state, const char* program, std::vector<QByteAr
         clearTrash();
         makeTree();
         state.ResumeTiming();
-        run(command);
+        const bool ok = run(command);
+        state.PauseTiming();
+        const std::size_t moved = countIn("files");
+        state.ResumeTiming();
+        if (!ok || moved != kFiles) {
+            state.SkipWithError(QByteArray(QByteArray(program) + " did not move every file").constData());
+            break;
+        }
     }
 }
 
@@ -157,15 +183,24 @@ BENCHMARK(BM_TrashPut)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iteration
 
 void BM_TrashServiceEmpty(benchmark::State& state) {
     Service s;
-    std::size_t left = 0;
     for (auto _ : state) {
         state.PauseTiming();
         clearTrash();
         const auto moved = s.service.moveToTrash(s.items(makeTree())).moved;
+        if (moved.size() != kFiles) {
+            state.SkipWithError("not every file moved: is the tree somewhere the safety policy refuses?");
+            break;
+        }
         state.ResumeTiming();
-        left = s.service.emptyFromTrash(moved).remaining.size();
+        const auto outcome = s.service.emptyFromTrash(moved);
+        state.PauseTiming();
+        const bool emptied = outcome.remaining.empty() && outcome.gone.empty() && countIn("files") == 0 && countIn("info") == 0;
+        state.ResumeTiming();
+        if (!emptied) {
+            state.SkipWithError("the Trash was not emptied");
+            break;
+        }
     }
-    state.counters["left"] = double(left);
 }
 BENCHMARK(BM_TrashServiceEmpty)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1)->ReportAggregatesOnly(true);
 
@@ -178,9 +213,20 @@ void BM_TrashEmpty(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         clearTrash();
-        s.service.moveToTrash(s.items(makeTree()));
+        if (s.service.moveToTrash(s.items(makeTree())).moved.size() != kFiles) {
+            state.SkipWithError("not every file moved: is the tree somewhere the safety policy refuses?");
+            break;
+        }
         state.ResumeTiming();
-        run({"trash-empty", "-f"});
+        // No options: some versions refuse "-f" and would time only their start.
+        const bool ok = run({"trash-empty"});
+        state.PauseTiming();
+        const bool emptied = ok && countIn("files") == 0 && countIn("info") == 0;
+        state.ResumeTiming();
+        if (!emptied) {
+            state.SkipWithError("trash-empty did not empty the Trash");
+            break;
+        }
     }
 }
 BENCHMARK(BM_TrashEmpty)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1)->ReportAggregatesOnly(true);
@@ -195,6 +241,10 @@ void BM_TrashServiceRestore(benchmark::State& state) {
         const auto moved = s.service.moveToTrash(s.items(tree)).moved;
         state.ResumeTiming();
         restored = s.service.restore(moved).restored.size();
+        if (moved.size() != kFiles || restored != kFiles) {
+            state.SkipWithError("not every file moved and came back");
+            break;
+        }
     }
     state.counters["restored"] = double(restored);
 }

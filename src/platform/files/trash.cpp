@@ -161,10 +161,18 @@ Status<> Trash::putBack(const QString& trashedPath, const QString& original) con
 
 Status<> Trash::remove(const QString& trashedPath) const {
     const QFileInfo trashed(trashedPath);
-    struct stat parent;
-    // The item's own file system bounds the walk: that of the files/ folder.
-    if (::stat(QFile::encodeName(trashed.path()).constData(), &parent) != 0) return fail(errorText(errno));
-    if (const int rc = removeTree(AT_FDCWD, QFile::encodeName(trashed.absoluteFilePath()).constData(), parent.st_dev)) return fail(errorText(rc));
+    const QByteArray item = QFile::encodeName(trashed.absoluteFilePath());
+    struct stat st;
+    if (::fstatat(AT_FDCWD, item.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fail(errorText(errno));
+    if (!S_ISDIR(st.st_mode)) {
+        // A file or a link goes alone; only a folder needs the bounded walk.
+        if (::unlinkat(AT_FDCWD, item.constData(), 0) != 0) return fail(errorText(errno));
+    } else {
+        struct stat parent;
+        // The item's own file system bounds the walk: that of the files/ folder.
+        if (::stat(QFile::encodeName(trashed.path()).constData(), &parent) != 0) return fail(errorText(errno));
+        if (const int rc = removeTree(AT_FDCWD, item.constData(), parent.st_dev)) return fail(errorText(rc));
+    }
     const QByteArray record = QFile::encodeName(QFileInfo(trashed.path()).path() + "/info/" + trashed.fileName() + ".trashinfo");
     ::unlink(record.constData());
     return done();

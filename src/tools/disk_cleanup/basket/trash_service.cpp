@@ -155,11 +155,12 @@ TrashService::RestoreOutcome TrashService::emptyFromTrash(const std::vector<Tras
             out.failures.push_back({item.trashedURL, QStringLiteral("It isn't in a Trash folder."), {}});
             continue;
         }
-        if (!exists(trashed)) {
+        // One lstat: no identity means gone, unless the item is still there.
+        const auto now = FileIdentity::read(trashed);
+        if (!now && !exists(trashed)) {
             out.gone.push_back(item);
             continue;
         }
-        const auto now = FileIdentity::read(trashed);
         const bool same = item.identity && now && now->fileNumber == item.identity->fileNumber &&
                           sameDate(now->modified, item.identity->modified) &&
                           (!item.identity->statusChanged || sameDate(now->statusChanged, item.identity->statusChanged));
