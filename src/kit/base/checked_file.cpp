@@ -1,6 +1,8 @@
 #include "kit/base/checked_file.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -149,6 +151,16 @@ Result<QByteArray, OutsideFileError> readOutsideFile(const char* path, qint64 li
 
 Result<QByteArray, OutsideFileError> readOutsideFile(const QString& path, qint64 limit, FollowLinks follow) {
     return readOutsideFile(QFile::encodeName(path).constData(), limit, follow);
+}
+
+QString unreadableCopyPath(const QString& path, const QDateTime& when, const QString& fallbackSuffix) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? fallbackSuffix : info.suffix();
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".unreadable-") +
+                         when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
+    QString candidate = base + QLatin1Char('.') + suffix;
+    for (int n = 2; QFileInfo::exists(candidate); ++n) candidate = base + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + suffix;
+    return candidate;
 }
 
 } // namespace vantrel

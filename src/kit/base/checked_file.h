@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QDateTime;
+
 namespace vantrel {
 
 // Why a file from outside was not read.
@@ -40,5 +42,10 @@ Result<QByteArray, OutsideFileError> readOutsideFileTail(const QString& path, qi
 // The same for an already encoded path.
 Result<QByteArray, OutsideFileError> readOutsideFile(const char* path, qint64 limit,
                                                      FollowLinks follow = FollowLinks::no);
+
+// Where an unreadable file is set aside before a fresh one replaces it:
+// "<name>.unreadable-<UTC time>.<suffix>" beside it, "-2", "-3"… added while
+// that is taken. A file without a suffix gets `fallbackSuffix`.
+QString unreadableCopyPath(const QString& path, const QDateTime& when, const QString& fallbackSuffix = {});
 
 } // namespace vantrel

@@ -25,17 +25,6 @@ void syncFolder(const QString& folder) {
     ::close(fd);
 }
 
-QString unusedSetAsideName(const QString& path, const QDateTime& when) {
-    const QFileInfo info(path);
-    const QString stem = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("plist") : info.suffix();
-    const QString base = info.absolutePath() + '/' + stem + ".unreadable-" +
-                         when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
-    QString candidate = base + '.' + suffix;
-    for (int n = 2; QFileInfo::exists(candidate); ++n) candidate = base + '-' + QString::number(n) + '.' + suffix;
-    return candidate;
-}
-
 } // namespace
 
 PlistUserDefaults::PlistUserDefaults(QString filePath, MainLoop* loop, const Clock* clock)
@@ -73,7 +62,7 @@ void PlistUserDefaults::loadLocked() const {
             return;
         }
     }
-    const QString aside = unusedSetAsideName(m_path, m_clock->now());
+    const QString aside = unreadableCopyPath(m_path, m_clock->now(), QStringLiteral("plist"));
     if (QFile::rename(m_path, aside)) {
         m_setAside = aside;
         qWarning("Defaults file %s could not be read; set aside as %s", qPrintable(m_path), qPrintable(aside));

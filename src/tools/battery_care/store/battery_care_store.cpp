@@ -1,5 +1,6 @@
 #include "tools/battery_care/store/battery_care_store.h"
 
+#include "kit/base/checked_file.h"
 #include "kit/base/json.h"
 #include "kit/base/main_loop.h"
 #include "platform/alerts/alerts.h"
@@ -42,16 +43,6 @@ std::optional<QString> queryValue(const QUrl& url, const QString& name) {
     for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
         if (key == name) return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
     return std::nullopt;
-}
-
-QString setAsideName(const QString& path, const QDateTime& when) {
-    const QFileInfo info(path);
-    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".unreadable-") +
-                         when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss"));
-    QString candidate = base + QLatin1Char('.') + info.suffix();
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = base + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix();
-    return candidate;
 }
 
 std::optional<std::vector<AgentAction>> decodeLog(const QByteArray& data) {
@@ -866,7 +857,7 @@ void BatteryCareStore::loadAgentLog() {
     }
     // Kept aside, so the next save doesn't erase what may still be read by hand.
     if (info.isFile()) {
-        const QString aside = setAsideName(path, now());
+        const QString aside = unreadableCopyPath(path, now());
         if (QFile::rename(path, aside)) m_agentLogSetAside = aside;
     }
 }
