@@ -153,10 +153,9 @@ bool PolkitChargeAuthority::writeAll(const Json& all) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return false;
         file.write(bytes);
-        if (!file.commit()) return false;
-        // polkitd reads the policy as any user; the definitions are ours alone.
-        return true;
+        return file.commit();
     };
+    // The definitions are ours alone; polkitd reads the policy as any user.
     if (!write(m_definitions, QByteArray::fromStdString(all.dump()))) return false;
     QFile::setPermissions(m_definitions, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (all.empty()) return !QFile::exists(m_policy) || QFile::remove(m_policy);
