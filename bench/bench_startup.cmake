@@ -1,2 +1,2 @@
-vantrel_bench(bench_startup Qt6::Core)
+vantrel_bench(bench_startup Qt6::Core vantrel_tools_disk_cleanup_history)
 add_dependencies(bench_startup Vantrel)

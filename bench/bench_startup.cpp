@@ -5,9 +5,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <csignal>
+
+#include "tools/disk_cleanup/history/history_entry.h"
+
+using namespace vantrel;
 
 namespace {
 
@@ -71,6 +76,73 @@ void BM_StartToIdleMainWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToIdleMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// The same with a Disk Cleanup history of 10,000 entries, which the app reads
+// while it starts.
+void BM_StartToIdleMainWindowWithLargeHistory(benchmark::State& state) {
+    QTemporaryDir home;
+    const QString support = home.path() + "/.local/share/Vantrel";
+    QDir().mkpath(support);
+    TrashedItem item;
+    item.originalURL = QUrl::fromLocalFile(home.path() + "/Downloads/a file.txt");
+    item.trashedURL = QUrl::fromLocalFile(home.path() + "/.local/share/Trash/files/a file.txt");
+    item.bytes = 100;
+    item.source = QStringLiteral("explore");
+    item.group = QStringLiteral("Downloads");
+    item.identity = FileIdentity{42, 1.5, 2.5};
+    std::vector<HistoryEntry> entries;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 10000; ++i) entries.push_back(HistoryEntry::fromMoved({item, item}, now.addSecs(-60 * i)));
+    const QByteArray bytes = encodeHistory(entries);
+    QFile file(support + "/history.json");
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        state.SkipWithError("couldn't write the history file");
+        return;
+    }
+    file.close();
+    double rssKb = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(isolatedEnvironment(home.path()));
+        QElapsedTimer t;
+        t.start();
+        p.setReadChannel(QProcess::StandardError);
+        p.start(appPath());
+        if (!waitForReady(p)) {
+            state.SkipWithError("the app did not become ready");
+            break;
+        }
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        rssKb += double(statusField(p.processId(), "VmRSS:"));
+        ++runs;
+        ::kill(pid_t(p.processId()), SIGTERM);
+        p.waitForFinished(10000);
+    }
+    // Resident memory once the history has been read and the app is idle.
+    if (runs) {
+        QProcess p;
+        p.setProcessEnvironment(isolatedEnvironment(home.path()));
+        p.setReadChannel(QProcess::StandardError);
+        p.start(appPath());
+        if (waitForReady(p)) {
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 2000) p.waitForFinished(100);
+            state.counters["rss_loaded_MB"] = double(statusField(p.processId(), "VmRSS:")) / 1024.0;
+        }
+        ::kill(pid_t(p.processId()), SIGTERM);
+        p.waitForFinished(10000);
+    }
+    // The app must have read the file, not set it aside.
+    const QStringList asides = QDir(support).entryList({"history-unreadable-*"});
+    QFile after(support + "/history.json");
+    if (!asides.isEmpty() || !after.open(QIODevice::ReadOnly) || decodeHistory(after.readAll()).entries.size() != std::size_t(entries.size()))
+        state.SkipWithError("the app didn't keep the 10,000 entries");
+    if (runs) state.counters["rss_MB"] = rssKb / runs / 1024.0;
+}
+BENCHMARK(BM_StartToIdleMainWindowWithLargeHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Voluntary context switches of the idle app over a few seconds: its own
 // wake-ups with no tool on.

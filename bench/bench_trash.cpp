@@ -271,4 +271,47 @@ void BM_HistoryAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryAdd)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1)->ReportAggregatesOnly(true);
 
+long residentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Opening a history of 10,000 entries: what the app does while it starts.
+void BM_HistoryLoad(benchmark::State& state) {
+    QtMainLoop loop;
+    const QString path = root() + "/history-load.json";
+    TrashedItem item;
+    item.originalURL = QUrl::fromLocalFile(home() + "/Downloads/a file.txt");
+    item.trashedURL = QUrl::fromLocalFile(homeTrash() + "/files/a file.txt");
+    item.bytes = 100;
+    item.source = QStringLiteral("explore");
+    item.group = QStringLiteral("Downloads");
+    item.identity = FileIdentity{42, 1.5, 2.5};
+    {
+        std::vector<HistoryEntry> entries;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < 10000; ++i) entries.push_back(HistoryEntry::fromMoved({item, item}, now.addSecs(-60 * i)));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("couldn't write the history");
+            return;
+        }
+        f.write(encodeHistory(entries));
+        state.counters["file_MB"] = double(f.size()) / 1e6;
+    }
+    const long before = residentKb();
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        HistoryStore store(path, loop);
+        loaded = store.entries().size();
+        state.counters["rss_growth_MB"] = double(residentKb() - before) / 1024.0;
+    }
+    if (loaded != 10000) state.SkipWithError("not every entry loaded");
+    QFile::remove(path);
+}
+BENCHMARK(BM_HistoryLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1)->ReportAggregatesOnly(true);
+
 } // namespace

@@ -39,6 +39,7 @@ std::unique_ptr<QObject> joinDiskCleanup(ToolSeam& seam) {
         if (windows) windows->openURL(url);
     };
     env.trash = platform.trash;
+    env.loadHistoryInBackground = true;
     env.reveal = [windows](const std::vector<QUrl>& urls) {
         if (windows) windows->revealInFileViewer(urls);
     };

@@ -92,6 +92,7 @@ DiskCleanupStore::DiskCleanupStore(Environment environment, QObject* parent) : Q
     HistoryStore::Options historyOptions;
     MainLoop* loop = m_env.loop;
     historyOptions.now = [loop] { return loop->clock().now(); };
+    historyOptions.loadInBackground = m_env.loadHistoryInBackground;
     m_history = std::make_unique<HistoryStore>(HistoryStore::defaultFilePath(m_env.applicationSupport), *m_env.loop, historyOptions);
     connect(m_history.get(), &HistoryStore::changed, this, &DiskCleanupStore::changed);
     if (m_env.trash) {
@@ -341,6 +342,10 @@ void DiskCleanupStore::emptyFromTrash(const QUuid& entryID, FailuresDone done) {
 }
 
 void DiskCleanupStore::autoEmptyIfDue() {
+    if (!m_history->isLoaded()) {
+        connect(m_history.get(), &HistoryStore::loaded, this, &DiskCleanupStore::autoEmptyIfDue, Qt::SingleShotConnection);
+        return;
+    }
     if (!m_env.defaults || !m_env.defaults->boolValue(QString::fromLatin1(kAutoEmptyKey), false)) return;
     const QDateTime cutoff = m_env.loop->clock().now().addSecs(-604800);
     auto due = std::make_shared<std::vector<QUuid>>();

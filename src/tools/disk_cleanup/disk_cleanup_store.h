@@ -79,6 +79,8 @@ public:
         // The duplicate groups the last-copy guard protects; none while no
         // duplicates section exists.
         std::function<std::vector<DuplicateGroup>()> duplicateGroups;
+        // The app reads the history off the main thread; tests read it at once.
+        bool loadHistoryInBackground = false;
     };
 
     // The outcome of one move to the Trash, for the page to show.

@@ -180,6 +180,22 @@ TEST(DiskCleanupStore, AutoEmptyTakesEntriesOlderThanSevenDaysOnly) {
     }
 }
 
+// At start-up the history is still being read: the due cleanup waits for it.
+TEST(DiskCleanupStore, AutoEmptyWaitsForAHistoryReadInTheBackground) {
+    StoreRig rig(true);
+    const QUuid id = moveFiles(rig, {"old.txt"});
+    rig.store->history().flush();
+    rig.reopen(true);
+    rig.loop.virtualClock().advance(604801);
+    rig.defaults.setValue(QString::fromLatin1(DiskCleanupStore::kAutoEmptyKey), true);
+    rig.store->autoEmptyIfDue();
+    EXPECT_FALSE(rig.store->history().isLoaded());
+    rig.store->history().flush();
+    rig.settle();
+    ASSERT_TRUE(rig.store->history().entry(id));
+    EXPECT_EQ(rig.store->history().entry(id)->state, HistoryEntry::State::emptied);
+}
+
 TEST(DiskCleanupStore, LastCopyGuardTable) {
     const QString h = testing::makeTempDir(QStringLiteral("guard"));
     const QString a = testing::writeFile(h + "/A/photo.jpg", 100);

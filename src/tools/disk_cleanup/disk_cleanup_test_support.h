@@ -31,6 +31,7 @@ struct StoreRig {
     std::vector<QUrl> revealed;
     std::unique_ptr<Trash> trash;
     std::vector<DuplicateGroup> duplicates;
+    DiskCleanupStore::Environment storeEnv;
     std::unique_ptr<DiskCleanupStore> store;
 
     explicit StoreRig(bool granted, QStringList protectedPaths = {QStringLiteral("~/Library/Mail")}) {
@@ -61,6 +62,14 @@ struct StoreRig {
         e.reveal = [this](const std::vector<QUrl>& urls) { revealed.insert(revealed.end(), urls.begin(), urls.end()); };
         e.bundleID = QStringLiteral("com.vantrel.tests");
         e.duplicateGroups = [this] { return duplicates; };
+        storeEnv = e;
+        store = std::make_unique<DiskCleanupStore>(std::move(e));
+    }
+    // A new store on the same files, as after a restart.
+    void reopen(bool historyInBackground) {
+        store.reset();
+        DiskCleanupStore::Environment e = storeEnv;
+        e.loadHistoryInBackground = historyInBackground;
         store = std::make_unique<DiskCleanupStore>(std::move(e));
     }
     // Runs background work and what it hands back until nothing is left.

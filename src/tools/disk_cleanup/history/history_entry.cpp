@@ -284,18 +284,109 @@ QByteArray encodeHistory(const std::vector<HistoryEntry>& entries) {
     }
 }
 
-DecodedHistory decodeHistory(const QByteArray& bytes) {
+namespace {
+
+// Reads the top-level array one element at a time: each element's tree is
+// built, decoded and dropped before the next, so a long history never exists
+// as one tree (which took ten times the file's size and most of the time).
+class ElementReader {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+
     DecodedHistory result;
-    const Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (!doc.is_array()) return result;
-    result.elements = int(doc.size());
-    for (const Json& element : doc) {
+    bool unreadable = false; // not JSON, or not an array
+
+    bool null() { return scalar([](Dom& d) { return d.null(); }); }
+    bool boolean(bool v) { return scalar([v](Dom& d) { return d.boolean(v); }); }
+    bool number_integer(Json::number_integer_t v) { return scalar([v](Dom& d) { return d.number_integer(v); }); }
+    bool number_unsigned(Json::number_unsigned_t v) { return scalar([v](Dom& d) { return d.number_unsigned(v); }); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return scalar([v, &s](Dom& d) { return d.number_float(v, s); });
+    }
+    bool string(Json::string_t& v) { return scalar([&v](Dom& d) { return d.string(v); }); }
+    bool binary(Json::binary_t& v) { return scalar([&v](Dom& d) { return d.binary(v); }); }
+    bool key(Json::string_t& v) { return m_dom && m_dom->key(v); }
+    bool start_object(std::size_t n) {
+        if (!enter()) return false;
+        return m_dom->start_object(n);
+    }
+    bool end_object() { return leave([](Dom& d) { return d.end_object(); }); }
+    bool start_array(std::size_t n) {
+        if (m_depth == 0) {
+            m_depth = 1;
+            return true;
+        }
+        if (!enter()) return false;
+        return m_dom->start_array(n);
+    }
+    bool end_array() {
+        if (m_depth == 1) {
+            m_depth = 0;
+            return true;
+        }
+        return leave([](Dom& d) { return d.end_array(); });
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        unreadable = true;
+        return false;
+    }
+
+private:
+    void begin() {
+        m_element = Json();
+        m_dom.emplace(m_element, false);
+    }
+    void finish() {
+        m_dom.reset();
+        ++result.elements;
         try {
-            result.entries.push_back(decodeEntry(element));
+            result.entries.push_back(decodeEntry(m_element));
         } catch (const Unreadable&) {
         } catch (const Json::exception&) {
         }
+        m_element = Json();
     }
+    template <typename F>
+    bool scalar(F event) {
+        if (m_depth == 0) {
+            unreadable = true;
+            return false;
+        }
+        if (m_depth > 1) return event(*m_dom);
+        begin();
+        const bool ok = event(*m_dom);
+        finish();
+        return ok;
+    }
+    bool enter() {
+        if (m_depth == 0) {
+            unreadable = true;
+            return false;
+        }
+        if (m_depth == 1) begin();
+        ++m_depth;
+        return true;
+    }
+    template <typename F>
+    bool leave(F event) {
+        const bool ok = event(*m_dom);
+        if (--m_depth == 1) finish();
+        return ok;
+    }
+
+    int m_depth = 0; // 1 inside the top-level array
+    Json m_element;
+    std::optional<Dom> m_dom;
+};
+
+} // namespace
+
+DecodedHistory decodeHistory(const QByteArray& bytes) {
+    ElementReader reader;
+    const bool parsed = Json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &reader);
+    // Anything but a whole array reads as nothing at all.
+    if (!parsed || reader.unreadable) return {};
+    DecodedHistory result = std::move(reader.result);
     result.wholeArrayRead = int(result.entries.size()) == result.elements;
     return result;
 }

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include <cerrno>
 #include <cstring>
@@ -108,6 +109,28 @@ struct HistoryStore::Written {
     std::atomic<std::int64_t> version{0};
 };
 
+// What reading the file gave: the entries that read, and whether this run
+// may write the file.
+struct HistoryStore::Loaded {
+    std::vector<HistoryEntry> entries;
+    std::optional<QString> problem;
+    bool readOnly = false;
+};
+
+// A background load's result, handed from the writer to the main thread.
+struct HistoryStore::LoadSlot {
+    std::mutex mutex;
+    std::optional<Loaded> result;
+};
+
+namespace {
+
+// Reads the file; a damaged one is copied aside unchanged before any of it is
+// dropped. `epoch` names the copy.
+HistoryStore::Loaded readHistory(const QString& filePath, qint64 epoch);
+
+} // namespace
+
 WeekCalendar WeekCalendar::current() { return {QLocale::system().firstDayOfWeek(), QTimeZone::systemTimeZone()}; }
 
 QDateTime WeekCalendar::startOfDay(const QDateTime& at) const { return at.toTimeZone(zone).date().startOfDay(zone); }
@@ -145,8 +168,25 @@ QString WeekTotal::id() const {
 HistoryStore::HistoryStore(QString filePath, MainLoop& loop, Options options, QObject* parent)
     : QObject(parent), m_filePath(std::move(filePath)), m_loop(loop), m_options(std::move(options)),
       m_written(std::make_shared<Written>()), m_writer(std::make_unique<SerialFileWriter>()) {
-    load();
-    reindex();
+    const qint64 epoch = now().toSecsSinceEpoch();
+    if (!m_options.loadInBackground) {
+        applyLoaded(readHistory(m_filePath, epoch));
+        return;
+    }
+    m_loading = true;
+    m_loadSlot = std::make_shared<LoadSlot>();
+    // The writer is serial: every later write runs after this read.
+    std::weak_ptr<bool> alive = m_alive;
+    m_writer->run([slot = m_loadSlot, path = m_filePath, epoch, loop = &m_loop, alive, this] {
+        Loaded result = readHistory(path, epoch);
+        {
+            std::lock_guard lock(slot->mutex);
+            slot->result = std::move(result);
+        }
+        loop->post([alive, this] {
+            if (!alive.expired()) takeBackgroundLoad();
+        });
+    });
 }
 
 HistoryStore::~HistoryStore() {
@@ -163,34 +203,64 @@ QString HistoryStore::defaultFilePath(const QString& applicationSupport) {
 
 QDateTime HistoryStore::now() const { return m_options.now ? m_options.now() : m_loop.clock().now(); }
 
-void HistoryStore::load() {
-    const Read read = readFile(m_filePath, kMaxFileBytes);
+namespace {
+
+HistoryStore::Loaded readHistory(const QString& filePath, qint64 epoch) {
+    HistoryStore::Loaded loaded;
+    const Read read = readFile(filePath, HistoryStore::kMaxFileBytes);
     if (read.error) {
-        m_readOnly = true;
-        m_loadProblem = kCouldntOpen + *read.error;
-        return;
+        loaded.readOnly = true;
+        loaded.problem = kCouldntOpen + *read.error;
+        return loaded;
     }
-    if (!read.bytes) return;
+    if (!read.bytes) return loaded;
     DecodedHistory decoded = decodeHistory(*read.bytes);
-    if (decoded.wholeArrayRead) {
-        m_entries = std::move(decoded.entries);
-        return;
-    }
-    const QString copyName = QStringLiteral("history-unreadable-%1.json").arg(now().toSecsSinceEpoch());
-    const QString copy = QFileInfo(m_filePath).dir().filePath(copyName);
-    m_entries = std::move(decoded.entries);
+    loaded.entries = std::move(decoded.entries);
+    if (decoded.wholeArrayRead) return loaded;
+    const QString copyName = QStringLiteral("history-unreadable-%1.json").arg(epoch);
+    const QString copy = QFileInfo(filePath).dir().filePath(copyName);
     if (const auto error = writeNewFile(copy, *read.bytes)) {
         // Without a copy the damaged file must survive: keep what reads, write nothing.
-        m_readOnly = true;
-        m_loadProblem = kCouldntOpen + *error;
-        return;
+        loaded.readOnly = true;
+        loaded.problem = kCouldntOpen + *error;
+        return loaded;
     }
-    const int dropped = decoded.elements - int(m_entries.size());
+    const int dropped = decoded.elements - int(loaded.entries.size());
     if (decoded.elements > 0)
-        m_loadProblem = (dropped == 1 ? QStringLiteral("1 History entry") : QString::number(dropped) + QStringLiteral(" History entries")) +
-                        QStringLiteral(" couldn't be read. The original file was saved as ") + copyName + QStringLiteral(".");
+        loaded.problem = (dropped == 1 ? QStringLiteral("1 History entry") : QString::number(dropped) + QStringLiteral(" History entries")) +
+                         QStringLiteral(" couldn't be read. The original file was saved as ") + copyName + QStringLiteral(".");
     else
-        m_loadProblem = QStringLiteral("Vantrel couldn't read its History file. A copy was saved as ") + copyName + QStringLiteral(".");
+        loaded.problem = QStringLiteral("Vantrel couldn't read its History file. A copy was saved as ") + copyName + QStringLiteral(".");
+    return loaded;
+}
+
+} // namespace
+
+void HistoryStore::applyLoaded(Loaded result) {
+    m_loading = false;
+    // Entries added while the file was read are newer than all of it.
+    std::vector<HistoryEntry> added = std::move(m_entries);
+    m_entries = std::move(result.entries);
+    m_entries.insert(m_entries.begin(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    m_loadProblem = std::move(result.problem);
+    m_readOnly = result.readOnly;
+    reindex();
+}
+
+void HistoryStore::takeBackgroundLoad() {
+    if (!m_loading) return;
+    std::optional<Loaded> result;
+    {
+        std::lock_guard lock(m_loadSlot->mutex);
+        result.swap(m_loadSlot->result);
+    }
+    if (!result) return;
+    const bool dirty = m_savePending;
+    m_savePending = false;
+    applyLoaded(std::move(*result));
+    Q_EMIT changed();
+    Q_EMIT loaded();
+    if (dirty) save();
 }
 
 void HistoryStore::reindex() {
@@ -205,6 +275,11 @@ void HistoryStore::reindex() {
 }
 
 void HistoryStore::save() {
+    // Until the file is read, a write would replace it with only the new entries.
+    if (m_loading) {
+        m_savePending = true;
+        return;
+    }
     if (m_readOnly) return;
     const std::int64_t version = ++m_version;
     std::weak_ptr<bool> alive = m_alive;
@@ -385,6 +460,10 @@ int HistoryStore::shrunkFileCount() const {
 }
 
 void HistoryStore::flushAtQuit() {
+    if (m_loading) {
+        m_writer->waitForIdle();
+        takeBackgroundLoad();
+    }
     if (m_readOnly) return;
     save();
     m_writer->waitForIdle();

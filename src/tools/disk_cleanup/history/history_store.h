@@ -51,6 +51,9 @@ struct HistoryStoreOptions {
     WeekCalendar calendar = WeekCalendar::current();
     // Runs on the writer before each background write (tests slow it).
     std::function<void()> beforeWrite;
+    // Read and decode the file on the writer's thread instead of in the
+    // constructor: a long history must not hold up start-up.
+    bool loadInBackground = false;
 };
 
 class HistoryStore final : public QObject {
@@ -69,6 +72,8 @@ public:
     const std::optional<QString>& loadProblem() const { return m_loadProblem; }
     const std::optional<QString>& saveProblem() const { return m_saveProblem; }
     bool isReadOnly() const { return m_readOnly; }
+    // False while a background load is still running; `loaded` follows.
+    bool isLoaded() const { return !m_loading; }
     const QString& filePath() const { return m_filePath; }
 
     void add(HistoryEntry entry);
@@ -100,9 +105,15 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void loaded();
+
+public:
+    // What reading the file gave (internal to the store).
+    struct Loaded;
 
 private:
-    void load();
+    void applyLoaded(Loaded result);
+    void takeBackgroundLoad();
     void save();
     void reindex();
 
@@ -115,6 +126,10 @@ private:
     std::optional<QString> m_loadProblem;
     std::optional<QString> m_saveProblem;
     bool m_readOnly = false;
+    bool m_loading = false;
+    bool m_savePending = false; // a change made while loading
+    struct LoadSlot;
+    std::shared_ptr<LoadSlot> m_loadSlot;
     std::int64_t m_version = 0;
     struct Written;
     std::shared_ptr<Written> m_written;

@@ -100,6 +100,8 @@ TEST(HistoryStore, LoadTable) {
         {"copy can't be made", "[" + good + "," + badKind + "]", Setup::copyTaken, 1,
          "Vantrel couldn't open its History file, so new cleanups won't be saved there until it can. File exists", false, true},
     };
+    // The same outcomes whether the file is read at once or on the writer.
+    for (const bool background : {false, true})
     for (const Case& c : cases) {
         VirtualMainLoop loop;
         const QString folder = testing::makeTempDir(QStringLiteral("history-load"));
@@ -111,7 +113,14 @@ TEST(HistoryStore, LoadTable) {
         if (c.setup == Setup::copyTaken) QDir(folder).mkdir(copyName);
         const QByteArray before = fileBytes(path);
         {
-            HistoryStore store(path, loop, fixedClock());
+            HistoryStore::Options options = fixedClock();
+            options.loadInBackground = background;
+            HistoryStore store(path, loop, options);
+            if (background) {
+                store.flush();
+                loop.runPending();
+            }
+            EXPECT_TRUE(store.isLoaded()) << c.name;
             EXPECT_EQ(store.entries().size(), c.entries) << c.name;
             if (c.problem.isEmpty()) {
                 EXPECT_FALSE(store.loadProblem()) << c.name;
@@ -140,6 +149,49 @@ TEST(HistoryStore, LoadTable) {
             EXPECT_FALSE(reread.loadProblem()) << c.name;
             EXPECT_EQ(reread.entries().size(), c.entries + 1) << c.name;
         }
+    }
+}
+
+// A long history is read on the writer; what happens meanwhile is neither
+// lost nor allowed to replace the file.
+TEST(HistoryStore, ChangesWhileABackgroundLoadRunsJoinTheEntriesThatWereRead) {
+    const QString path = HistoryStore::defaultFilePath(testing::makeTempDir(QStringLiteral("history-background")));
+    std::vector<HistoryEntry> old;
+    for (int i = 0; i < 50; ++i) old.push_back(HistoryEntry::fromMoved({item(QStringLiteral("/h/old%1").arg(i))}, kNow.addSecs(-60 * (i + 1))));
+    writeBytes(path, encodeHistory(old));
+    const QByteArray before = fileBytes(path);
+    HistoryStore::Options options = fixedClock();
+    options.loadInBackground = true;
+    for (const bool quitFirst : {false, true}) {
+        writeBytes(path, before);
+        VirtualMainLoop loop;
+        const HistoryEntry fresh = HistoryEntry::fromMoved({item("/h/fresh")}, kNow);
+        std::vector<HistoryEntry> expected{fresh};
+        expected.insert(expected.end(), old.begin(), old.end());
+        {
+            HistoryStore store(path, loop, options);
+            int loadedSignals = 0;
+            QObject::connect(&store, &HistoryStore::loaded, [&] { ++loadedSignals; });
+            EXPECT_FALSE(store.isLoaded());
+            store.add(fresh);
+            store.flush();
+            // Read, but not yet handed to the main thread: nothing written.
+            EXPECT_EQ(fileBytes(path), before);
+            if (quitFirst) {
+                store.flushAtQuit();
+            } else {
+                loop.runPending();
+                store.flush();
+            }
+            EXPECT_TRUE(store.isLoaded());
+            EXPECT_EQ(loadedSignals, 1);
+            EXPECT_EQ(store.entries(), expected);
+            EXPECT_EQ(store.entry(old.back().id), old.back());
+        }
+        loop.runPending();
+        VirtualMainLoop again;
+        HistoryStore reread(path, again);
+        EXPECT_EQ(reread.entries(), expected) << (quitFirst ? "quit before the load landed" : "after the load");
     }
 }
 
