@@ -58,6 +58,9 @@ public:
     // The picture area, which takes the pointer and the keys.
     QWidget* area() const;
     const QString& path() const { return m_path; }
+    void setExtractPalette(std::function<void(const QString& path)> extractPalette) {
+        m_extractPalette = std::move(extractPalette);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
