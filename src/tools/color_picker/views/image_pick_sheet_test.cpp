@@ -4,6 +4,9 @@
 #include "tools/color_picker/views/color_picker_test_support.h"
 
 #include <QImage>
+#include <QImageReader>
+#include <QBuffer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -149,6 +152,30 @@ TEST_F(ImagePickTest, HoverFollowsAndLeavingKeepsThePixel) {
     EXPECT_EQ(sheet.pixel(), (ImagePixel{0, 0}));
     QApplication::processEvents();
     saveScreenshot(&sheet, nextScreenshotName());
+}
+
+TEST_F(ImagePickTest, APhotoIsReadUnrotatedAsStored) {
+    QImage photo(40, 20, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    const QString path = t.dir.filePath(QStringLiteral("camera.jpg"));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG"));
+    // An Exif block saying "rotate 90°", right after the start marker.
+    const QByteArray exif = QByteArray::fromHex("FFE10022457869660000" "4D4D002A00000008" "0001" "011200030000000100060000"
+                                                "00000000");
+    jpeg.insert(2, exif);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    file.close();
+    ASSERT_EQ(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
+    ImagePickSheet sheet(store, path, {});
+    sheet.load();
+    ASSERT_TRUE(sheet.image());
+    EXPECT_EQ(sheet.image()->image.size(), QSize(40, 20));
+    EXPECT_EQ(sheet.pixel(), (ImagePixel{20, 10}));
 }
 
 TEST_F(ImagePickTest, AFileThatIsNoPictureCanOnlyBeClosed) {
