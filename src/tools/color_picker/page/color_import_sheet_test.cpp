@@ -244,6 +244,14 @@ TEST_F(ImportTest, SheetReadsTextFilesAndPictures) {
     EXPECT_TRUE(sheet.state().problems.front().startsWith(QStringLiteral("The JSON couldn't be read: ")));
     showAt(&sheet, 600);
 
+    // A text file of colours, some unreadable.
+    chosen = write(QStringLiteral("swatches.txt"), "Sky #5AC8FA\nInk rgb(29, 29, 31)\nBroken rgb(1, 2)\n");
+    sheet.chooseFile();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.state().rows.size(), 2u);
+    EXPECT_FALSE(sheet.state().problems.isEmpty());
+    showAt(&sheet, 600);
+
     // An Apple colour list from a file.
     Palette clr = brandPalette();
     clr.name = QStringLiteral("brand-colours");

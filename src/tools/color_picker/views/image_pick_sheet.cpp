@@ -121,8 +121,18 @@ protected:
         const QRectF rect = displayed();
         const QImage& image = m_sheet.image()->image;
         paintCheckerboard(p, rect, 8);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, drawsSmoothly(rect, image.size()));
-        p.drawImage(rect, image);
+        if (drawsSmoothly(rect, image.size())) {
+            // Scaled down once per size: the pointer repaints the area at every move.
+            const QSize target = rect.size().toSize();
+            if (m_scaled.size() != target || m_scaledFrom != image.cacheKey()) {
+                m_scaled = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                m_scaledFrom = image.cacheKey();
+            }
+            p.drawImage(rect, m_scaled);
+        } else {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(rect, image);
+        }
         if (const auto& pixel = m_sheet.pixel()) {
             const QRectF marker = pixelMarkerRect(*pixel, rect, image.size());
             p.setRenderHint(QPainter::Antialiasing, false);
@@ -179,6 +189,8 @@ private:
 
     ImagePickSheet& m_sheet;
     bool m_crosshair = false;
+    QImage m_scaled;
+    qint64 m_scaledFrom = 0;
 };
 
 namespace {
