@@ -151,6 +151,16 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
                 return std::nullopt;
             return QString::fromUtf8(*data);
         };
+        services.readImportText = [pasteboard]() -> std::optional<QString> {
+            // Text to import colours from may be long, but is not read unbounded.
+            constexpr std::int64_t kLimit = 10 * 1024 * 1024;
+            if (!pasteboard)
+                return std::nullopt;
+            const auto data = pasteboard->data(QString::fromLatin1(pasteboard_types::kPlainText), kLimit);
+            if (!data || data->size() > kLimit)
+                return std::nullopt;
+            return QString::fromUtf8(*data);
+        };
         if (permissions)
             services.requestScreenRecording = [permissions] { permissions->request(AppPermission::screenRecording); };
         PageTabMemory* tabs = services.defaults ? new PageTabMemory(*services.defaults) : nullptr;

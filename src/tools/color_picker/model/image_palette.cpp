@@ -1,5 +1,6 @@
 #include "tools/color_picker/model/image_palette.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
 
@@ -10,9 +11,16 @@
 
 namespace vantrel {
 
-std::optional<PixelImage> loadImage(const QString& path) {
-    QImageReader reader(path);
+namespace {
+
+std::optional<PixelImage> readImage(QImageReader& reader, qint64 maxPixels) {
     reader.setAutoTransform(false);
+    if (maxPixels > 0) {
+        // Refused before decoding: the size comes from the header alone.
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * qint64(size.height()) > maxPixels)
+            return std::nullopt;
+    }
     if (!reader.canRead())
         return std::nullopt;
     QImage image;
@@ -39,6 +47,22 @@ std::optional<PixelImage> loadImage(const QString& path) {
     image.setColorSpace(QColorSpace()); // pixels stay as stored; the reader converts
     out.image = std::move(image);
     return out;
+}
+
+} // namespace
+
+std::optional<PixelImage> loadImage(const QString& path) {
+    QImageReader reader(path);
+    return readImage(reader, 0);
+}
+
+std::optional<PixelImage> loadImageData(const QByteArray& bytes, qint64 maxPixels) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    return readImage(reader, maxPixels);
 }
 
 namespace ImagePalette {

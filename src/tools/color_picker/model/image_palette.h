@@ -11,6 +11,8 @@ namespace vantrel {
 
 // The first image of a picture file, with its colour profile; none when it is not a picture.
 std::optional<PixelImage> loadImage(const QString& path);
+// The same from a file's bytes; a picture of more than `maxPixels` pixels (when above 0) is not decoded.
+std::optional<PixelImage> loadImageData(const QByteArray& bytes, qint64 maxPixels);
 
 namespace ImagePalette {
 

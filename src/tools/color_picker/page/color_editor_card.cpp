@@ -11,7 +11,11 @@
 #include "tools/color_picker/views/color_sliders.h"
 #include "tools/color_picker/views/swatch_view.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,7 +42,48 @@ QFont monospaced(TextStyle style, QFont::Weight weight = QFont::Normal) {
     return f;
 }
 
+// Drags the editor's colour out of its swatch as plain text.
+class SwatchDragSource final : public QObject {
+public:
+    SwatchDragSource(ColorPickerStore& store, QWidget* swatch) : QObject(swatch), m_store(store) {
+        swatch->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton)
+                m_pressed = e->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_pressed.reset();
+        } else if (event->type() == QEvent::MouseMove && m_pressed) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if ((e->position().toPoint() - *m_pressed).manhattanLength() >= QApplication::startDragDistance()) {
+                m_pressed.reset();
+                auto* drag = new QDrag(widget);
+                drag->setMimeData(editorSwatchDragData(m_store.editorColor()));
+                drag->setPixmap(widget->grab().scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                drag->exec(Qt::CopyAction);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    ColorPickerStore& m_store;
+    std::optional<QPoint> m_pressed;
+};
+
 } // namespace
+
+QMimeData* editorSwatchDragData(const ColorValue& color) {
+    auto* data = new QMimeData;
+    data->setText(cssColorText(color));
+    return data;
+}
 
 QString originText(const ColorOrigin& origin, const ColorValue& color) {
     using Kind = ColorOrigin::Kind;
@@ -142,6 +187,17 @@ void ColorEditorCard::pasteInput() {
     commitInput();
 }
 
+void ColorEditorCard::pickFromImage() {
+    if (!m_chooseImage)
+        return;
+    const std::optional<QString> path = m_chooseImage();
+    if (!path)
+        return;
+    m_store.setImageToPick(*path);
+    if (m_store.openPage)
+        m_store.openPage();
+}
+
 void ColorEditorCard::setShowsAllFormats(bool shows) {
     m_showsAllFormats = shows;
     rebuild();
@@ -176,6 +232,8 @@ void ColorEditorCard::rebuild() {
     swatch->setFixedSize(168, 168);
     swatch->setAccessibleName(QStringLiteral("Selected colour: ") + descriptiveName(color));
     swatch->setAccessibleDescription(formatText(ColorFormat::hex, color, settings.options()));
+    swatch->setCursor(Qt::OpenHandCursor);
+    new SwatchDragSource(m_store, swatch);
     left->addWidget(swatch);
     auto* name = new TextLabel(capitalisedWords(descriptiveName(color)), TextStyle::headline);
     name->setObjectName(QStringLiteral("colourName"));
@@ -318,8 +376,12 @@ void ColorEditorCard::rebuild() {
         s->setShadeSeed(s->editorColor());
         s->setRequestedSection(ColorPickerSection::shades);
     });
-    UserDefaults* defaults = m_defaults;
     QPointer<ColorEditorCard> self(this);
+    link(QStringLiteral("Pick from Image"), QStringLiteral("photo"), [self] {
+        // Queued: the panel runs its own loop, and the card may be rebuilt meanwhile.
+        QMetaObject::invokeMethod(self, [self] { if (self) self->pickFromImage(); }, Qt::QueuedConnection);
+    });
+    UserDefaults* defaults = m_defaults;
     link(QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"), [s, defaults, self] {
         // A one-colour palette that is not added to the library.
         const QString name = suggestedSwatchName(s->editorColor());

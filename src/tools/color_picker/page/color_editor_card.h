@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLineEdit;
+class QMimeData;
 class QVBoxLayout;
 
 namespace vantrel {
@@ -29,6 +30,9 @@ struct EditorInput {
 };
 EditorInput readEditorInput(const QString& input);
 
+// The editor swatch's drag item: the colour's exact CSS text.
+QMimeData* editorSwatchDragData(const ColorValue& color);
+
 // Copies the colour in a format (the settings' format when none) as every copy of the card does.
 void copyInFormat(ColorPickerStore& store, const ColorValue& color, const std::optional<FormatChoice>& format);
 
@@ -46,6 +50,10 @@ public:
     void setInput(const QString& text);
     void setShowsAllFormats(bool shows);
     QLineEdit* field() const { return m_field; }
+    // The open panel of "Pick from Image": a picture's path, or none when cancelled.
+    void setChooseImage(std::function<std::optional<QString>()> choose) { m_chooseImage = std::move(choose); }
+    // "Pick from Image": the chosen picture is left on the store for the page, which opens it.
+    void pickFromImage();
 
 private:
     void rebuild();
@@ -54,6 +62,7 @@ private:
     UndoManager* m_undo;
     UserDefaults* m_defaults;
     std::function<std::optional<QString>()> m_readClipboard;
+    std::function<std::optional<QString>()> m_chooseImage;
     QVBoxLayout* m_layout;
     QWidget* m_body = nullptr;
     QLineEdit* m_field = nullptr;

@@ -7,12 +7,18 @@
 #include "platform/core/user_defaults.h"
 #include "tools/color_picker/page/color_editor_card.h"
 #include "tools/color_picker/page/color_history_section.h"
+#include "tools/color_picker/page/color_import_sheet.h"
+#include "tools/color_picker/page/your_formats_block.h"
+#include "tools/color_picker/views/image_pick_sheet.h"
+#include "tools/color_picker/views/template_editor_sheet.h"
 #include "tools/color_picker/page/color_picking_block.h"
 #include "tools/color_picker/views/color_settings_blocks.h"
 #include "tools/color_picker/views/contrast_section.h"
 #include "tools/color_picker/views/shades_section.h"
 
 #include <QButtonGroup>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -99,7 +105,28 @@ ColorPickerView::ColorPickerView(ColorPickerStore& store, ColorPickerPageService
     problemNotice->setObjectName(QStringLiteral("problemNotice"));
     m_page->addNotice(problemNotice);
 
-    m_editor = new ColorEditorCard(store, m_services.undo, m_defaults, m_services.readClipboard);
+    if (!m_services.chooseImage)
+        m_services.chooseImage = [this]() -> std::optional<QString> {
+            QFileDialog panel(this, QStringLiteral("Choose an image to pick colours from"));
+            panel.setFileMode(QFileDialog::ExistingFile);
+            panel.setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.webp *.heic *.ppm)"));
+            panel.setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
+            if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+                return std::nullopt;
+            return panel.selectedFiles().front();
+        };
+    if (!m_services.confirmResetFormats)
+        m_services.confirmResetFormats = [](QWidget* parent) {
+            QMessageBox box(parent);
+            box.setText(QStringLiteral("Replace your formats with the examples?"));
+            auto* reset = box.addButton(QStringLiteral("Reset to Examples"), QMessageBox::DestructiveRole);
+            box.addButton(QMessageBox::Cancel);
+            box.exec();
+            return box.clickedButton() == reset;
+        };
+    auto* editor = new ColorEditorCard(store, m_services.undo, m_defaults, m_services.readClipboard);
+    editor->setChooseImage(m_services.chooseImage);
+    m_editor = editor;
     m_page->addTab(PageTabID::use, m_editor);
     auto* sections = new QWidget;
     sections->setObjectName(QStringLiteral("sections"));
@@ -174,8 +201,45 @@ void ColorPickerView::showEvent(QShowEvent* event) {
     takeRequests();
 }
 
+ColorImportSheet* ColorPickerView::openImportSheet(const std::optional<QString>& imagePath, QWidget* over) {
+    ColorImportSheet::Services services;
+    services.undo = m_services.undo;
+    services.readClipboard = m_services.readImportText;
+    services.chooseFile = m_services.chooseImportFile;
+    services.runInBackground = m_services.runInBackground;
+    auto* sheet = new ColorImportSheet(m_store, std::move(services), imagePath, over ? over : this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
+
+TemplateEditorSheet* ColorPickerView::editFormat(const CopyTemplate& format) {
+    auto* sheet = new TemplateEditorSheet(m_store, format, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
+
+ImagePickSheet* ColorPickerView::imagePickSheet() const { return m_imagePick.data(); }
+
 void ColorPickerView::takeRequests() {
-    // Image requests wait on the store until the image pick sheet exists on this page.
+    if (const std::optional<QString> path = m_store.imageToPick()) {
+        m_store.setImageToPick(std::nullopt);
+        // One sheet per requested picture.
+        if (m_imagePick)
+            m_imagePick->close();
+        QPointer<ColorPickerView> self(this);
+        auto* sheet = new ImagePickSheet(m_store, *path, {}, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        m_imagePick = sheet;
+        QPointer<ImagePickSheet> weakSheet(sheet);
+        // The import sheet extracts the picture's palette over the pick sheet.
+        sheet->setExtractPalette([self, weakSheet](const QString& picture) {
+            if (self && weakSheet)
+                self->openImportSheet(picture, weakSheet.data());
+        });
+        sheet->open();
+    }
     if (auto section = takeSectionRequest(m_store, m_defaults, m_services.environment.tabMemory)) {
         setSection(*section);
         m_page->refresh();
@@ -207,6 +271,10 @@ void ColorPickerView::rebuild() {
     }
     blocks->addWidget(makeColorPickingBlock(m_store));
     blocks->addWidget(makeCopyFormatBlock(m_store));
+    YourFormatsActions formats;
+    formats.edit = [this](const CopyTemplate& format) { editFormat(format); };
+    formats.confirmReset = [this] { return m_services.confirmResetFormats(this); };
+    blocks->addWidget(makeYourFormatsBlock(m_store, std::move(formats)));
     blocks->addWidget(makeColorAppRulesBlock(m_store, m_services.apps, m_services.chooseApps));
     blocks->addWidget(makeColorHistoryBlock(m_store));
     if (isVisible())

@@ -4,6 +4,7 @@
 #include "tools/color_picker/picking/color_picker_settings.h"
 #include "tools/color_picker/picking/color_picker_store.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -14,6 +15,10 @@ class QVBoxLayout;
 namespace vantrel {
 
 class AppLookup;
+class ColorImportSheet;
+class ImagePickSheet;
+class TemplateEditorSheet;
+struct CopyTemplate;
 class KeyboardLayouts;
 class PageTabMemory;
 class ShortcutRegistry;
@@ -46,6 +51,15 @@ struct ColorPickerPageServices {
     // App rules: names and icons, and the app chooser (bundle identifiers; empty when cancelled).
     const AppLookup* apps = nullptr;
     std::function<QStringList()> chooseApps;
+    // Your Formats: the reset confirmation; none: the standard dialog.
+    std::function<bool(QWidget* parent)> confirmResetFormats;
+    // Open panels, a path or none when cancelled: a picture for "Pick from Image", a file to import colours from.
+    std::function<std::optional<QString>()> chooseImage;
+    std::function<std::optional<QString>()> chooseImportFile;
+    // The clipboard's text for the import sheet.
+    std::function<std::optional<QString>()> readImportText;
+    // Runs the import sheet's colour extraction off the main thread; none: the shared thread pool.
+    std::function<void(std::function<void()>)> runInBackground;
 };
 
 // The Color Picker page: header, tabs, notices, the editor card and the chosen section.
@@ -56,6 +70,12 @@ public:
     ToolPage* page() const { return m_page; }
     ColorPickerSection section() const;
     void setSection(ColorPickerSection section);
+    // The import sheet over `over` (this page when none), reading a picture file when given.
+    ColorImportSheet* openImportSheet(const std::optional<QString>& imagePath, QWidget* over = nullptr);
+    // The template editor for a template; "Add Format" passes a new one.
+    TemplateEditorSheet* editFormat(const CopyTemplate& format);
+    // The image pick sheet of the last picture handed to the page, while it is open.
+    ImagePickSheet* imagePickSheet() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,6 +94,7 @@ private:
     QWidget* m_settingsBlocks = nullptr;
     bool m_pending = false;
     std::optional<ColorPickerSection> m_lastRequest;
+    QPointer<ImagePickSheet> m_imagePick;
 };
 
 } // namespace vantrel
