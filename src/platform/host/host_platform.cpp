@@ -3,6 +3,8 @@
 #include "kit/base/main_loop.h"
 #include "platform/alerts/alerts.h"
 #include "platform/apps/desktop_workspace.h"
+#include "platform/apps/settings_panes.h"
+#include "platform/windows/hot_corners.h"
 #include "platform/apps/open_stand_in.h"
 #include "platform/apps/presence_server.h"
 #include "platform/apps/running_applications.h"
@@ -159,6 +161,8 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimAudioLiveState> audioLive; // goes before the audio it feeds
     std::unique_ptr<ChargeHelperService> chargeHelper;
     std::unique_ptr<ChargeAuthorizations> chargeAuthorizations;
+    std::unique_ptr<SettingsPanes> settingsPanes;
+    std::unique_ptr<HotCorners> hotCorners;
 };
 
 namespace {
@@ -485,8 +489,19 @@ void HostPlatform::installScreensAndWindows() {
         p.x11->workspace->setOwnBundleIdentifier(m_bundleIdentifier);
         report(QStringLiteral("workspace"), QStringLiteral("X11 (desktop entries and EWMH windows, process ends by pidfd)"));
         report(QStringLiteral("other apps' sound"), QStringLiteral("absent (no desktop backend yet)"));
+        p.settingsPanes = std::make_unique<DesktopSettingsPanes>(*p.x11->applications);
+        m_platform.settingsPanes = p.settingsPanes.get();
+        report(QStringLiteral("settings panes"), QStringLiteral("desktop entries (GNOME Sound panel, pavucontrol, KDE audio)"));
+        p.hotCorners = std::make_unique<DesktopHotCorners>();
+        m_platform.hotCorners = p.hotCorners.get();
+        report(QStringLiteral("hot corners"), QStringLiteral("none (the desktop's hot corners can't be read)"));
         return;
     }
+    p.settingsPanes = std::make_unique<SimSettingsPanes>();
+    m_platform.settingsPanes = p.settingsPanes.get();
+    p.hotCorners = std::make_unique<SimHotCorners>(p.mac->section("dock"));
+    m_platform.hotCorners = p.hotCorners.get();
+    report(QStringLiteral("settings panes and hot corners"), simulatedFor(m_backend));
     p.displays = std::make_unique<SimDisplays>(*m_loop, p.mac->scenario());
     p.windows = std::make_unique<SimWindows>(*m_loop, p.displays.get(), p.mac->scenario());
     m_platform.displays = p.displays.get();

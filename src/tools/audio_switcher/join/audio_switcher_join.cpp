@@ -1,6 +1,9 @@
 #include "tools/audio_switcher/audio_switcher.h"
 
 #include "kit/base/main_loop.h"
+#include "kit/services/input/media_key_tap.h"
+#include "kit/ui/brand_colors.h"
+#include "kit/ui/vantrel_hud.h"
 #include "kit/ui/vantrel_toast.h"
 #include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
@@ -164,19 +167,45 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
                      message.important ? ToastPriority::important : ToastPriority::normal, kToastSource, false);
     };
     env.withdrawToasts = [toast] {
-        if (VantrelToast* shared = toast ? toast() : nullptr) shared->dismiss(kToastSource);
+        if (VantrelToast* shared = toast ? toast() : nullptr) shared->withdraw(kToastSource);
     };
+
+    env.settingsPanes = platform.settingsPanes;
+    env.hotCorners = platform.hotCorners;
+    env.midi = platform.midi;
+    // No other tool takes the media keys yet, so the tap lives with the store.
+    std::unique_ptr<MediaKeyTap> mediaKeys;
+    if (platform.eventTaps) mediaKeys = std::make_unique<MediaKeyTap>(*platform.eventTaps);
+    env.mediaKeys = mediaKeys.get();
+    const bool hasScreen = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    std::shared_ptr<VantrelHUD> hud;
+    if (hasScreen) {
+        hud = std::make_shared<VantrelHUD>(*context.loop);
+        env.hud = [hud](const AudioHud& shown) {
+            HudRequest request;
+            request.title = shown.title;
+            request.symbol = shown.symbol;
+            request.tint = DynamicColor{toneColor(Tone::primary, ColorScheme::light), toneColor(Tone::primary, ColorScheme::dark)};
+            request.detail = shown.detail;
+            request.level = shown.level;
+            request.levelTint = brand::accentColor();
+            request.duration = shown.duration;
+            hud->show(request);
+        };
+    }
 
     // The menu-bar item exists only where there is a screen to put it on.
     AudioStatusItem* item = nullptr;
     std::unique_ptr<StatusPresenter> presenter;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (hasScreen) {
         item = new AudioStatusItem();
         presenter = std::make_unique<StatusPresenter>(item);
         env.status = presenter.get();
     }
     auto store = std::make_unique<AudioControlStore>(std::move(env));
     AudioControlStore* s = store.get();
+    // The tap and the HUD outlive the store's last use of them.
+    QObject::connect(s, &QObject::destroyed, [keys = mediaKeys.release(), hud] { delete keys; });
     AudioControlStore::ViewFactories views;
     views.panel = [](AudioSwitcherStore& st) { return makeAudioPanel(st, nullptr); };
     views.appEditor = [](AudioSwitcherStore& st, const MixerApp& app) { return makeAudioAppEditor(st, app, nullptr); };
@@ -210,7 +239,7 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
     if (platform.sessionEvents) {
         SessionEvents* events = platform.sessionEvents;
         std::vector<SessionObserverToken> tokens;
-        for (SessionEvent event : {SessionEvent::didWake, SessionEvent::screensDidWake})
+        for (SessionEvent event : {SessionEvent::didWake, SessionEvent::screensDidWake, SessionEvent::sessionBecameActive})
             tokens.push_back(events->observe(event, [s] { s->systemDidWake(); }));
         QObject::connect(s, &QObject::destroyed, [events, tokens] {
             for (auto token : tokens) events->removeObserver(token);
