@@ -11,6 +11,7 @@
 #include "platform/devices/session_events.h"
 #include "platform/platform.h"
 #include "platform/windows/workspace.h"
+#include "tools/audio_switcher/dial/volume_dial_host.h"
 #include "tools/audio_switcher/engine/serial_queue.h"
 #include "tools/audio_switcher/editor/mixer_app_editor.h"
 #include "tools/audio_switcher/page/audio_page_views.h"
@@ -206,6 +207,11 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
     AudioControlStore* s = store.get();
     // The tap and the HUD outlive the store's last use of them.
     QObject::connect(s, &QObject::destroyed, [keys = mediaKeys.release(), hud] { delete keys; });
+    if (hasScreen && platform.pointer && platform.displays) {
+        auto dial = makeAudioDialControl(platform, *context.loop);
+        s->setDialControl(dial.get());
+        QObject::connect(s, &QObject::destroyed, [d = dial.release()] { delete d; });
+    }
     AudioControlStore::ViewFactories views;
     views.panel = [](AudioSwitcherStore& st) { return makeAudioPanel(st, nullptr); };
     views.appEditor = [](AudioSwitcherStore& st, const MixerApp& app) { return makeAudioAppEditor(st, app, nullptr); };
