@@ -4,6 +4,7 @@
 #include "platform/alerts/alerts.h"
 #include "platform/apps/desktop_workspace.h"
 #include "platform/apps/settings_panes.h"
+#include "platform/devices/logind_session_events.h"
 #include "platform/windows/hot_corners.h"
 #include "platform/apps/open_stand_in.h"
 #include "platform/apps/presence_server.h"
@@ -144,6 +145,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimHidRegistry> hid;
     std::unique_ptr<ProfilerBluetoothReport> bluetooth;
     std::unique_ptr<SimSessionEvents> session;
+    std::unique_ptr<SessionEvents> desktopSession;
     std::unique_ptr<SimUpdateFramework> updates;
     std::unique_ptr<XdgAutostartLoginItems> loginItems;
     std::unique_ptr<SimFolderAccess> folderAccess;
@@ -534,10 +536,18 @@ void HostPlatform::installDevices() {
     m_platform.hidRegistry = p.hid.get();
     m_platform.bluetoothReport = p.bluetooth.get();
     m_platform.sessionEvents = p.session.get();
+    if (m_backend == Backend::desktop) {
+        // logind tells our session's coming and going, its lock and sleep; without a system bus the session stays quiet.
+        if (auto bus = DbusBus::connect(DbusAddresses::fromEnvironment().system)) {
+            p.desktopSession = std::make_unique<LogindSessionEvents>(std::move(bus), qEnvironmentVariable("XDG_SESSION_ID"));
+            m_platform.sessionEvents = p.desktopSession.get();
+        }
+    }
     m_platform.updateFramework = p.updates.get();
     report(QStringLiteral("HID devices"), simulatedFor(m_backend));
     report(QStringLiteral("Bluetooth"), simulatedFor(m_backend));
-    report(QStringLiteral("session events"), simulatedFor(m_backend));
+    report(QStringLiteral("session events"), p.desktopSession ? QStringLiteral("logind (session active, lock, sleep and wake)")
+                                                              : simulatedFor(m_backend));
     report(QStringLiteral("updates"), simulatedFor(m_backend));
 }
 

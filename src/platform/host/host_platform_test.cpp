@@ -63,7 +63,8 @@ TEST(HostPlatform, TheAppGetsEveryFacilityAndTheSimulatedMacIsSeededOnceTheLoopR
               (const void*)p.keyboardLayouts, (const void*)p.loginItems, (const void*)p.folderAccess,
               (const void*)p.codeSignatures, (const void*)p.permissions, (const void*)p.notifications,
               (const void*)p.metadata, (const void*)p.pictureRecognition, (const void*)p.power, (const void*)p.systemProfile,
-              (const void*)p.responsibleProcess, (const void*)p.volumes, (const void*)p.trash})
+              (const void*)p.responsibleProcess, (const void*)p.volumes, (const void*)p.trash, (const void*)p.settingsPanes,
+              (const void*)p.hotCorners})
             EXPECT_NE(facility, nullptr);
         EXPECT_EQ(p.places->path(Place::applications), root + "/Applications");
         EXPECT_EQ(static_cast<PlistUserDefaults*>(p.defaults)->filePath(),
