@@ -14,6 +14,7 @@
 #include "platform/process/process_runner.h"
 #include "platform/process/process_table.h"
 #include "platform/process/responsible_process.h"
+#include "platform/windows/hot_corners.h"
 #include "platform/x11/testing/x11_test_display.h"
 
 #include <QStringList>
@@ -45,6 +46,17 @@ TEST(HostPlatform, ChoosesTheBackendFromTheEnvironment) {
         EXPECT_EQ(choice.backend, c.expected) << c.sim << " " << c.display;
         EXPECT_TRUE(choice.reason.contains(c.reasonHas)) << choice.reason.toStdString();
     }
+}
+
+TEST(HostPlatform, TheDefaultSimulatedMacHasQuickNoteInTheBottomRightCorner) {
+    qputenv("VANTREL_SIM_ROOT", QFile::encodeName(vantrel::testing::makeTempDir("simroot")));
+    VirtualMainLoop loop;
+    HostPlatform host(PlatformRole::app, &loop, {"com.example.Vantrel", Backend::simulated, {}, nullptr});
+    HotCorners* corners = host.platform().hotCorners;
+    ASSERT_TRUE(corners);
+    EXPECT_TRUE(corners->hasAction(ScreenCorner::bottomRight));
+    EXPECT_FALSE(corners->hasAction(ScreenCorner::topLeft));
+    qunsetenv("VANTREL_SIM_ROOT");
 }
 
 TEST(HostPlatform, TheAppGetsEveryFacilityAndTheSimulatedMacIsSeededOnceTheLoopRuns) {
