@@ -289,6 +289,10 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
     source.isOn = [s] { return s->settings().isOn; };
     source.snapshot = [s] { return s->snapshot(); };
     source.displayName = [s](const AudioDeviceInfo& device) { return s->displayName(device); };
+    source.nudgeFrontAppVolume = [weakStore](double step) { return weakStore && weakStore->nudgeFrontAppVolume(float(step)); };
+    source.cycleOutput = [weakStore](int step) {
+        if (weakStore) weakStore->cycleOutput(step);
+    };
     seam.provide<AudioControlSource>(ToolID::audioSwitcher, source);
 
     if (context.shortcutStores) {

@@ -154,6 +154,9 @@ TEST(AudioSwitcherJoin, TheDialVolumeKeysSoundSettingsAndSessionReachTheStore) {
     store.openSoundSettings();
     EXPECT_EQ(panes.opened(), std::vector<QUrl>{soundSettingsPane()});
     EXPECT_EQ(session.observerCount(), 3u) << "wake, screens waking and the session coming back";
+    const auto* source = app.seam->find<AudioControlSource>();
+    ASSERT_TRUE(source && source->nudgeFrontAppVolume && source->cycleOutput);
+    EXPECT_FALSE(source->nudgeFrontAppVolume(1.0 / 16)) << "no audio app in front: the gesture moves the Mac's volume";
 
     s.isOn = false;
     store.setSettings(s);
