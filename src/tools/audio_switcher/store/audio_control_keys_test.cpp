@@ -99,6 +99,15 @@ TEST(AudioVolumeKeys, StepTheFrontAppAndShowTheHUD) {
     }
 }
 
+TEST(AudioVolumeKeys, AHeldKeyKeepsStepping) {
+    KeysRig k;
+    k.make();
+    EXPECT_FALSE(k.press(mediakey::kSoundUp));
+    EXPECT_FALSE(k.taps.inject(PlatformEvent::mediaKey(mediakey::kSoundUp, true, true)).has_value());
+    EXPECT_FLOAT_EQ(k.volume(), 1.125f);
+    EXPECT_EQ(k.rig.huds.back().title, QStringLiteral("Music 113%"));
+}
+
 TEST(AudioVolumeKeys, MuteTogglesTheFrontAppWithoutALevelBar) {
     KeysRig k;
     k.make();
