@@ -47,6 +47,9 @@ struct Platform {
     class WorkspaceNotices* workspaceNotices = nullptr;
     class AudioHardware* audio = nullptr;
     class LaunchServices* launchServices = nullptr;
+    // The system settings' panes (Sound …).
+    class SettingsPanes* settingsPanes = nullptr;
+    class HotCorners* hotCorners = nullptr;
     // The private multitouch framework; none where the system has none.
     class MultitouchFramework* multitouch = nullptr;
     class PreferenceDomains* preferenceDomains = nullptr;

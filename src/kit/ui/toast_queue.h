@@ -87,12 +87,16 @@ public:
         return effects;
     }
 
-    std::vector<Effect> dismiss(const std::optional<QString>& source, const QDateTime& now) {
+    // Takes a source's toasts back (every toast without a source): a waiting
+    // one is dropped, a current one ends as by advance, so a waiting toast of
+    // another source can take its place.
+    std::vector<Effect> withdraw(const std::optional<QString>& source, const QDateTime& now) {
         if (m_waiting && (!source || m_waiting->ticket.source == source)) m_waiting.reset();
         if (!m_current) return {};
         if (source && m_current->ticket.source != source) return {};
         return advance(now);
     }
+    std::vector<Effect> dismiss(const std::optional<QString>& source, const QDateTime& now) { return withdraw(source, now); }
 
 private:
     std::optional<Current> m_current;

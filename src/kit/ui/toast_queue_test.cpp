@@ -10,7 +10,7 @@ constexpr auto N = ToastPriority::normal;
 constexpr auto I = ToastPriority::important;
 
 struct Step {
-    enum Op { enqueue, advance, dismiss } op;
+    enum Op { enqueue, advance, dismiss, withdraw } op;
     double at = 0;                       // seconds after the start
     QString item = {};                   // enqueue
     ToastPriority priority = N;          // enqueue
@@ -38,6 +38,9 @@ Step enq(double at, QString item, ToastPriority p, std::vector<QString> effects,
 Step adv(double at, std::vector<QString> effects) { return {Step::advance, at, {}, N, {}, false, std::move(effects)}; }
 Step dis(double at, std::optional<QString> source, std::vector<QString> effects) {
     return {Step::dismiss, at, {}, N, source, false, std::move(effects)};
+}
+Step wdr(double at, std::optional<QString> source, std::vector<QString> effects) {
+    return {Step::withdraw, at, {}, N, source, false, std::move(effects)};
 }
 
 TEST(ToastQueue, StatesAndTransitions) {
@@ -80,6 +83,18 @@ TEST(ToastQueue, StatesAndTransitions) {
         {"dismiss of a source when the current toast has none changes nothing",
          {enq(0, "A", N, {"present A#1"}), dis(1, "audio", {})}, "A", ""},
         {"dismiss when idle does nothing", {dis(0, std::nullopt, {})}, "", ""},
+        {"withdrawing a waiting toast's source leaves another source's current toast",
+         {enq(0, "A", I, {"present A#1"}, "display"), enq(1, "B", N, {}, "audioControl"), wdr(2, "audioControl", {})},
+         "A", ""},
+        {"withdrawing the current toast shows another source's toast that waited 5 s",
+         {enq(0, "A", I, {"present A#1"}, "audioControl", true), enq(0, "B", N, {}, "display"),
+          wdr(5, "audioControl", {"dismiss", "present B#2"})},
+         "B", ""},
+        {"withdrawing the current toast drops another source's toast that waited 9 s",
+         {enq(0, "A", I, {"present A#1"}, "audioControl", true), enq(0, "B", N, {}, "display"),
+          wdr(9, "audioControl", {"dismiss"})},
+         "", ""},
+        {"withdrawing with no toast at all does nothing", {wdr(0, "audioControl", {})}, "", ""},
     };
 
     const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
@@ -93,6 +108,7 @@ TEST(ToastQueue, StatesAndTransitions) {
             case Step::enqueue: effects = queue.enqueue(s.item, s.priority, s.source, s.stays, false, now); break;
             case Step::advance: effects = queue.advance(now); break;
             case Step::dismiss: effects = queue.dismiss(s.source, now); break;
+            case Step::withdraw: effects = queue.withdraw(s.source, now); break;
             }
             std::vector<QString> got;
             for (const auto& e : effects) got.push_back(describe(e));

@@ -81,7 +81,7 @@ void VantrelToast::show(const Message& message, ToastPriority priority, std::opt
                           m_loop.clock().now()));
 }
 
-void VantrelToast::dismiss(const std::optional<QString>& source) { apply(m_queue.dismiss(source, m_loop.clock().now())); }
+void VantrelToast::dismiss(const std::optional<QString>& source) { apply(m_queue.withdraw(source, m_loop.clock().now())); }
 
 ToastNoticeView* VantrelToast::noticeView() const {
     return m_panel ? qobject_cast<ToastNoticeView*>(m_panel->content()) : nullptr;

@@ -71,6 +71,8 @@ public:
 
     void show(const Message& message, ToastPriority priority, std::optional<QString> source, bool staysUntilHidden);
     void dismiss(const std::optional<QString>& source = std::nullopt);
+    // Takes a source's toasts off the queue (see ToastQueue::withdraw).
+    void withdraw(const std::optional<QString>& source) { dismiss(source); }
 
     const Queue& queue() const { return m_queue; }
     // The panel, once the first toast was presented.

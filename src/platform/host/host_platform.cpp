@@ -3,6 +3,9 @@
 #include "kit/base/main_loop.h"
 #include "platform/alerts/alerts.h"
 #include "platform/apps/desktop_workspace.h"
+#include "platform/apps/settings_panes.h"
+#include "platform/devices/logind_session_events.h"
+#include "platform/windows/hot_corners.h"
 #include "platform/apps/open_stand_in.h"
 #include "platform/apps/presence_server.h"
 #include "platform/apps/running_applications.h"
@@ -142,6 +145,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimHidRegistry> hid;
     std::unique_ptr<ProfilerBluetoothReport> bluetooth;
     std::unique_ptr<SimSessionEvents> session;
+    std::unique_ptr<SessionEvents> desktopSession;
     std::unique_ptr<SimUpdateFramework> updates;
     std::unique_ptr<XdgAutostartLoginItems> loginItems;
     std::unique_ptr<SimFolderAccess> folderAccess;
@@ -159,6 +163,8 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimAudioLiveState> audioLive; // goes before the audio it feeds
     std::unique_ptr<ChargeHelperService> chargeHelper;
     std::unique_ptr<ChargeAuthorizations> chargeAuthorizations;
+    std::unique_ptr<SettingsPanes> settingsPanes;
+    std::unique_ptr<HotCorners> hotCorners;
 };
 
 namespace {
@@ -485,8 +491,19 @@ void HostPlatform::installScreensAndWindows() {
         p.x11->workspace->setOwnBundleIdentifier(m_bundleIdentifier);
         report(QStringLiteral("workspace"), QStringLiteral("X11 (desktop entries and EWMH windows, process ends by pidfd)"));
         report(QStringLiteral("other apps' sound"), QStringLiteral("absent (no desktop backend yet)"));
+        p.settingsPanes = std::make_unique<DesktopSettingsPanes>(*p.x11->applications);
+        m_platform.settingsPanes = p.settingsPanes.get();
+        report(QStringLiteral("settings panes"), QStringLiteral("desktop entries (GNOME Sound panel, pavucontrol, KDE audio)"));
+        p.hotCorners = std::make_unique<DesktopHotCorners>();
+        m_platform.hotCorners = p.hotCorners.get();
+        report(QStringLiteral("hot corners"), QStringLiteral("none (the desktop's hot corners can't be read)"));
         return;
     }
+    p.settingsPanes = std::make_unique<SimSettingsPanes>();
+    m_platform.settingsPanes = p.settingsPanes.get();
+    p.hotCorners = std::make_unique<SimHotCorners>(p.mac->section("dock"));
+    m_platform.hotCorners = p.hotCorners.get();
+    report(QStringLiteral("settings panes and hot corners"), simulatedFor(m_backend));
     p.displays = std::make_unique<SimDisplays>(*m_loop, p.mac->scenario());
     p.windows = std::make_unique<SimWindows>(*m_loop, p.displays.get(), p.mac->scenario());
     m_platform.displays = p.displays.get();
@@ -519,10 +536,18 @@ void HostPlatform::installDevices() {
     m_platform.hidRegistry = p.hid.get();
     m_platform.bluetoothReport = p.bluetooth.get();
     m_platform.sessionEvents = p.session.get();
+    if (m_backend == Backend::desktop) {
+        // logind tells our session's coming and going, its lock and sleep; without a system bus the session stays quiet.
+        if (auto bus = DbusBus::connect(DbusAddresses::fromEnvironment().system)) {
+            p.desktopSession = std::make_unique<LogindSessionEvents>(std::move(bus), qEnvironmentVariable("XDG_SESSION_ID"));
+            m_platform.sessionEvents = p.desktopSession.get();
+        }
+    }
     m_platform.updateFramework = p.updates.get();
     report(QStringLiteral("HID devices"), simulatedFor(m_backend));
     report(QStringLiteral("Bluetooth"), simulatedFor(m_backend));
-    report(QStringLiteral("session events"), simulatedFor(m_backend));
+    report(QStringLiteral("session events"), p.desktopSession ? QStringLiteral("logind (session active, lock, sleep and wake)")
+                                                              : simulatedFor(m_backend));
     report(QStringLiteral("updates"), simulatedFor(m_backend));
 }
 

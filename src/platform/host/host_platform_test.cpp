@@ -14,6 +14,7 @@
 #include "platform/process/process_runner.h"
 #include "platform/process/process_table.h"
 #include "platform/process/responsible_process.h"
+#include "platform/windows/hot_corners.h"
 #include "platform/x11/testing/x11_test_display.h"
 
 #include <QStringList>
@@ -47,6 +48,17 @@ TEST(HostPlatform, ChoosesTheBackendFromTheEnvironment) {
     }
 }
 
+TEST(HostPlatform, TheDefaultSimulatedMacHasQuickNoteInTheBottomRightCorner) {
+    qputenv("VANTREL_SIM_ROOT", QFile::encodeName(vantrel::testing::makeTempDir("simroot")));
+    VirtualMainLoop loop;
+    HostPlatform host(PlatformRole::app, &loop, {"com.example.Vantrel", Backend::simulated, {}, nullptr});
+    HotCorners* corners = host.platform().hotCorners;
+    ASSERT_TRUE(corners);
+    EXPECT_TRUE(corners->hasAction(ScreenCorner::bottomRight));
+    EXPECT_FALSE(corners->hasAction(ScreenCorner::topLeft));
+    qunsetenv("VANTREL_SIM_ROOT");
+}
+
 TEST(HostPlatform, TheAppGetsEveryFacilityAndTheSimulatedMacIsSeededOnceTheLoopRuns) {
     const QString root = vantrel::testing::makeTempDir("simroot");
     qputenv("VANTREL_SIM_ROOT", QFile::encodeName(root));
@@ -63,7 +75,8 @@ TEST(HostPlatform, TheAppGetsEveryFacilityAndTheSimulatedMacIsSeededOnceTheLoopR
               (const void*)p.keyboardLayouts, (const void*)p.loginItems, (const void*)p.folderAccess,
               (const void*)p.codeSignatures, (const void*)p.permissions, (const void*)p.notifications,
               (const void*)p.metadata, (const void*)p.pictureRecognition, (const void*)p.power, (const void*)p.systemProfile,
-              (const void*)p.responsibleProcess, (const void*)p.volumes, (const void*)p.trash})
+              (const void*)p.responsibleProcess, (const void*)p.volumes, (const void*)p.trash, (const void*)p.settingsPanes,
+              (const void*)p.hotCorners})
             EXPECT_NE(facility, nullptr);
         EXPECT_EQ(p.places->path(Place::applications), root + "/Applications");
         EXPECT_EQ(static_cast<PlistUserDefaults*>(p.defaults)->filePath(),

@@ -146,6 +146,11 @@ struct AudioControlSource {
     std::function<bool()> isOn;
     std::function<AudioSnapshot()> snapshot;
     std::function<QString(const AudioDeviceInfo&)> displayName;
+    // The trackpad's volume gestures: a step of the front app's volume (false
+    // when Audio Control didn't take it, so the Mac's volume moves instead)
+    // and the next or previous output. Main thread.
+    std::function<bool(double step)> nudgeFrontAppVolume;
+    std::function<void(int step)> cycleOutput;
 };
 
 } // namespace vantrel

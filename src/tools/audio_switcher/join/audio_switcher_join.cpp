@@ -1,6 +1,9 @@
 #include "tools/audio_switcher/audio_switcher.h"
 
 #include "kit/base/main_loop.h"
+#include "kit/services/input/media_key_tap.h"
+#include "kit/ui/brand_colors.h"
+#include "kit/ui/vantrel_hud.h"
 #include "kit/ui/vantrel_toast.h"
 #include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
@@ -8,6 +11,7 @@
 #include "platform/devices/session_events.h"
 #include "platform/platform.h"
 #include "platform/windows/workspace.h"
+#include "tools/audio_switcher/dial/volume_dial_host.h"
 #include "tools/audio_switcher/engine/serial_queue.h"
 #include "tools/audio_switcher/editor/mixer_app_editor.h"
 #include "tools/audio_switcher/page/audio_page_views.h"
@@ -164,19 +168,50 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
                      message.important ? ToastPriority::important : ToastPriority::normal, kToastSource, false);
     };
     env.withdrawToasts = [toast] {
-        if (VantrelToast* shared = toast ? toast() : nullptr) shared->dismiss(kToastSource);
+        if (VantrelToast* shared = toast ? toast() : nullptr) shared->withdraw(kToastSource);
     };
+
+    env.settingsPanes = platform.settingsPanes;
+    env.hotCorners = platform.hotCorners;
+    env.midi = platform.midi;
+    // No other tool takes the media keys yet, so the tap lives with the store.
+    std::unique_ptr<MediaKeyTap> mediaKeys;
+    if (platform.eventTaps) mediaKeys = std::make_unique<MediaKeyTap>(*platform.eventTaps);
+    env.mediaKeys = mediaKeys.get();
+    const bool hasScreen = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    std::shared_ptr<VantrelHUD> hud;
+    if (hasScreen) {
+        hud = std::make_shared<VantrelHUD>(*context.loop);
+        env.hud = [hud](const AudioHud& shown) {
+            HudRequest request;
+            request.title = shown.title;
+            request.symbol = shown.symbol;
+            request.tint = DynamicColor{toneColor(Tone::primary, ColorScheme::light), toneColor(Tone::primary, ColorScheme::dark)};
+            request.detail = shown.detail;
+            request.level = shown.level;
+            request.levelTint = brand::accentColor();
+            request.duration = shown.duration;
+            hud->show(request);
+        };
+    }
 
     // The menu-bar item exists only where there is a screen to put it on.
     AudioStatusItem* item = nullptr;
     std::unique_ptr<StatusPresenter> presenter;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (hasScreen) {
         item = new AudioStatusItem();
         presenter = std::make_unique<StatusPresenter>(item);
         env.status = presenter.get();
     }
     auto store = std::make_unique<AudioControlStore>(std::move(env));
     AudioControlStore* s = store.get();
+    // The tap and the HUD outlive the store's last use of them.
+    QObject::connect(s, &QObject::destroyed, [keys = mediaKeys.release(), hud] { delete keys; });
+    if (hasScreen && platform.pointer && platform.displays) {
+        auto dial = makeAudioDialControl(platform, *context.loop);
+        s->setDialControl(dial.get());
+        QObject::connect(s, &QObject::destroyed, [d = dial.release()] { delete d; });
+    }
     AudioControlStore::ViewFactories views;
     views.panel = [](AudioSwitcherStore& st) { return makeAudioPanel(st, nullptr); };
     views.appEditor = [](AudioSwitcherStore& st, const MixerApp& app) { return makeAudioAppEditor(st, app, nullptr); };
@@ -210,7 +245,7 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
     if (platform.sessionEvents) {
         SessionEvents* events = platform.sessionEvents;
         std::vector<SessionObserverToken> tokens;
-        for (SessionEvent event : {SessionEvent::didWake, SessionEvent::screensDidWake})
+        for (SessionEvent event : {SessionEvent::didWake, SessionEvent::screensDidWake, SessionEvent::sessionBecameActive})
             tokens.push_back(events->observe(event, [s] { s->systemDidWake(); }));
         QObject::connect(s, &QObject::destroyed, [events, tokens] {
             for (auto token : tokens) events->removeObserver(token);
@@ -254,6 +289,10 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
     source.isOn = [s] { return s->settings().isOn; };
     source.snapshot = [s] { return s->snapshot(); };
     source.displayName = [s](const AudioDeviceInfo& device) { return s->displayName(device); };
+    source.nudgeFrontAppVolume = [weakStore](double step) { return weakStore && weakStore->nudgeFrontAppVolume(float(step)); };
+    source.cycleOutput = [weakStore](int step) {
+        if (weakStore) weakStore->cycleOutput(step);
+    };
     seam.provide<AudioControlSource>(ToolID::audioSwitcher, source);
 
     if (context.shortcutStores) {

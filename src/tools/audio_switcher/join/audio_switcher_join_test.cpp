@@ -15,7 +15,12 @@
 #include "model/navigation/sidebar_item.h"
 #include "model/seam/tool_seam.h"
 #include "platform/audio/sim_audio.h"
+#include "platform/apps/settings_panes.h"
 #include "platform/core/user_defaults.h"
+#include "platform/devices/sim_session_events.h"
+#include "platform/displays/sim_displays.h"
+#include "platform/input/sim_event_taps.h"
+#include "platform/input/sim_pointer_monitor.h"
 #include "platform/permissions/sim_system_permissions.h"
 #include "platform/platform.h"
 
@@ -30,7 +35,8 @@ using namespace vantrel::testing;
 namespace {
 
 struct JoinedAudio {
-    JoinedAudio() : audio(&loop, defaultAudio()) {
+    // `more` fills further facilities of the platform before the tool joins.
+    explicit JoinedAudio(std::function<void(Platform&)> more = {}) : audio(&loop, defaultAudio()) {
         audio.setNotifyInline(true);
         permissions.setSystemAudio(SystemAudioAccess::granted);
         ToolDirectory::Members members;
@@ -43,6 +49,7 @@ struct JoinedAudio {
         platform.audio = &audio;
         platform.defaults = &defaults;
         platform.permissions = &permissions;
+        if (more) more(platform);
         ToolContext context;
         context.platform = &platform;
         context.loop = &loop;
@@ -118,4 +125,43 @@ TEST(AudioSwitcherJoin, OpenPageAsksTheNavigatorForTheTool) {
     store.openPage();
     ASSERT_TRUE(app.navigator.request());
     EXPECT_EQ(*app.navigator.request(), SidebarItem::tool(ToolID::audioSwitcher));
+}
+
+TEST(AudioSwitcherJoin, TheDialVolumeKeysSoundSettingsAndSessionReachTheStore) {
+    VirtualMainLoop machineLoop;
+    SimDisplays displays(machineLoop);
+    displays.connect(SimDisplays::makeDisplay(1, QRectF(0, 0, 1512, 982)));
+    SimEventTaps taps;
+    SimPointerMonitor pointer(machineLoop, taps, QPointF(400, 400), [] { return 982.0; });
+    SimSessionEvents session;
+    SimSettingsPanes panes;
+    JoinedAudio app([&](Platform& p) {
+        p.displays = &displays;
+        p.pointer = &pointer;
+        p.eventTaps = &taps;
+        p.sessionEvents = &session;
+        p.settingsPanes = &panes;
+    });
+    ASSERT_TRUE(app.store);
+    AudioControlStore& store = *app.store;
+    app.permissions.setAllowed(SimSystemPermissions::Kind::accessibility, true);
+    auto s = store.settings();
+    s.appOptions.dialCorner = DialCorner::bottomLeft;
+    s.appOptions.volumeKeysChangeFrontApp = true;
+    store.setSettings(s);
+    EXPECT_EQ(pointer.monitorCount(), 1u) << "the dial watches the pointer";
+    EXPECT_EQ(taps.tapCount(), 1u) << "the volume keys are tapped";
+    store.openSoundSettings();
+    EXPECT_EQ(panes.opened(), std::vector<QUrl>{soundSettingsPane()});
+    EXPECT_EQ(session.observerCount(), 3u) << "wake, screens waking and the session coming back";
+    const auto* source = app.seam->find<AudioControlSource>();
+    ASSERT_TRUE(source && source->nudgeFrontAppVolume && source->cycleOutput);
+    EXPECT_FALSE(source->nudgeFrontAppVolume(1.0 / 16)) << "no audio app in front: the gesture moves the Mac's volume";
+
+    s.isOn = false;
+    store.setSettings(s);
+    EXPECT_EQ(pointer.monitorCount(), 0u);
+    EXPECT_EQ(taps.tapCount(), 0u);
+    app.joined.reset();
+    EXPECT_EQ(session.observerCount(), 0u);
 }

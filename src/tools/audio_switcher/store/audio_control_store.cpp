@@ -3,6 +3,7 @@
 #include "tools/audio_switcher/engine/app_audio_engine.h"
 #include "tools/audio_switcher/engine/audio_monitor.h"
 #include "tools/audio_switcher/engine/mic_mute_session.h"
+#include "tools/audio_switcher/engine/midi_volume_control.h"
 #include "tools/audio_switcher/engine/route_coordinator.h"
 #include "tools/audio_switcher/engine/serial_queue.h"
 
@@ -78,6 +79,9 @@ AudioControlStore::~AudioControlStore() {
     *m_alive = false;
     if (g_current == this) g_current = nullptr;
     unregisterShortcuts();
+    if (m_volumeKeysRegistered && m_env.mediaKeys) m_env.mediaKeys->setHandler(QStringLiteral("audioSwitcher"), 1, std::nullopt);
+    if (m_dial) m_dial->update(nullptr, std::nullopt); // hides without reaching back into this store
+    if (m_midi) m_midi->stop();
     for (const auto& listener : m_processListeners)
         m_env.hardware->removePropertyListener(listener.object, listener.address, &HALListener::proc, listener.listener.get());
     if (m_appTimer) m_env.loop->cancel(*m_appTimer);
@@ -138,6 +142,7 @@ void AudioControlStore::settingsChanged(const AudioSwitcherSettings& old) {
     if (old.appOptions.dialCorner != m_settings.appOptions.dialCorner ||
         old.appOptions.midiBindings != m_settings.appOptions.midiBindings)
         updateDialAndMIDI();
+    if (old.appOptions.volumeKeysChangeFrontApp != m_settings.appOptions.volumeKeysChangeFrontApp) updateVolumeKeys();
 }
 
 void AudioControlStore::start() {
@@ -148,6 +153,7 @@ void AudioControlStore::start() {
     removeStrayGroupDevices();
     syncSpeakerGroups({});
     updateDialAndMIDI();
+    updateVolumeKeys();
     registerShortcuts();
     if (m_settings.showsMenuBarItem && m_status) m_status->show();
     notify();
@@ -160,6 +166,9 @@ void AudioControlStore::stop() {
     m_env.monitorQueue->sync([monitor] { monitor->stop(); });
     stopAppWatching();
     if (m_dial) m_dial->stop();
+    updateVolumeKeys();
+    m_midiLearning.reset();
+    updateDialAndMIDI();
     unregisterShortcuts();
     if (m_status) m_status->hide();
     if (m_env.withdrawToasts) m_env.withdrawToasts();
@@ -185,10 +194,6 @@ void AudioControlStore::systemDidWake() {
 
 void AudioControlStore::requestRefresh() {
     if (m_running) m_monitor->requestRefresh();
-}
-
-void AudioControlStore::updateDialAndMIDI() {
-    if (m_dial) m_dial->update(m_settings.appOptions);
 }
 
 void AudioControlStore::refreshStatus() {

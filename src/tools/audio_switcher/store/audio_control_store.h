@@ -10,6 +10,7 @@
 #include "tools/audio_switcher/engine/route_types.h"
 #include "tools/audio_switcher/store/audio_switcher_store.h"
 
+#include "kit/services/input/media_key_tap.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
 #include "platform/permissions/system_permissions.h"
 
@@ -28,11 +29,16 @@ class ChangeSignal;
 class HALListener;
 class HotKey;
 class HotKeyRegistry;
+class HotCorners;
 class LaunchServices;
 class MainLoop;
+class MediaKeyTap;
+class MIDIService;
+class MIDIVolumeControl;
 class MicMuteSession;
 class ResponsibleProcess;
 class RouteCoordinator;
+class SettingsPanes;
 class SerialQueue;
 class ShortcutRegistry;
 class TicketBook;
@@ -47,6 +53,16 @@ struct AudioToast {
     std::optional<QString> actionTitle;
     std::function<void()> action;
     bool important = false;
+};
+
+// What the store shows in the level HUD (the app's HUD draws it).
+struct AudioHud {
+    QString title;
+    QString symbol;
+    std::optional<QString> detail;
+    std::optional<double> level; // the bar's fill, 0…1; none: no bar
+    double duration = 1.6;
+    bool operator==(const AudioHud&) const = default;
 };
 
 // One of the tool's global shortcut slots.
@@ -82,11 +98,12 @@ public:
     virtual bool isPopoverShown() const = 0;
 };
 
-// The corner volume dial and the MIDI input, driven by their settings.
+// The corner volume dial: a corner to watch while the tool runs, or none.
 class AudioDialControl {
 public:
     virtual ~AudioDialControl() = default;
-    virtual void update(const AppAudioOptions& options) = 0;
+    virtual void update(AudioSwitcherStore* store, std::optional<DialCorner> corner) = 0;
+    // Removes the monitors and hides a shown dial.
     virtual void stop() = 0;
 };
 
@@ -113,7 +130,12 @@ public:
         QString bundleID = QStringLiteral("com.vantrel.Vantrel");
         std::function<void(const AudioToast&)> toast;
         std::function<void()> withdrawToasts;
-        std::function<void()> openSoundSettings;
+        std::function<void(const AudioHud&)> hud;
+        SettingsPanes* settingsPanes = nullptr;
+        HotCorners* hotCorners = nullptr;
+        // The app's media-key tap (the volume keys) and the MIDI services; either may be missing.
+        MediaKeyTap* mediaKeys = nullptr;
+        MIDIService* midi = nullptr;
         // Queues the store keeps alive as long as itself (the app's threads).
         std::vector<std::shared_ptr<SerialQueue>> ownedQueues;
         // The menu-bar item; may be set later with setStatusPresenter.
@@ -179,6 +201,8 @@ public:
     std::optional<QString> callQualityWarning() const override;
     QString effectsDeviceSummary() const override;
     std::optional<QString> alertsText() const;
+    // The device object with this uid among all devices, hidden and dead ones included.
+    std::optional<AudioObjectID> deviceID(const QString& uid) const;
     bool effectsNeedsResync() const;
     std::optional<AudioPreset> currentSetup() const override;
     // Writes of levels that reached the hardware (benchmarks and tests).
@@ -259,6 +283,16 @@ public:
     void replanAppTaps(bool force);
     void systemAudioAccessAnswered(bool granted);
     void handleAppTapFailure(const QString& appID, bool unsupported);
+
+    // Volume keys, output cycling and MIDI control.
+    void updateVolumeKeys();
+    bool handleVolumeKey(DisplayMediaKey key);
+    bool nudgeFrontAppVolume(float step);
+    bool toggleFrontAppMute();
+    void cycleOutput(int step);
+    void handleMIDIControl(const MIDIBinding& binding, float value);
+    bool isMIDIRunning() const;
+    bool hasVolumeKeyHandler() const { return m_volumeKeysRegistered; }
 
     // Commands and links.
     std::vector<AudioCommand> appCommands();
@@ -398,6 +432,8 @@ private:
     std::unique_ptr<MicMuteSession> m_micMute;
     AudioStatusPresenter* m_status = nullptr;
     AudioDialControl* m_dial = nullptr;
+    std::unique_ptr<MIDIVolumeControl> m_midi;
+    bool m_volumeKeysRegistered = false;
     std::map<QString, std::unique_ptr<HotKey>> m_hotKeys;
     bool m_running = false;
     std::map<AudioDirection, QueuedLevel> m_queuedLevels;

@@ -9,7 +9,10 @@
 #include "kit/base/virtual_main_loop.h"
 #include "kit/services/shortcuts/hot_key.h"
 #include "kit/services/shortcuts/shortcut_registry.h"
+#include "platform/apps/settings_panes.h"
+#include "platform/audio/midi_service.h"
 #include "platform/audio/sim_audio.h"
+#include "platform/windows/hot_corners.h"
 #include "platform/core/user_defaults.h"
 #include "platform/input/sim_hot_key_service.h"
 #include "platform/permissions/sim_system_permissions.h"
@@ -71,6 +74,12 @@ struct StoreRig {
         env.toast = [this](const AudioToast& toast) { toasts.push_back(toast); };
         env.withdrawToasts = [this] { ++withdrawals; };
         env.status = &status;
+        env.hud = [this](const AudioHud& shown) { huds.push_back(shown); };
+        env.settingsPanes = &panes;
+        env.hotCorners = &hotCorners;
+        env.midi = &midi;
+        env.mediaKeys = mediaKeys;
+        env.workspace = workspace;
         store = std::make_unique<AudioControlStore>(std::move(env));
         settle();
         return *store;
@@ -94,6 +103,13 @@ struct StoreRig {
     StoreRecorder status;
     std::vector<AudioToast> toasts;
     int withdrawals = 0;
+    std::vector<AudioHud> huds;
+    SimSettingsPanes panes;
+    SimHotCorners hotCorners{nlohmann::json()};
+    SimMIDI midi;
+    // Set before make() where a test needs them.
+    MediaKeyTap* mediaKeys = nullptr;
+    Workspace* workspace = nullptr;
     std::unique_ptr<AudioControlStore> store;
 };
 

@@ -6,6 +6,9 @@
 
 #include "tools/audio_switcher/engine/app_audio_engine.h"
 
+#include "platform/apps/settings_panes.h"
+#include "platform/windows/hot_corners.h"
+
 #include <QUrl>
 
 namespace vantrel {
@@ -21,8 +24,10 @@ const QString kAudioCaptureSettings =
 } // namespace
 
 void AudioControlStore::openSoundSettings() {
-    if (m_env.openSoundSettings) m_env.openSoundSettings();
-    else if (m_env.permissions) m_env.permissions->openSettingsPane(QUrl(kSoundSettings));
+    const QUrl pane(kSoundSettings);
+    if (!pane.isValid()) return;
+    if (m_env.settingsPanes) m_env.settingsPanes->open(pane);
+    else if (m_env.permissions) m_env.permissions->openSettingsPane(pane);
 }
 
 void AudioControlStore::showPanel() {
@@ -97,8 +102,14 @@ void AudioControlStore::forgetMIDIBinding(const QString& appID) {
     setSettings(s);
 }
 
-bool AudioControlStore::hasHotCorner(DialCorner) const {
-    // No reader of the desktop's hot corners yet: every corner counts as free.
+bool AudioControlStore::hasHotCorner(DialCorner corner) const {
+    if (!m_env.hotCorners) return false;
+    switch (corner) {
+    case DialCorner::topLeft: return m_env.hotCorners->hasAction(ScreenCorner::topLeft);
+    case DialCorner::topRight: return m_env.hotCorners->hasAction(ScreenCorner::topRight);
+    case DialCorner::bottomLeft: return m_env.hotCorners->hasAction(ScreenCorner::bottomLeft);
+    case DialCorner::bottomRight: return m_env.hotCorners->hasAction(ScreenCorner::bottomRight);
+    }
     return false;
 }
 
