@@ -5,13 +5,27 @@
 #include "platform/platform.h"
 #include "tools/gestures/gestures_page.h"
 #include "tools/gestures/gestures_store.h"
+#include "tools/audio_switcher/audio_switcher.h"
+
+#include <QPointer>
 
 namespace vantrel {
 
 std::unique_ptr<QObject> joinGestures(ToolSeam& seam) {
     const ToolContext& context = seam.context();
     if (!context.trackpads || !context.platform || !context.loop) return nullptr;
-    auto store = std::make_unique<TrackpadGesturesStore>(*context.platform, *context.loop, *context.trackpads);
+    // Audio Control joins later and may be off: asked at each gesture.
+    QPointer<ToolSeam> weakSeam(&seam);
+    TrackpadGesturesStore::AudioHooks audio;
+    audio.nudgeAppVolume = [weakSeam](double by) {
+        const AudioControlSource* a = weakSeam ? weakSeam->find<AudioControlSource>() : nullptr;
+        return a && a->nudgeFrontAppVolume && a->nudgeFrontAppVolume(by);
+    };
+    audio.cycleOutput = [weakSeam](int by) {
+        const AudioControlSource* a = weakSeam ? weakSeam->find<AudioControlSource>() : nullptr;
+        if (a && a->cycleOutput) a->cycleOutput(by);
+    };
+    auto store = std::make_unique<TrackpadGesturesStore>(*context.platform, *context.loop, *context.trackpads, std::move(audio));
     TrackpadGesturesStore* s = store.get();
     ToolHooks hooks;
     hooks.isOn = [s] { return s->settings().isOn; };

@@ -54,8 +54,10 @@ void runShortcut(ProcessRunner& runner, const QString& name) {
 
 namespace {
 
-TrackpadSystem systemOf(Platform& p, MainLoop& loop, MultitouchBridge& bridge) {
+TrackpadSystem systemOf(Platform& p, MainLoop& loop, MultitouchBridge& bridge, TrackpadGesturesStore::AudioHooks audioTool) {
     TrackpadSystem s;
+    s.nudgeAppVolume = std::move(audioTool.nudgeAppVolume);
+    s.cycleOutput = std::move(audioTool.cycleOutput);
     const Clock* clock = &loop.clock();
     EventTaps* taps = p.eventTaps;
     PointerMonitor* pointer = p.pointer;
@@ -88,11 +90,12 @@ TrackpadSystem systemOf(Platform& p, MainLoop& loop, MultitouchBridge& bridge) {
 
 } // namespace
 
-TrackpadGesturesStore::TrackpadGesturesStore(Platform& platform, MainLoop& loop, TrackpadMonitor& monitor, QObject* parent)
+TrackpadGesturesStore::TrackpadGesturesStore(Platform& platform, MainLoop& loop, TrackpadMonitor& monitor, AudioHooks audio,
+                                             QObject* parent)
     : QObject(parent), m_platform(platform), m_loop(loop), m_monitor(monitor),
       m_settings(platform.defaults ? TrackpadGesturesSettings::load(*platform.defaults) : TrackpadGesturesSettings{}),
       m_hasAccess(platform.permissions && platform.permissions->isAccessibilityTrusted()),
-      m_engine(std::make_shared<TrackpadEngine>(systemOf(platform, loop, monitor.bridge()))) {
+      m_engine(std::make_shared<TrackpadEngine>(systemOf(platform, loop, monitor.bridge(), std::move(audio)))) {
     std::weak_ptr<bool> alive = m_alive;
     if (platform.windowServer) {
         const auto front = platform.windowServer->frontmostApplication();

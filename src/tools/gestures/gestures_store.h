@@ -34,7 +34,13 @@ inline constexpr const char* kShortcutsProgram = "/usr/bin/shortcuts";
 class TrackpadGesturesStore final : public QObject {
     Q_OBJECT
 public:
-    TrackpadGesturesStore(Platform& platform, MainLoop& loop, TrackpadMonitor& monitor, QObject* parent = nullptr);
+    // Audio Control's part in the volume gestures, when it is there.
+    struct AudioHooks {
+        std::function<bool(double by)> nudgeAppVolume;
+        std::function<void(int by)> cycleOutput;
+    };
+    TrackpadGesturesStore(Platform& platform, MainLoop& loop, TrackpadMonitor& monitor, AudioHooks audio = {},
+                          QObject* parent = nullptr);
     ~TrackpadGesturesStore() override;
 
     const TrackpadGesturesSettings& settings() const { return m_settings; }

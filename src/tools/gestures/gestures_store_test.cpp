@@ -51,6 +51,27 @@ TEST(TrackpadGesturesStore, RightEdgeSlidePostsVolumeKeysWithTicksAndFreezesTheP
     EXPECT_TRUE(rig.input->eventTaps().inject(PlatformEvent::mouseMoved(500, 500)).has_value());
 }
 
+// App volume on the right edge: Audio Control takes each step when it can,
+// else the Mac's volume keys move instead.
+TEST(TrackpadGesturesStore, AppVolumeStepsGoToAudioControlFirst) {
+    for (const bool audioTakes : {true, false}) {
+        std::vector<double> nudges;
+        TrackpadGesturesStore::AudioHooks audio;
+        audio.nudgeAppVolume = [&nudges, audioTakes](double by) {
+            nudges.push_back(by);
+            return audioTakes;
+        };
+        GesturesRig rig(nlohmann::json::array({nlohmann::json{{"id", 1}, {"builtIn", true}}}), true,
+                        R"({"isOn": true, "rightEdge": "appVolume"})", std::move(audio));
+        slideUpRightEdge(rig, 32);
+        rig.frame(2.0, {});
+        rig.settle();
+        ASSERT_EQ(nudges.size(), 7u) << audioTakes;
+        for (double by : nudges) EXPECT_DOUBLE_EQ(by, 1.0 / 16);
+        EXPECT_EQ(systemDefined(rig.posted()).size(), audioTakes ? 0u : 14u);
+    }
+}
+
 TEST(TrackpadGesturesStore, KeyEncodings) {
     const std::pair<TrackpadKey, int> table[] = {{TrackpadKey::volumeUp, 0},     {TrackpadKey::volumeDown, 1},
                                                  {TrackpadKey::brightnessUp, 2}, {TrackpadKey::brightnessDown, 3},

@@ -35,7 +35,8 @@ private:
 // A simulated Mac with trackpads, Safari in front and the Shortcuts command.
 struct GesturesRig {
     explicit GesturesRig(nlohmann::json trackpads = nlohmann::json::array({nlohmann::json{{"id", 1}, {"builtIn", true}}}),
-                         bool accessibility = true, const QByteArray& stored = R"({"isOn": true})") {
+                         bool accessibility = true, const QByteArray& stored = R"({"isOn": true})",
+                         TrackpadGesturesStore::AudioHooks audio = {}) {
         displays = std::make_unique<SimDisplays>(loop, nlohmann::json::parse(R"({"displays": [
             {"id": 1, "bounds": [0, 0, 1000, 800], "visible": [0, 30, 1000, 770], "scale": 2, "main": true}]})"));
         permissions = SimSystemPermissions::fromScenario(
@@ -69,7 +70,7 @@ struct GesturesRig {
         if (!stored.isEmpty()) defaults.setValue(QStringLiteral("trackpadGesturesSettings"), stored);
         bridge = std::make_unique<MultitouchBridge>(touch.get());
         monitor = std::make_unique<TrackpadMonitor>(*bridge, loop, touch.get(), nullptr);
-        store = std::make_unique<TrackpadGesturesStore>(platform, loop, *monitor);
+        store = std::make_unique<TrackpadGesturesStore>(platform, loop, *monitor, std::move(audio));
     }
     ~GesturesRig() { store.reset(); }
 
