@@ -50,6 +50,8 @@ void BatteryCareStore::startEnergyAndLegacy(bool hasBattery) {
 
 bool BatteryCareStore::devicesAvailable() const { return m_deps.mobile.isAvailable && m_deps.mobile.isAvailable(); }
 
+double BatteryCareStore::agentClockNow() const { return m_deps.loop ? m_deps.loop->clock().uptime() : 0; }
+
 void BatteryCareStore::setDevices(std::vector<MobileBattery> devices) { set(m_devices, devices); }
 
 void BatteryCareStore::sampleEnergy() {
@@ -64,7 +66,7 @@ void BatteryCareStore::sampleEnergy() {
             next = energy::groups(watts, energy::gatherFacts(pids, m_facts, *m_procFolder));
         }
     }
-    const double at = m_deps.loop ? m_deps.loop->clock().uptime() : 0;
+    const double at = agentClockNow();
     const double elapsed = m_lastEnergySample > 0 ? at - m_lastEnergySample : 0;
     m_lastEnergySample = at;
     AgentTracker agents = m_agents;

@@ -187,6 +187,8 @@ public:
     const std::vector<MobileBattery>& devices() const { return m_devices; }
     bool devicesAvailable() const;
     void sampleEnergy();
+    // The clock agent sessions are timed on (seconds).
+    double agentClockNow() const;
     // Never this app's own process, nor a pid of 1 or less.
     bool canPause(const EnergyGroup& group) const;
     void pause(const EnergyGroup& group, double minutes, bool untilResumed);
