@@ -150,7 +150,7 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         s->setSettings(next);
     };
     source.confirmRunDown = [s] { s->confirmRunDown(); };
-    source.groups = [] { return std::vector<EnergyGroup>(); };
+    source.groups = [s] { return s->groups(); };
     source.useLinkQuestion = [s](std::function<bool()> mayAsk, BatteryCareSource::AskLink ask) {
         s->setLinkQuestion({std::move(mayAsk), std::move(ask)});
     };

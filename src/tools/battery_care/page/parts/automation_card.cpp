@@ -423,6 +423,7 @@ QWidget* makeBatteryAutomationCard(BatteryCareStore& store, const BatteryPartsSe
         permissions->addSpacing(4);
         auto* awakeRow = new QHBoxLayout;
         awakeRow->setContentsMargins(0, 2, 0, 2);
+        awakeRow->setSpacing(8);
         auto* awake = new ToggleSwitch(ToggleSwitch::Size::small);
         awake->setObjectName(QStringLiteral("keepAwakePermission"));
         awake->bind(Binding<bool>{[s] { return s->settings().agentPermissions.contains(QStringLiteral("keep_awake")); },

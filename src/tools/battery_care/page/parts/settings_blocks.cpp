@@ -77,6 +77,8 @@ QWidget* scheduleRow(BatteryCareStore* s, const BatterySchedule& schedule, const
         toggle->setChecked(schedule.days.contains(d));
         toggle->setFixedSize(24, 20);
         toggle->setFont(textFont(TextStyle::caption2));
+        toggle->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid rgba(0,0,0,0.15); border-radius: 4px; background: white; }"
+                                             "QPushButton:checked { background: #0a84ff; color: white; border-color: #0a84ff; }"));
         QObject::connect(toggle, &QPushButton::toggled, toggle, [s, id, d](bool on) {
             writeSchedule(s, id, [on, d](BatterySchedule& x) {
                 if (on) x.days.insert(d);
