@@ -24,6 +24,7 @@ constexpr const char* kRemovingLegacyOnly = "batteryCare.removingLegacyOnly";
 constexpr double kResampleDelay = 1.5;
 constexpr double kLegacyAlertDelay = 3.0;
 constexpr double kLegacyWatchPeriod = 5.0;
+constexpr int kFullFactsEvery = 20;
 
 // The battery's full energy in watt-hours; a voltage below 10 V counts as 10 V.
 double fullEnergy(const BatteryState& s) { return s.maxCapacity * std::max(s.voltage, 10.0) / 1000.0; }
@@ -32,7 +33,7 @@ double fullEnergy(const BatteryState& s) { return s.maxCapacity * std::max(s.vol
 void BatteryCareStore::startEnergyAndLegacy(bool hasBattery) {
     if (!m_deps.ownPid) m_deps.ownPid = QCoreApplication::applicationPid();
     if (!m_deps.measureGroups && m_deps.power) {
-        m_procFolder = std::make_unique<ProcFolder>();
+        m_procFolder = std::make_unique<ProcFolder>(m_deps.processFolder);
         if (m_deps.loop) m_meter = std::make_unique<EnergyMeter>(*m_deps.power, *m_procFolder, m_deps.loop->clock());
     }
     std::weak_ptr<BatteryCareStore*> weak = m_self;
@@ -61,9 +62,19 @@ void BatteryCareStore::sampleEnergy() {
     } else if (m_meter && m_procFolder) {
         const auto watts = m_meter->sample();
         if (!watts.empty()) {
-            std::vector<std::int32_t> pids;
-            for (const auto& [pid, w] : watts) pids.push_back(pid);
-            next = energy::groups(watts, energy::gatherFacts(pids, m_facts, *m_procFolder));
+            // Known processes keep their facts; a full read now and then catches new parents.
+            std::vector<std::int32_t> fresh;
+            std::map<std::int32_t, energy::ProcessFacts> facts;
+            const bool full = m_factsAge++ % kFullFactsEvery == 0;
+            for (const auto& [pid, w] : watts) {
+                const auto known = m_facts.find(pid);
+                if (!full && known != m_facts.end()) facts.emplace(pid, known->second);
+                else fresh.push_back(pid);
+            }
+            energy::FactsCache none;
+            facts.merge(energy::gatherFacts(fresh, none, *m_procFolder));
+            m_facts = facts;
+            next = energy::groups(watts, facts);
         }
     }
     const double at = agentClockNow();

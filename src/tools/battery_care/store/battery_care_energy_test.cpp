@@ -1,5 +1,9 @@
 #include "tools/battery_care/store/battery_care_test_support.h"
 
+#include "kit/testing/test_environment.h"
+
+#include <QDir>
+#include <QFile>
 #include <QVariant>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -151,6 +155,58 @@ TEST(BatteryEnergy, SamplesAgainOneAndAHalfSecondsAfterAQuit) {
     rig.loop.advance(0.2);
     EXPECT_EQ(rig.measures, before + 1);
     EXPECT_EQ(store.groups().size(), 1u);
+}
+
+// A battery whose processes' energy counters grow by their pid's last digit each read.
+class MeteredPower final : public PowerSources {
+public:
+    std::optional<BatteryState> battery() const override { return aBattery(); }
+    ThermalState thermalState() const override { return ThermalState::nominal; }
+    bool lowPowerMode() const override { return false; }
+    std::optional<std::uint32_t> createAssertion(const QString&, int, const QString&) override { return 1; }
+    bool releaseAssertion(std::uint32_t) override { return true; }
+    std::optional<std::vector<PowerAssertionRecord>> assertionsByProcess() const override { return std::nullopt; }
+    std::optional<double> processEnergyJoules(std::int64_t pid) const override { return double(pid % 10) * ++reads; }
+    mutable double reads = 0;
+};
+
+void addProcess(const QString& root, int pid, int parent, const QByteArray& name, const QByteArray& args) {
+    const QString dir = root + QStringLiteral("/%1").arg(pid);
+    QDir().mkpath(dir);
+    auto write = [&dir](const char* file, const QByteArray& bytes) {
+        QFile f(dir + '/' + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("stat", QByteArray::number(pid) + " (" + name + ") S " + QByteArray::number(parent) + " 1 1 0 -1 0 0 0 0 0 10 5 0 0 20 0 1 0 100\n");
+    write("comm", name + "\n");
+    write("cmdline", args);
+}
+
+TEST(BatteryEnergy, MetersTheProcessFolderAndFollowsNewProcesses) {
+    const QString proc = testing::makeTempDir("proc");
+    addProcess(proc, 101, 1, "claude", QByteArray("claude\0", 7));
+    addProcess(proc, 102, 101, "node", QByteArray("node\0", 5));
+    MeteredPower power;
+    StoreRig rig;
+    rig.adjust = [&](BatteryCareStore::Dependencies& d) {
+        d.power = &power;
+        d.processFolder = proc;
+    };
+    BatteryCareStore& store = rig.start();
+    store.setPageVisible(true);
+    rig.loop.advance(3.1);
+    auto agentGroups = [&store] {
+        int n = 0;
+        for (const EnergyGroup& g : store.groups()) n += g.kind == EnergyGroup::Kind::agent;
+        return n;
+    };
+    ASSERT_EQ(agentGroups(), 1);
+    EXPECT_TRUE(store.agents().sessions.contains(101));
+    addProcess(proc, 205, 1, "codex", QByteArray("codex\0", 6)); // started after the first read
+    rig.loop.advance(6);
+    EXPECT_EQ(agentGroups(), 2);
+    EXPECT_TRUE(store.agents().sessions.contains(205));
 }
 
 // --- permissions and removal ---

@@ -63,6 +63,7 @@ public:
         ProcessRunner* processes = nullptr;  // the simulator's shutdown
         std::int64_t ownPid = 0;             // 0: this process
         MobileDeviceWatching mobile;
+        QString processFolder = QStringLiteral("/proc"); // where the store meters processes
         bool atLeastMacOS15 = true; // the wording of System Settings' places
     };
 
@@ -272,6 +273,7 @@ private:
     std::unique_ptr<EnergyMeter> m_meter;
     std::unique_ptr<ProcFolder> m_procFolder;
     energy::FactsCache m_facts;
+    int m_factsAge = 0;
     std::vector<MobileBattery> m_devices;
     std::shared_ptr<void> m_deviceWatch;
     ScopedTimer m_resample;
