@@ -295,6 +295,29 @@ TEST(BatteryRemoval, SilentHelperCanBeRemovedAnywayAfterTheQuestion) {
     EXPECT_EQ(store.helperState(), BatteryCareStore::InstallState::notInstalled);
 }
 
+TEST(BatteryRemoval, AllowingTheOlderHelperResyncsOrShowsWhyNot) {
+    for (bool answers : {true, false}) {
+        StoreRig rig;
+        BatteryCareStore& store = rig.start();
+        rig.loop.runPending();
+        const int statuses = rig.count(HelperMethod::status);
+        rig.helper->reachable = answers;
+        bool done = false;
+        store.allowOlderHelper([&] { done = true; });
+        rig.loop.runPending();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(rig.count(HelperMethod::allowDowngrade) > 0, true);
+        EXPECT_FALSE(store.helperOutdated());
+        if (answers) {
+            EXPECT_GT(rig.count(HelperMethod::status), statuses); // read again, settings pushed or adopted
+            EXPECT_FALSE(store.installMessage().has_value());
+        } else {
+            ASSERT_TRUE(store.installMessage().has_value());
+            EXPECT_EQ(store.installMessage(), store.client()->lastProblem());
+        }
+    }
+}
+
 // --- the older helper ---
 
 TEST(BatteryLegacy, AlertVariants) {
