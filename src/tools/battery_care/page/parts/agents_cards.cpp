@@ -149,9 +149,14 @@ QWidget* agentSettings(BatteryCareStore* s) {
     });
     percent->setObjectName(QStringLiteral("guardPercent"));
     controls->addWidget(percent);
-    layout->addWidget(new SettingsRow(QStringLiteral("When the battery runs low"),
-                                      QStringLiteral("Below %1% on battery while an agent is working.").arg(s->settings().guardPercent),
-                                      false, std::nullopt, control));
+    auto guardText = [s] { return QStringLiteral("Below %1% on battery while an agent is working.").arg(s->settings().guardPercent); };
+    auto* row = new SettingsRow(QStringLiteral("When the battery runs low"), guardText(), false, std::nullopt, control);
+    layout->addWidget(row);
+    onChanged(s, row, [s, row, picker, percent, guardText] {
+        if (row->detailLabel()) row->detailLabel()->setText(guardText());
+        if (picker->currentIndex() != int(s->settings().lowBatteryGuard)) picker->setCurrentIndex(int(s->settings().lowBatteryGuard));
+        if (percent->value() != int(s->settings().guardPercent)) percent->setValue(int(s->settings().guardPercent));
+    });
     return box;
 }
 
@@ -217,9 +222,7 @@ QWidget* makeAgentsCard(BatteryCareStore& store) {
     rebuildOn(
         s, holder,
         [s] {
-            QString key = QString::number(s->settings().agentKeepsAwake) + QString::number(int(s->settings().lowBatteryGuard)) +
-                          QString::number(s->settings().guardPercent) +
-                          QString::number(s->tellsWhenAgentsFinish && s->tellsWhenAgentsFinish());
+            QString key = QStringLiteral("agents");
             for (const auto& [id, a] : s->agents().sessions) {
                 key += QString::number(id) + QString::number(a.isWorking) + QString::number(a.isPaused) +
                        QString::asprintf("%.1f", a.watts) + agentShareText(a, s->state()).value_or(QString()) +
@@ -244,9 +247,16 @@ QWidget* makeAgentsCard(BatteryCareStore& store) {
                 for (const AgentSession& a : sessions) rows.push_back(agentRow(s, a, now));
                 layout->addWidget(rowsPanel(rows));
             }
-            layout->addWidget(agentSettings(s));
             return box;
         });
+    // The settings stay put while the list changes: their controls follow the store themselves.
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(12);
+    bodyLayout->addWidget(holder);
+    bodyLayout->addWidget(agentSettings(s));
+    holder = body;
     return careCard(QStringLiteral("AI Agents"), QStringLiteral("Each agent's energy, counted on its own."),
                     QStringLiteral("Claude Code, Codex, Cursor, Copilot, Aider, Gemini and others, counted on their own even "
                                    "inside Terminal or an editor."),

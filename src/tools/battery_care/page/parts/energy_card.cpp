@@ -79,8 +79,11 @@ QWidget* energyRow(BatteryCareStore* s, const EnergyGroup& g) {
     }
     nameLine->addStretch();
     column->addLayout(nameLine);
-    if (const auto gain = s->minutesGained(g))
-        column->addWidget(new TextLabel(QStringLiteral("Quit it to gain about %1 min").arg(*gain), TextStyle::caption, Tone::secondary));
+    if (const auto gain = s->minutesGained(g)) {
+        auto* label = new TextLabel(QStringLiteral("Quit it to gain about %1 min").arg(*gain), TextStyle::caption, Tone::secondary);
+        label->setObjectName(QStringLiteral("energyGain"));
+        column->addWidget(label);
+    }
     line->addLayout(column, 1);
     bool high = false;
     auto* rate = new TextLabel(energyRateText(s->state(), g.watts, &high), TextStyle::callout);
@@ -202,12 +205,30 @@ QWidget* makeEnergyCard(BatteryCareStore& store) {
     *refresh = [s, state, listLayout, last, refresh](bool force) {
         const auto shown = visibleEnergyGroups(*s, state->query, state->showsAll);
         const int all = listedEnergyGroupCount(*s);
-        QString key = state->query + QLatin1Char('|') + QString::number(state->showsAll) + QLatin1Char('|') + QString::number(all);
-        for (const EnergyGroup& g : shown)
-            key += g.id + energyRateText(s->state(), g.watts) + QString::number(s->minutesGained(g).value_or(-1)) +
-                   QString::number(s->paused().contains(g.id)) + QString::number(s->settings().favourites.contains(g.name));
-        if (!force && key == *last) return;
-        *last = key;
+        // The rows' shape; a change of only rates and minutes is written into the rows in place.
+        QStringList key{state->query, QString::number(state->showsAll), QString::number(all)};
+        for (const EnergyGroup& g : shown) {
+            key << g.id << QString::number(s->minutesGained(g).has_value()) << QString::number(s->paused().contains(g.id))
+                << QString::number(s->settings().favourites.contains(g.name));
+            for (std::int32_t pid : g.pids) key << QString::number(pid);
+        }
+        const QString joined = key.join(QLatin1Char('|'));
+        if (!force && joined == *last) {
+            auto* panel = listLayout->count() ? listLayout->itemAt(0)->widget() : nullptr;
+            const auto rows = panel ? panel->findChildren<QWidget*>(QStringLiteral("energyRow")) : QList<QWidget*>();
+            for (int i = 0; i < rows.size() && i < int(shown.size()); ++i) {
+                bool high = false;
+                if (auto* rate = rows[i]->findChild<TextLabel*>(QStringLiteral("energyRate"))) {
+                    rate->setText(energyRateText(s->state(), shown[size_t(i)].watts, &high));
+                    if (high) rate->setColor(brand::warning());
+                    else rate->setTone(Tone::primary);
+                }
+                if (auto* gain = rows[i]->findChild<TextLabel*>(QStringLiteral("energyGain")))
+                    gain->setText(QStringLiteral("Quit it to gain about %1 min").arg(s->minutesGained(shown[size_t(i)]).value_or(0)));
+            }
+            return;
+        }
+        *last = joined;
         while (QLayoutItem* item = listLayout->takeAt(0)) {
             if (QWidget* old = item->widget()) {
                 old->hide();

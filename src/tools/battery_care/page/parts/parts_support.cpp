@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -56,12 +57,24 @@ void rebuildOn(BatteryCareStore* s, QWidget* holder, std::function<QString()> ke
     onChanged(s, holder, refresh);
 }
 
-QWidget* divider(int inset) {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: rgba(0,0,0,0.1); margin-left: %1px;").arg(inset));
-    return line;
-}
+namespace {
+// Painted rather than styled: style sheets make every rebuilt row slow to polish.
+class Divider final : public QWidget {
+public:
+    explicit Divider(int inset) : m_inset(inset) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRect(m_inset, 0, width() - m_inset, 1), QColor(0, 0, 0, 26));
+    }
+
+private:
+    int m_inset;
+};
+} // namespace
+
+QWidget* divider(int inset) { return new Divider(inset); }
 
 QWidget* rowsPanel(const std::vector<QWidget*>& rows, QWidget* parent) {
     auto* panel = new RoundedSurface(12, parent);
