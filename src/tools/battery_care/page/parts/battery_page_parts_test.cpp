@@ -190,6 +190,15 @@ TEST(EnergyList, FavouritesFirstRatesAndMinutes) {
     for (QAbstractButton* b2 : card->findChildren<QAbstractButton*>())
         if (b2->isVisible() && b2->text() == "Quit") ++quits;
     EXPECT_EQ(quits, 2); // never on the system's row
+    QWidget* heavyRow = nullptr;
+    for (QWidget* row : card->findChildren<QWidget*>("energyRow"))
+        if (row->accessibleName() == "Heavy") heavyRow = row;
+    rig.measured[0].watts = 3; // only the rate moves: the row stays and shows it
+    store.sampleTick();
+    settle(card.get());
+    EXPECT_TRUE(shows(card.get(), "5.0%/hr"));
+    EXPECT_FALSE(shows(card.get(), "15.0%/hr"));
+    EXPECT_TRUE(heavyRow && heavyRow->isVisible());
     rig.power.reading->isPluggedIn = true;
     store.sampleTick();
     settle(card.get());
