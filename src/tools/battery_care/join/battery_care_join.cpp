@@ -40,6 +40,8 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         deps.power = platform->power;
         deps.alerts = platform->alerts;
         deps.service = platform->chargeHelper;
+        deps.workspace = platform->workspace;
+        deps.processes = platform->processes;
         if (platform->chargeHelper && platform->chargeAuthorizations && context.loop) {
             const QString bundleID =
                 context.folders && context.folders->bundleID() ? *context.folders->bundleID() : chargeBundleIdentifier();
@@ -92,6 +94,9 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         ChargeHelperService* service = platform->chargeHelper;
         pageServices.openLoginItems = [service] { service->openLoginItems(); };
     }
+    pageServices.parts.openAgentsPage = [navigator] {
+        if (navigator) navigator->post(SidebarItem::agents());
+    };
     seam.setPage(ToolID::batteryCare, [s, pageServices] { return makeBatteryCarePage(*s, pageServices); });
 
     seam.addLinkHost(ToolID::batteryCare, QStringLiteral("battery"), [weak = QPointer<BatteryCareStore>(s)](const QString& link) {
@@ -145,7 +150,7 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         s->setSettings(next);
     };
     source.confirmRunDown = [s] { s->confirmRunDown(); };
-    source.groups = [] { return std::vector<EnergyGroup>(); };
+    source.groups = [s] { return s->groups(); };
     source.useLinkQuestion = [s](std::function<bool()> mayAsk, BatteryCareSource::AskLink ask) {
         s->setLinkQuestion({std::move(mayAsk), std::move(ask)});
     };

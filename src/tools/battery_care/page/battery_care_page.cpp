@@ -594,6 +594,7 @@ QWidget* makeBatteryCarePage(BatteryCareStore& store, BatteryCarePageServices se
     settingsLayout->setContentsMargins(0, 0, 0, 0);
     settingsLayout->setSpacing(24);
     settingsLayout->addWidget(powerModesBlock(s));
+    addBatteryPageParts(store, useLayout, settingsLayout, services.parts);
     page->addTab(PageTabID::settings, settings);
 
     onChanged(s, page, [s, page] {

@@ -6,6 +6,7 @@
 // functions below, which tests call without a window.
 
 #include "kit/ui/notices.h"
+#include "tools/battery_care/page/parts/battery_page_parts.h"
 
 #include <QString>
 #include <functional>
@@ -35,6 +36,7 @@ enum class HelperNoticeKind { install, approve, replace, restart, outdated };
 struct BatteryCarePageServices {
     bool atLeastMacOS15 = true;
     std::function<void()> openLoginItems;
+    BatteryPartsServices parts; // the activity cards and settings blocks
 };
 
 // The header's status: the health title and the status line, joined by " · ".

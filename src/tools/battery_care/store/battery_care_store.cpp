@@ -7,6 +7,7 @@
 #include "platform/charge/charge_helper_service.h"
 #include "platform/core/user_defaults.h"
 #include "platform/power/power_sources.h"
+#include "platform/process/proc_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,7 @@ BatteryCareStore::BatteryCareStore(Dependencies deps)
     }
 
     const bool hasBattery = m_deps.power && BatteryState::read(*m_deps.power).has_value();
+    startEnergyAndLegacy(hasBattery);
     if (!hasBattery || !m_deps.loop) return;
     sampleState();
     restartSampler();
@@ -225,6 +227,7 @@ void BatteryCareStore::restartSampler() {
 
 void BatteryCareStore::sampleTick() {
     sampleState();
+    sampleEnergy();
     finishOneShotModes();
     updateAwakeHolds();
     // The six battery alerts, each latched until its condition clears.

@@ -8,6 +8,8 @@
 #include "shared/charge/charge_messages.h"
 #include "tools/battery_care/battery_care.h"
 #include "tools/battery_care/services/battery_helper_client.h"
+#include "tools/battery_care/services/energy.h"
+#include "kit/services/batteries/mobile_battery.h"
 #include "tools/battery_care/store/battery_care_settings.h"
 
 #include <QObject>
@@ -20,10 +22,14 @@
 namespace vantrel {
 
 class Alerts;
+struct AlertRequest;
+class ProcFolder;
 class ChargeHelperService;
 class MainLoop;
 class PowerSources;
+class ProcessRunner;
 class UserDefaults;
+class Workspace;
 
 struct HealthSummary {
     QString title;
@@ -49,6 +55,16 @@ public:
         // Posts a user notice (identifier, title, body).
         std::function<void(const QString& id, const QString& title, const QString& body)> notify;
         std::function<void()> bringToFront;
+        // Energy use by group, agents and devices. None: the store meters the
+        // process folder through `power` and signals with the system's kill().
+        std::function<std::vector<EnergyGroup>()> measureGroups;
+        std::function<void(std::int32_t pid, int signal)> signalProcess;
+        Workspace* workspace = nullptr;      // quitting apps as their menu would
+        ProcessRunner* processes = nullptr;  // the simulator's shutdown
+        std::int64_t ownPid = 0;             // 0: this process
+        MobileDeviceWatching mobile;
+        QString processFolder = QStringLiteral("/proc"); // where the store meters processes
+        bool atLeastMacOS15 = true; // the wording of System Settings' places
     };
 
     // A power-mode change the helper hasn't taken yet, one per origin.
@@ -165,6 +181,34 @@ public:
     // Answers whether the user wants to hear when an agent finishes (Keep Awake's setting).
     std::function<bool()> tellsWhenAgentsFinish;
 
+    // --- energy groups, agents, devices and the older helper ---
+    const std::vector<EnergyGroup>& groups() const { return m_groups; }
+    const std::map<QString, std::vector<std::int32_t>>& paused() const { return m_paused; }
+    const AgentTracker& agents() const { return m_agents; }
+    const std::vector<MobileBattery>& devices() const { return m_devices; }
+    bool devicesAvailable() const;
+    void sampleEnergy();
+    // The clock agent sessions are timed on (seconds).
+    double agentClockNow() const;
+    // Never this app's own process, nor a pid of 1 or less.
+    bool canPause(const EnergyGroup& group) const;
+    void pause(const EnergyGroup& group, double minutes, bool untilResumed);
+    void resume(const QString& id);
+    void toggleWatching(const EnergyGroup& group);
+    std::optional<int> minutesGained(const EnergyGroup& group) const;
+    void resampleAfterQuit();
+    void quitGroup(const EnergyGroup& group);
+    void setDevices(std::vector<MobileBattery> devices);
+    // A modal question through the app's alerts; none reads as the last button.
+    int ask(const AlertRequest& request);
+    void showLegacyHelperAlert(bool hasBattery, bool atLeastMacOS15);
+    void watchLegacyRemoval();
+    void checkLegacyRemoval();
+    void offerNewHelperRemoval();
+    bool isWatchingLegacyRemoval() const { return m_legacyWatch.isActive(); }
+    // Keep Awake's setting behind "Tell me when an agent needs me or finishes".
+    std::function<void(bool)> setTellsWhenAgentsFinish;
+
 Q_SIGNALS:
     void changed();
 
@@ -187,6 +231,8 @@ private:
     }
     void resyncFinish(std::function<void()> done);
     void replayPending(std::vector<PendingPowerModes> list, std::function<void()> done);
+    void startEnergyAndLegacy(bool hasBattery);
+    void signal(std::int32_t pid, int sig);
 
     Dependencies m_deps;
     std::shared_ptr<BatteryCareStore*> m_self;
@@ -219,6 +265,19 @@ private:
     LinkQuestion m_linkQuestion;
     bool m_ownQuestionShowing = false;
     QDateTime m_ownQuietUntil;
+    std::vector<EnergyGroup> m_groups;
+    std::map<QString, std::vector<std::int32_t>> m_paused;
+    std::map<QString, std::unique_ptr<ScopedTimer>> m_pauseTimers;
+    AgentTracker m_agents;
+    double m_lastEnergySample = 0;
+    std::unique_ptr<EnergyMeter> m_meter;
+    std::unique_ptr<ProcFolder> m_procFolder;
+    energy::FactsCache m_facts;
+    int m_factsAge = 0;
+    std::vector<MobileBattery> m_devices;
+    std::shared_ptr<void> m_deviceWatch;
+    ScopedTimer m_resample;
+    ScopedTimer m_legacyWatch;
 };
 
 } // namespace vantrel

@@ -175,6 +175,8 @@ struct StoreRig {
     std::vector<std::tuple<QString, QString, QString>> notices;
     std::unique_ptr<BatteryCareStore> store;
     QString folder;
+    // Changes the store's dependencies just before it starts.
+    std::function<void(BatteryCareStore::Dependencies&)> adjust;
 
     explicit StoreRig(QString supportFolder = {}, bool battery = true,
                       QDateTime start = QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC))
@@ -196,6 +198,7 @@ struct StoreRig {
         deps.supportFolder = folder;
         deps.zone = QTimeZone("Europe/Berlin");
         deps.notify = [this](const QString& id, const QString& title, const QString& body) { notices.emplace_back(id, title, body); };
+        if (adjust) adjust(deps);
         store = std::make_unique<BatteryCareStore>(std::move(deps));
         return *store;
     }

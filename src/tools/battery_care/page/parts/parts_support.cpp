@@ -1,0 +1,116 @@
+#include "tools/battery_care/page/parts/parts_support.h"
+
+#include "kit/ui/page_card.h"
+#include "kit/ui/settings_rows.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vantrel::parts {
+
+QWidget* careCard(const QString& title, const std::optional<QString>& subtitle, const std::optional<QString>& info,
+                  QWidget* content) {
+    auto* card = new QWidget;
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto* header = new QVBoxLayout;
+    header->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(4);
+    titleRow->addWidget(new TextLabel(title, TextStyle::headline));
+    if (info) titleRow->addWidget(new InfoButton(title, *info));
+    titleRow->addStretch();
+    header->addLayout(titleRow);
+    if (subtitle) {
+        auto* sub = new TextLabel(*subtitle, TextStyle::caption, Tone::secondary);
+        sub->setObjectName(QStringLiteral("cardSubtitle"));
+        sub->setWordWrap(true);
+        header->addWidget(sub);
+    }
+    layout->addLayout(header);
+    layout->addWidget(new PageCard(20, content));
+    return card;
+}
+
+void rebuildOn(BatteryCareStore* s, QWidget* holder, std::function<QString()> key, std::function<QWidget*()> build) {
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto last = std::make_shared<QString>(QStringLiteral("\x01"));
+    auto refresh = [layout, key, build, last] {
+        const QString now = key();
+        if (now == *last) return;
+        *last = now;
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QWidget* old = item->widget()) {
+                old->hide();
+                old->deleteLater();
+            }
+            delete item;
+        }
+        layout->addWidget(build());
+    };
+    refresh();
+    onChanged(s, holder, refresh);
+}
+
+namespace {
+// Painted rather than styled: style sheets make every rebuilt row slow to polish.
+class Divider final : public QWidget {
+public:
+    explicit Divider(int inset) : m_inset(inset) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRect(m_inset, 0, width() - m_inset, 1), QColor(0, 0, 0, 26));
+    }
+
+private:
+    int m_inset;
+};
+} // namespace
+
+QWidget* divider(int inset) { return new Divider(inset); }
+
+QWidget* rowsPanel(const std::vector<QWidget*>& rows, QWidget* parent) {
+    auto* panel = new RoundedSurface(12, parent);
+    panel->setFillColor([](ColorScheme scheme) {
+        QColor c = windowBackgroundColor(scheme);
+        c.setAlphaF(0.4);
+        return c;
+    });
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bool first = true;
+    for (QWidget* row : rows) {
+        if (!first) layout->addWidget(divider());
+        first = false;
+        layout->addWidget(row);
+    }
+    return panel;
+}
+
+QSpinBox* stepper(int value, int minimum, int maximum, int step, const QString& suffix, std::function<void(int)> write) {
+    auto* box = new QSpinBox;
+    box->setRange(minimum, maximum);
+    box->setSingleStep(step);
+    box->setSuffix(suffix);
+    box->setValue(value);
+    box->setKeyboardTracking(false);
+    box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    QObject::connect(box, &QSpinBox::valueChanged, box, [write](int v) { write(v); });
+    return box;
+}
+
+QLabel* caption(const QString& text, Tone tone) {
+    auto* label = new TextLabel(text, TextStyle::caption, tone);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace vantrel::parts

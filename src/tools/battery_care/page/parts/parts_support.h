@@ -1,0 +1,43 @@
+#pragma once
+
+// Small pieces every card and block of this folder is made of.
+
+#include "kit/ui/widgets.h"
+#include "tools/battery_care/store/battery_care_store.h"
+
+#include <functional>
+#include <optional>
+
+class QSpinBox;
+class QVBoxLayout;
+
+namespace vantrel::parts {
+
+// A card of the page: a headline, an optional information button and subtitle, the content in a soft box.
+QWidget* careCard(const QString& title, const std::optional<QString>& subtitle, const std::optional<QString>& info,
+                  QWidget* content);
+// Rebuilds `holder`'s content whenever the store changes in a way `key` sees.
+void rebuildOn(BatteryCareStore* store, QWidget* holder, std::function<QString()> key, std::function<QWidget*()> build);
+// A thin line, inset `inset` points on the leading side.
+QWidget* divider(int inset = 0);
+// A rounded panel (radius 12) at 40% of the background: rows stacked with dividers between them.
+QWidget* rowsPanel(const std::vector<QWidget*>& rows, QWidget* parent = nullptr);
+// The whole settings written with one field changed.
+template <class T>
+Binding<T> settingBinding(BatteryCareStore* s, std::function<T&(BatteryCareSettings&)> field) {
+    return Binding<T>{[s, field] {
+                          BatteryCareSettings copy = s->settings();
+                          return field(copy);
+                      },
+                      [s, field](T value) {
+                          BatteryCareSettings next = s->settings();
+                          field(next) = value;
+                          s->setSettings(next);
+                      },
+                      s};
+}
+// A stepper over a whole number: `suffix` after the value, `step` a click.
+QSpinBox* stepper(int value, int minimum, int maximum, int step, const QString& suffix, std::function<void(int)> write);
+QLabel* caption(const QString& text, Tone tone = Tone::secondary);
+
+} // namespace vantrel::parts
