@@ -50,6 +50,8 @@ struct Platform {
     // The system settings' panes (Sound …).
     class SettingsPanes* settingsPanes = nullptr;
     class HotCorners* hotCorners = nullptr;
+    // iPhones and iPads over the device framework; none where there is none.
+    class MobileDevices* mobileDevices = nullptr;
     // The private multitouch framework; none where the system has none.
     class MultitouchFramework* multitouch = nullptr;
     class PreferenceDomains* preferenceDomains = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/alerts/alerts.h"
 #include "platform/apps/desktop_workspace.h"
 #include "platform/apps/settings_panes.h"
+#include "platform/mobile/mobile_devices.h"
 #include "platform/devices/logind_session_events.h"
 #include "platform/windows/hot_corners.h"
 #include "platform/apps/open_stand_in.h"
@@ -165,6 +166,7 @@ struct HostPlatform::Parts {
     std::unique_ptr<ChargeAuthorizations> chargeAuthorizations;
     std::unique_ptr<SettingsPanes> settingsPanes;
     std::unique_ptr<HotCorners> hotCorners;
+    std::unique_ptr<SimMobileDevices> mobileDevices;
 };
 
 namespace {
@@ -497,13 +499,16 @@ void HostPlatform::installScreensAndWindows() {
         p.hotCorners = std::make_unique<DesktopHotCorners>();
         m_platform.hotCorners = p.hotCorners.get();
         report(QStringLiteral("hot corners"), QStringLiteral("none (the desktop's hot corners can't be read)"));
+        report(QStringLiteral("iPhones and iPads"), QStringLiteral("absent (no device framework on Linux)"));
         return;
     }
     p.settingsPanes = std::make_unique<SimSettingsPanes>();
     m_platform.settingsPanes = p.settingsPanes.get();
     p.hotCorners = std::make_unique<SimHotCorners>(p.mac->section("dock"));
     m_platform.hotCorners = p.hotCorners.get();
-    report(QStringLiteral("settings panes and hot corners"), simulatedFor(m_backend));
+    p.mobileDevices = std::make_unique<SimMobileDevices>(p.mac->section("mobileDevices"));
+    m_platform.mobileDevices = p.mobileDevices.get();
+    report(QStringLiteral("settings panes, hot corners, iPhones and iPads"), simulatedFor(m_backend));
     p.displays = std::make_unique<SimDisplays>(*m_loop, p.mac->scenario());
     p.windows = std::make_unique<SimWindows>(*m_loop, p.displays.get(), p.mac->scenario());
     m_platform.displays = p.displays.get();

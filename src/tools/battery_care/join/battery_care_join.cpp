@@ -6,6 +6,7 @@
 #include "model/navigation/sidebar_item.h"
 #include "model/permissions/permission_center.h"
 #include "model/seam/tool_seam.h"
+#include "tools/battery_care/services/mobile_device_watcher.h"
 #include "platform/charge/charge_helper_service.h"
 #include "platform/platform.h"
 #include "tools/battery_care/page/battery_care_page.h"
@@ -42,6 +43,7 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         deps.service = platform->chargeHelper;
         deps.workspace = platform->workspace;
         deps.processes = platform->processes;
+        if (platform->mobileDevices && context.loop) deps.mobile = mobileDeviceWatching(*platform->mobileDevices, *context.loop);
         if (platform->chargeHelper && platform->chargeAuthorizations && context.loop) {
             const QString bundleID =
                 context.folders && context.folders->bundleID() ? *context.folders->bundleID() : chargeBundleIdentifier();
