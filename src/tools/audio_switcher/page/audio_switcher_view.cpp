@@ -2,6 +2,7 @@
 
 #include "tools/audio_switcher/page/devices_section.h"
 #include "tools/audio_switcher/page/settings_section.h"
+#include "tools/audio_switcher/page/setups_groups.h"
 #include "tools/audio_switcher/page/setups_section.h"
 
 #include "kit/ui/notices.h"
@@ -156,7 +157,7 @@ AudioSwitcherView::AudioSwitcherView(AudioSwitcherStore& store, const ViewEnviro
         }
         case AudioControlSection::appMixer: return new AppMixerSection(*m_store, &m_page);
         case AudioControlSection::settings: return new AudioSettingsSection(*m_store);
-        case AudioControlSection::setups: return new SoundSetupsGroup(*m_store);
+        case AudioControlSection::setups: return new AudioSetupsSection(*m_store);
         default: return nullptr;
         }
     };

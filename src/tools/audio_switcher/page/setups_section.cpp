@@ -2,6 +2,8 @@
 
 #include "tools/audio_switcher/controls/device_row.h"
 #include "tools/audio_switcher/page/audio_page_blocks.h"
+#include "tools/audio_switcher/sheets/setup_editor.h"
+#include "tools/audio_switcher/sheets/sheet_form.h"
 
 #include "kit/ui/adaptive_grid.h"
 #include "kit/ui/brand_colors.h"
@@ -186,9 +188,16 @@ SoundSetupsGroup::SoundSetupsGroup(AudioSwitcherStore& store, QWidget* parent) :
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(12);
+    openEditor = [this](const AudioPreset& setup, bool isNew) {
+        if (!m_store || m_editor) return;
+        m_editor = new AudioSetupEditor(*m_store, setup, isNew, window());
+        presentSheet(m_editor);
+    };
     connect(&store, &AudioSwitcherStore::changed, this, &SoundSetupsGroup::rebuild);
     rebuild();
 }
+
+AudioSetupEditor* SoundSetupsGroup::editor() const { return m_editor.data(); }
 
 void SoundSetupsGroup::newSetup() {
     if (!m_store) return;

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class AudioSetupEditor;
 class KitButton;
 
 struct SetupCardLine {
@@ -50,6 +51,8 @@ public:
     explicit SoundSetupsGroup(AudioSwitcherStore& store, QWidget* parent = nullptr);
     // Opens the setup editor (a sheet) on a setup; `isNew` when it isn't stored yet.
     std::function<void(const AudioPreset&, bool isNew)> openEditor;
+    // The editor sheet the default `openEditor` opened, while it is open.
+    AudioSetupEditor* editor() const;
     // Asks "Delete …?" (a confirmation dialog by default; tests answer it).
     std::function<bool(const AudioPreset&)> confirmDelete;
     void newSetup();
@@ -62,6 +65,7 @@ private:
     QPointer<AudioSwitcherStore> m_store;
     QVBoxLayout* m_layout;
     QByteArray m_shown;
+    QPointer<AudioSetupEditor> m_editor;
 };
 
 } // namespace vantrel
