@@ -7,6 +7,8 @@
 #include "tools/audio_switcher/sheets/sheets_store_double.h"
 #include "tools/audio_switcher/sheets/speaker_group_editor.h"
 
+#include "platform/alerts/alerts.h"
+
 #include "kit/ui/settings_rows.h"
 #include "kit/ui/widgets.h"
 
@@ -350,6 +352,75 @@ TEST(AudioSetupsSection, Screenshots) {
         focus->grab().save(vantrel::testing::screenshotDir() + QStringLiteral("/audio-page-setups-") + QLatin1String(c.state) +
                            QStringLiteral("-group.png"));
     }
+}
+
+// ----- The partial-apply alert -----
+
+AudioSwitcherStore::PartialConfirmation studioConfirmation(const AudioStoreDouble& store) {
+    AudioPreset studio;
+    studio.name = QStringLiteral("Studio");
+    studio.output = SavedDevice::of(store.snap.devices[2]);
+    studio.input = saved("gone", "Jabra Evolve2");
+    return {QUuid::createUuid(), studio, studio.plan(store.snap)};
+}
+
+TEST(AudioSwitcherView, PartialApplyAlertTexts) {
+    SetupsStoreDouble store;
+    store.loadMachine();
+    const auto confirmation = studioConfirmation(store);
+    ASSERT_EQ(confirmation.plan.steps.size(), 1u);
+    ASSERT_EQ(confirmation.plan.problems.size(), 1u);
+    const auto alert = partialApplyAlert(confirmation);
+    EXPECT_EQ(alert.title, QStringLiteral("Studio can't be applied in full"));
+    EXPECT_EQ(alert.message, confirmation.plan.problemText() + QStringLiteral(" The other routes can be switched without it."));
+    EXPECT_TRUE(confirmation.plan.problemText().endsWith(QLatin1Char('.')));
+    EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Apply ") + confirmation.plan.routesText(), QStringLiteral("Cancel")}));
+}
+
+TEST(AudioSwitcherView, PartialApplyAlertAsksOnceAndOnlyWithThePanelClosed) {
+    SetupsStoreDouble store;
+    store.loadMachine();
+    ScriptedAlerts alerts;
+    AudioControlPageState state;
+    AudioSwitcherView view(store, ViewEnvironment{}, &state);
+    view.setAlerts(&alerts);
+    view.show();
+    store.panelOpen = true;
+    store.partial = studioConfirmation(store);
+    store.emitChanged();
+    QApplication::processEvents();
+    EXPECT_TRUE(alerts.shown().empty()) << "the panel's card asks while it is open";
+    store.panelOpen = false;
+    alerts.enqueueAnswer(0);
+    store.emitChanged();
+    QApplication::processEvents();
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, QStringLiteral("Studio can't be applied in full"));
+    EXPECT_EQ(alerts.shown()[0].buttons.size(), 2);
+    EXPECT_TRUE(store.calls.contains(QStringLiteral("applyConfirmed Studio")));
+    EXPECT_FALSE(store.partial);
+
+    // Cancel (or any other way the alert closes) drops the confirmation.
+    store.partial = studioConfirmation(store);
+    alerts.enqueueAnswer(1);
+    store.emitChanged();
+    store.emitChanged(); // asked once per confirmation, however often the store changes
+    QApplication::processEvents();
+    ASSERT_EQ(alerts.shown().size(), 2u);
+    EXPECT_TRUE(store.calls.contains(QStringLiteral("clearPartial")));
+    EXPECT_EQ(store.calls.count(QStringLiteral("applyConfirmed Studio")), 1);
+    EXPECT_FALSE(store.partial);
+
+    // Not shown, the page doesn't ask.
+    view.hide();
+    store.partial = studioConfirmation(store);
+    store.emitChanged();
+    QApplication::processEvents();
+    EXPECT_EQ(alerts.shown().size(), 2u);
+    alerts.enqueueAnswer(1);
+    view.show(); // shown again with the confirmation still pending
+    QApplication::processEvents();
+    EXPECT_EQ(alerts.shown().size(), 3u);
 }
 
 } // namespace
