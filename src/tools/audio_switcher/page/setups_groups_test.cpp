@@ -8,6 +8,7 @@
 #include "tools/audio_switcher/sheets/speaker_group_editor.h"
 
 #include "platform/alerts/alerts.h"
+#include "platform/alerts/qt_alerts.h"
 
 #include "kit/ui/settings_rows.h"
 #include "kit/ui/widgets.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -397,6 +399,12 @@ TEST(AudioSwitcherView, PartialApplyAlertAsksOnceAndOnlyWithThePanelClosed) {
     ASSERT_EQ(alerts.shown().size(), 1u);
     EXPECT_EQ(alerts.shown()[0].messageText, QStringLiteral("Studio can't be applied in full"));
     EXPECT_EQ(alerts.shown()[0].buttons.size(), 2);
+    // The alert as the app's Qt alerts show it.
+    const auto box = QtAlerts::makeMessageBox(alerts.shown()[0]);
+    box->show();
+    QApplication::processEvents();
+    box->grab().save(vantrel::testing::screenshotDir() + QStringLiteral("/audio-page-setups-partial.png"));
+    box->hide();
     EXPECT_TRUE(store.calls.contains(QStringLiteral("applyConfirmed Studio")));
     EXPECT_FALSE(store.partial);
 
