@@ -185,24 +185,41 @@ public:
         return {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + m_display, "DBUS_SESSION_BUS_ADDRESS=" + m_bus.address(),
                 "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "XDG_RUNTIME_DIR=" + m_home.path()};
     }
-    // Every accessible name of every application on the bus, depth first.
-    QStringList names() {
-        QStringList out;
+    struct Node {
+        QString service;
+        QString path;
+        QString name;
+    };
+    // Every named accessible of every application on the bus, depth first.
+    std::vector<Node> nodes() {
+        std::vector<Node> out;
         const QStringList services = m_a11y.interface()->registeredServiceNames().value();
         for (const QString& service : services)
             if (service.startsWith(QLatin1Char(':'))) walk(service, QStringLiteral("/org/a11y/atspi/accessible/root"), 0, out);
         return out;
     }
+    QStringList names() {
+        QStringList out;
+        for (const auto& node : nodes()) out << node.name;
+        return out;
+    }
+    // Presses a button as a screen reader would (its first action).
+    bool press(const Node& node) {
+        QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, "org.a11y.atspi.Action", "DoAction");
+        call << 0;
+        const QDBusMessage reply = m_a11y.call(call, QDBus::Block, 5000);
+        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    }
 
 private:
-    void walk(const QString& service, const QString& path, int depth, QStringList& out) {
+    void walk(const QString& service, const QString& path, int depth, std::vector<Node>& out) {
         if (depth > 40 || out.size() > 5000) return;
         QDBusMessage get = QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
         get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
         const QDBusMessage name = m_a11y.call(get, QDBus::Block, 2000);
         if (name.type() != QDBusMessage::ReplyMessage) return;
         const QString text = name.arguments().value(0).value<QDBusVariant>().variant().toString();
-        if (!text.isEmpty()) out << text;
+        if (!text.isEmpty()) out.push_back({service, path, text});
         const QDBusMessage children = m_a11y.call(
             QDBusMessage::createMethodCall(service, path, "org.a11y.atspi.Accessible", "GetChildren"), QDBus::Block, 2000);
         if (children.type() != QDBusMessage::ReplyMessage) return;
@@ -255,6 +272,59 @@ TEST(AudioControlApp, AnOpenLinkShowsThePageWithTheOutputInItsHeader) {
     }
     EXPECT_TRUE(shown.contains(status)) << shown.join(" | ").toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Manage your devices and every app's sound.")));
+    app.terminate();
+    ASSERT_TRUE(app.waitFinished());
+}
+
+TEST(AudioControlApp, ApplyingASetupThatFitsOnlyInPartAsksOnThePageAndSwitchesTheRest) {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || !QFileInfo::exists("/usr/libexec/at-spi-bus-launcher"))
+        GTEST_SKIP() << "Xvfb and at-spi2-core are installed by scripts/setup";
+    AccessibleDesktop desktop;
+    ASSERT_TRUE(desktop.isReady());
+    // A setup whose microphone is gone, and the page on its Setups section.
+    const QJsonObject unchanged{{"unchanged", QJsonObject{}}};
+    const QJsonObject airPods{{"uid", "AirPods-Pro"}, {"name", "AirPods Pro"}, {"transport", "bluetooth"}};
+    const QJsonObject jabra{{"uid", "Jabra-Evolve2"}, {"name", "Jabra Evolve2"}, {"transport", "usb"}};
+    const QJsonObject desk{{"id", "7D9F3C4A-2B1E-4C8D-9A6F-0E5B7C3D1A2F"},
+                           {"name", "Desk"},
+                           {"output", QJsonObject{{"device", QJsonObject{{"_0", airPods}}}}},
+                           {"input", QJsonObject{{"device", QJsonObject{{"_0", jabra}}}}},
+                           {"effects", unchanged}};
+    seedDefaults();
+    {
+        auto domain = readPlist(defaultsFile())->toMap();
+        domain.insert("audioSwitcherSettings", QJsonDocument(QJsonObject{{"presets", QJsonArray{desk}}}).toJson(QJsonDocument::Compact));
+        domain.insert("page.section.audioSwitcher", QStringLiteral("setups"));
+        QFile file(defaultsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(plist::toBinary(domain));
+    }
+    AppRun app({}, desktop.appEnvironment());
+    ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
+    waitForAudio();
+    ASSERT_EQ(cli({"run", "open_link", "url=vantrel://audio/open"}).status, 0);
+    std::optional<AccessibleDesktop::Node> apply;
+    QDeadlineTimer found(15000);
+    while (!apply && !found.hasExpired()) {
+        for (const auto& node : desktop.nodes())
+            if (node.name == QStringLiteral("Apply")) apply = node;
+        if (!apply) QThread::msleep(200);
+    }
+    ASSERT_TRUE(apply) << desktop.names().join(" | ").toStdString();
+    ASSERT_TRUE(desktop.press(*apply));
+    // The scripted alerts answer with the first button, "Apply Output Only".
+    QDeadlineTimer asked(10000);
+    while (!asked.hasExpired() && !app.allStderr().contains("can't be applied in full")) app.process().waitForReadyRead(100);
+    EXPECT_TRUE(app.allStderr().contains("alert: Desk can't be applied in full | Jabra Evolve2 isn't connected. The other routes can "
+                                         "be switched without it."))
+        << app.allStderr().toStdString();
+    QString output;
+    QDeadlineTimer switched(10000);
+    while (!switched.hasExpired() && output != QStringLiteral("AirPods Pro")) {
+        output = resultOf(audioRead()).toObject().value("output").toString();
+        if (output != QStringLiteral("AirPods Pro")) QThread::msleep(200);
+    }
+    EXPECT_EQ(output, QStringLiteral("AirPods Pro"));
     app.terminate();
     ASSERT_TRUE(app.waitFinished());
 }
