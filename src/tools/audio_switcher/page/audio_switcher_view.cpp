@@ -167,7 +167,11 @@ AudioSwitcherView::AudioSwitcherView(AudioSwitcherStore& store, const ViewEnviro
         }
         case AudioControlSection::appMixer: return new AppMixerSection(*m_store, &m_page);
         case AudioControlSection::settings: return new AudioSettingsSection(*m_store);
-        case AudioControlSection::setups: return new AudioSetupsSection(*m_store);
+        case AudioControlSection::setups: {
+            auto* setups = new AudioSetupsSection(*m_store);
+            setups->setups()->setAlerts(m_alerts);
+            return setups;
+        }
         default: return nullptr;
         }
     };
@@ -188,6 +192,7 @@ void AudioSwitcherView::refresh() {
 
 void AudioSwitcherView::setAlerts(Alerts* alerts) {
     m_alerts = alerts;
+    for (auto* group : findChildren<SoundSetupsGroup*>()) group->setAlerts(alerts);
     askAboutPartialSetup();
 }
 

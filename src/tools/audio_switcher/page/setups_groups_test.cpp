@@ -356,6 +356,31 @@ TEST(AudioSetupsSection, Screenshots) {
     }
 }
 
+TEST(SoundSetupsGroup, DeleteAsksThroughTheAppsAlerts) {
+    SetupsStoreDouble store;
+    store.loadMachine();
+    AudioPreset desk;
+    desk.name = QStringLiteral("Desk");
+    store.s.presets = {desk};
+    ScriptedAlerts alerts;
+    AudioControlPageState state;
+    state.setSection(AudioControlSection::setups);
+    AudioSwitcherView view(store, ViewEnvironment{}, &state);
+    view.setAlerts(&alerts); // after the section was made: it reaches that one too
+    auto* group = view.findChild<SoundSetupsGroup*>();
+    ASSERT_NE(group, nullptr);
+    alerts.enqueueAnswer(1);
+    group->askToDelete(desk);
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, QStringLiteral("Delete Desk?"));
+    EXPECT_EQ(alerts.shown()[0].informativeText, QStringLiteral("Its shortcut stops working. Your devices aren't changed."));
+    EXPECT_EQ(alerts.shown()[0].buttons, (QStringList{"Delete", "Cancel"}));
+    EXPECT_EQ(store.s.presets.size(), 1u) << "dismissed: kept";
+    alerts.enqueueAnswer(0);
+    group->askToDelete(desk);
+    EXPECT_TRUE(store.s.presets.empty());
+}
+
 // ----- The partial-apply alert -----
 
 AudioSwitcherStore::PartialConfirmation studioConfirmation(const AudioStoreDouble& store) {

@@ -5,6 +5,8 @@
 #include "tools/audio_switcher/sheets/setup_editor.h"
 #include "tools/audio_switcher/sheets/sheet_form.h"
 
+#include "platform/alerts/alerts.h"
+
 #include "kit/ui/adaptive_grid.h"
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/shell_cards.h"
@@ -214,12 +216,21 @@ void SoundSetupsGroup::saveCurrentSetup() {
 
 void SoundSetupsGroup::askToDelete(const AudioPreset& setup) {
     bool yes = false;
+    const QString title = QStringLiteral("Delete ") + setup.name + QStringLiteral("?");
+    const QString message = QStringLiteral("Its shortcut stops working. Your devices aren't changed.");
     if (confirmDelete) {
         yes = confirmDelete(setup);
+    } else if (m_alerts) {
+        AlertRequest request;
+        request.style = AlertStyle::warning;
+        request.messageText = title;
+        request.informativeText = message;
+        request.buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")};
+        yes = m_alerts->runModal(request) == 0;
     } else {
         QMessageBox box;
-        box.setText(QStringLiteral("Delete ") + setup.name + QStringLiteral("?"));
-        box.setInformativeText(QStringLiteral("Its shortcut stops working. Your devices aren't changed."));
+        box.setText(title);
+        box.setInformativeText(message);
         QPushButton* del = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
         box.addButton(QMessageBox::Cancel);
         box.exec();

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class Alerts;
 class AudioSetupEditor;
 class KitButton;
 
@@ -53,8 +54,9 @@ public:
     std::function<void(const AudioPreset&, bool isNew)> openEditor;
     // The editor sheet the default `openEditor` opened, while it is open.
     AudioSetupEditor* editor() const;
-    // Asks "Delete …?" (a confirmation dialog by default; tests answer it).
+    // Asks "Delete …?" (through the app's alerts when given, else a dialog; tests may answer it here).
     std::function<bool(const AudioPreset&)> confirmDelete;
+    void setAlerts(Alerts* alerts) { m_alerts = alerts; }
     void newSetup();
     void saveCurrentSetup();
     void askToDelete(const AudioPreset& setup);
@@ -66,6 +68,7 @@ private:
     QVBoxLayout* m_layout;
     QByteArray m_shown;
     QPointer<AudioSetupEditor> m_editor;
+    Alerts* m_alerts = nullptr;
 };
 
 } // namespace vantrel
