@@ -376,6 +376,9 @@ void AudioSetupEditor::save() {
 }
 
 void AudioSetupEditor::fill(QComboBox* picker, const std::vector<PickerEntry>& entries, const QString& selected) {
+    auto& filled = m_filled[picker];
+    if (filled.first == entries && filled.second == selected && picker->count() > 0) return;
+    filled = {entries, selected};
     const QSignalBlocker block(picker);
     picker->clear();
     for (const auto& entry : entries) {

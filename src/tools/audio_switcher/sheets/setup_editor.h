@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <map>
 
 class QComboBox;
 class QLineEdit;
@@ -103,6 +104,8 @@ private:
     TextLabel* m_validation;
     KitButton* m_confirm;
     KitButton* m_cancel;
+    // What each picker holds now, so a store change that doesn't touch it leaves an open list alone.
+    std::map<QComboBox*, std::pair<std::vector<PickerEntry>, QString>> m_filled;
 };
 
 } // namespace vantrel

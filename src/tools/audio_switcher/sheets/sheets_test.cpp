@@ -133,11 +133,20 @@ TEST(SpeakerGroupEditor, FewerThanTwoConnectedOutputsCantMakeAGroup) {
     store.loadMachine();
     store.snap.devices = {store.snap.devices[0], store.snap.devices[3]};
     SpeakerGroup fresh;
+    fresh.name = QStringLiteral("Speakers");
     SpeakerGroupEditor editor(store, fresh);
     editor.setMember(QStringLiteral("spk"), true);
     editor.setMember(QStringLiteral("mic"), true); // not an output: not offered
     EXPECT_EQ(memberUIDs(editor.group()), QStringList{"spk"});
     EXPECT_FALSE(editor.saveButton()->isEnabled());
+    // An output connected while the sheet is open joins the list.
+    EXPECT_EQ(editor.memberSwitch(QStringLiteral("tv")), nullptr);
+    store.snap.devices.push_back(audioDevice("tv", "LG TV", AudioTransport::usb, 2, 0));
+    store.emitChanged();
+    ASSERT_NE(editor.memberSwitch(QStringLiteral("tv")), nullptr);
+    editor.memberSwitch(QStringLiteral("tv"))->click();
+    EXPECT_EQ(memberUIDs(editor.group()), (QStringList{"spk", "tv"}));
+    EXPECT_TRUE(editor.saveButton()->isEnabled());
 }
 
 TEST(SpeakerGroupEditor, Screenshots) {
@@ -409,6 +418,27 @@ TEST(AudioSetupEditor, AppSoundSwitchAndShortcutCheck) {
     EXPECT_TRUE(store.calls.contains(QStringLiteral("register")));
     EXPECT_EQ(setupShortcutKey(fresh.id).size(), 7 + 36);
     EXPECT_EQ(setupShortcutKey(fresh.id), setupShortcutKey(fresh.id).toUpper().replace(QStringLiteral("PRESET"), QStringLiteral("preset")));
+}
+
+TEST(AudioSetupEditor, DeviceListsFollowTheDevicesWhileOpen) {
+    SetupsStoreDouble store;
+    store.loadMachine();
+    AudioPreset fresh;
+    AudioSetupEditor editor(store, fresh, true);
+    editor.chooseRoute(AudioRoute::output, QStringLiteral("bt"));
+    QComboBox* output = editor.routePicker(AudioRoute::output);
+    const int before = output->count();
+    store.snap.outputLevels.volume = 0.3f; // a change the pickers don't show
+    store.emitChanged();
+    EXPECT_EQ(output->count(), before);
+    store.snap.devices.push_back(audioDevice("hdmi", "LG UltraFine", AudioTransport::usb, 2, 0));
+    store.emitChanged();
+    EXPECT_EQ(output->count(), before + 1);
+    EXPECT_NE(output->findData(QStringLiteral("hdmi")), -1);
+    std::erase_if(store.snap.devices, [](const AudioDeviceInfo& d) { return d.uid == QLatin1String("bt"); });
+    store.emitChanged();
+    EXPECT_EQ(output->currentText(), QStringLiteral("AirPods Pro (Not Connected)")) << "a saved device that leaves stays chosen";
+    EXPECT_EQ(editor.setup().output->uid, QStringLiteral("bt"));
 }
 
 TEST(AudioSetupEditor, Screenshots) {
