@@ -346,13 +346,6 @@ TEST(AudioSetupsSection, Screenshots) {
         auto* section = view.findChild<AudioSetupsSection*>();
         ASSERT_NE(section, nullptr);
         shootAt(&view, 1000, QStringLiteral("audio-page-setups-") + QLatin1String(c.state), 1000);
-        auto* scroll = view.findChild<QWidget*>(QStringLiteral("sectionScroll"));
-        ASSERT_NE(scroll, nullptr);
-        // The lower groups on their own, whatever the scroll position.
-        QWidget* focus = QLatin1String(c.state) == QLatin1String("groups") ? static_cast<QWidget*>(section->speakerGroups())
-                                                                           : static_cast<QWidget*>(section->priority());
-        focus->grab().save(vantrel::testing::screenshotDir() + QStringLiteral("/audio-page-setups-") + QLatin1String(c.state) +
-                           QStringLiteral("-group.png"));
     }
 }
 
