@@ -273,13 +273,14 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
     // The page's section is remembered in the app's defaults.
     AudioControlPageState::shared().setDefaults(platform.defaults);
     QPointer<AudioControlStore> weakStore(s);
-    seam.setPage(ToolID::audioSwitcher, [weakStore, navigator]() -> QWidget* {
+    Alerts* alerts = platform.alerts;
+    seam.setPage(ToolID::audioSwitcher, [weakStore, navigator, alerts]() -> QWidget* {
         if (!weakStore) return nullptr;
         ViewEnvironment environment;
         environment.openPage = [navigator](ToolID tool) {
             if (navigator) navigator->post(SidebarItem::tool(tool));
         };
-        return makeAudioPage(*weakStore, environment);
+        return makeAudioPage(*weakStore, environment, nullptr, alerts);
     });
     seam.setMenuItems(ToolID::audioSwitcher, [s, item] { return audioMenuItems(*s, item); });
     seam.addLinkHost(ToolID::audioSwitcher, QStringLiteral("audio"), [s](const QString& link) { s->handleLink(link); });

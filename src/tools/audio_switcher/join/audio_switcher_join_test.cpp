@@ -14,6 +14,7 @@
 #include "model/navigation/app_navigator.h"
 #include "model/navigation/sidebar_item.h"
 #include "model/seam/tool_seam.h"
+#include "platform/alerts/alerts.h"
 #include "platform/audio/sim_audio.h"
 #include "platform/apps/settings_panes.h"
 #include "platform/core/user_defaults.h"
@@ -49,6 +50,7 @@ struct JoinedAudio {
         platform.audio = &audio;
         platform.defaults = &defaults;
         platform.permissions = &permissions;
+        platform.alerts = &alerts;
         if (more) more(platform);
         ToolContext context;
         context.platform = &platform;
@@ -76,6 +78,7 @@ struct JoinedAudio {
     SimAudio audio;
     MemoryUserDefaults defaults;
     SimSystemPermissions permissions;
+    ScriptedAlerts alerts;
     AppNavigator navigator;
     Platform platform;
     std::unique_ptr<ToolDirectory> directory;
@@ -164,4 +167,33 @@ TEST(AudioSwitcherJoin, TheDialVolumeKeysSoundSettingsAndSessionReachTheStore) {
     EXPECT_EQ(taps.tapCount(), 0u);
     app.joined.reset();
     EXPECT_EQ(session.observerCount(), 0u);
+}
+
+TEST(AudioSwitcherJoin, ThePageAsksAboutASetupThatAppliesInPartAndApplyingSwitchesTheRest) {
+    JoinedAudio app;
+    ASSERT_TRUE(app.store);
+    ASSERT_TRUE(app.waitForDevices());
+    AudioPreset desk;
+    desk.name = QStringLiteral("Desk");
+    desk.output = SavedDevice{QStringLiteral("usb"), QStringLiteral("Desk Speakers"), AudioTransport::usb, std::nullopt};
+    desk.input = SavedDevice{QStringLiteral("gone"), QStringLiteral("Jabra Evolve2"), AudioTransport::usb, std::nullopt};
+    app.store->saveSetup(desk);
+    std::unique_ptr<QWidget> page(app.seam->page(ToolID::audioSwitcher)());
+    page->show();
+    app.alerts.enqueueAnswer(0); // "Apply Output"
+    app.store->applySetup(desk);
+    ASSERT_TRUE(app.store->partialConfirmation());
+    QApplication::processEvents();
+    ASSERT_EQ(app.alerts.shown().size(), 1u);
+    EXPECT_EQ(app.alerts.shown()[0].messageText, QStringLiteral("Desk can't be applied in full"));
+    EXPECT_EQ(app.alerts.shown()[0].buttons.value(0), QStringLiteral("Apply ") + desk.plan(app.store->snapshot()).routesText());
+    EXPECT_FALSE(app.store->partialConfirmation());
+    QDeadlineTimer deadline(5000);
+    auto output = [&] { return app.store->snapshot().defaults.count(AudioRoute::output) ? app.store->snapshot().defaults.at(AudioRoute::output) : QString(); };
+    while (output() != QStringLiteral("usb") && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        app.loop.advance(0.05);
+    }
+    EXPECT_EQ(output(), QStringLiteral("usb"));
+    EXPECT_EQ(app.store->snapshot().defaults.at(AudioRoute::input), QStringLiteral("mic")) << "the missing microphone is skipped";
 }

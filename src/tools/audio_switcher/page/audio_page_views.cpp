@@ -7,8 +7,10 @@
 
 namespace vantrel {
 
-QWidget* makeAudioPage(AudioSwitcherStore& store, const ViewEnvironment& environment, QWidget* parent) {
-    return new AudioSwitcherView(store, environment, nullptr, parent);
+QWidget* makeAudioPage(AudioSwitcherStore& store, const ViewEnvironment& environment, QWidget* parent, Alerts* alerts) {
+    auto* view = new AudioSwitcherView(store, environment, nullptr, parent);
+    view->setAlerts(alerts);
+    return view;
 }
 
 QWidget* makeAudioVolumeBar(AudioSwitcherStore& store, const MixerApp& app, bool muted, QWidget* parent) {

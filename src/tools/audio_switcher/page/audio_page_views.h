@@ -11,8 +11,12 @@ class QWidget;
 
 namespace vantrel {
 
+class Alerts;
+
 // The page root for the main window (the shared page state keeps its section under `defaults`).
-QWidget* makeAudioPage(AudioSwitcherStore& store, const ViewEnvironment& environment, QWidget* parent = nullptr);
+// `alerts` asks about a setup that can be applied only in part while the panel is closed.
+QWidget* makeAudioPage(AudioSwitcherStore& store, const ViewEnvironment& environment, QWidget* parent = nullptr,
+                       Alerts* alerts = nullptr);
 // The compact panel of the menu-bar item.
 QWidget* makeAudioPanel(AudioSwitcherStore& store, QWidget* parent = nullptr);
 // The mixer's editor for one app.

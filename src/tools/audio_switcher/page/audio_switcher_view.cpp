@@ -2,7 +2,10 @@
 
 #include "tools/audio_switcher/page/devices_section.h"
 #include "tools/audio_switcher/page/settings_section.h"
+#include "tools/audio_switcher/page/setups_groups.h"
 #include "tools/audio_switcher/page/setups_section.h"
+
+#include "platform/alerts/alerts.h"
 
 #include "kit/ui/notices.h"
 #include "kit/ui/shell_cards.h"
@@ -14,6 +17,8 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -51,6 +56,12 @@ QString audioSectionTitle(AudioControlSection section) {
 
 int audioSectionMaximumWidth(AudioControlSection section) {
     return section == AudioControlSection::setups || section == AudioControlSection::settings ? 820 : 1080;
+}
+
+PartialApplyAlert partialApplyAlert(const AudioSwitcherStore::PartialConfirmation& confirmation) {
+    return {confirmation.preset.name + QStringLiteral(" can't be applied in full"),
+            confirmation.plan.problemText() + QStringLiteral(" The other routes can be switched without it."),
+            {QStringLiteral("Apply ") + confirmation.plan.routesText(), QStringLiteral("Cancel")}};
 }
 
 namespace {
@@ -156,7 +167,11 @@ AudioSwitcherView::AudioSwitcherView(AudioSwitcherStore& store, const ViewEnviro
         }
         case AudioControlSection::appMixer: return new AppMixerSection(*m_store, &m_page);
         case AudioControlSection::settings: return new AudioSettingsSection(*m_store);
-        case AudioControlSection::setups: return new SoundSetupsGroup(*m_store);
+        case AudioControlSection::setups: {
+            auto* setups = new AudioSetupsSection(*m_store);
+            setups->setups()->setAlerts(m_alerts);
+            return setups;
+        }
         default: return nullptr;
         }
     };
@@ -172,6 +187,47 @@ void AudioSwitcherView::refresh() {
     m_switch->refresh();
     m_tabs->refresh();
     if (m_shown != m_page.section() || m_shownNotice != m_store->notice()) showSection();
+    askAboutPartialSetup();
+}
+
+void AudioSwitcherView::setAlerts(Alerts* alerts) {
+    m_alerts = alerts;
+    for (auto* group : findChildren<SoundSetupsGroup*>()) group->setAlerts(alerts);
+    askAboutPartialSetup();
+}
+
+void AudioSwitcherView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    askAboutPartialSetup();
+}
+
+void AudioSwitcherView::askAboutPartialSetup() {
+    // The open panel asks with its own card; the page asks once it is closed.
+    if (!m_store || !m_alerts || m_alertQueued || !isVisible() || m_store->isPanelOpen()) return;
+    const auto& pending = m_store->partialConfirmation();
+    if (!pending || pending->id == m_askedConfirmation) return;
+    // Not from inside the store's signal: the alert runs its own loop.
+    m_alertQueued = true;
+    QTimer::singleShot(0, this, &AudioSwitcherView::runPartialAlert);
+}
+
+void AudioSwitcherView::runPartialAlert() {
+    m_alertQueued = false;
+    if (!m_store || !m_alerts || !isVisible() || m_store->isPanelOpen()) return;
+    const auto pending = m_store->partialConfirmation();
+    if (!pending || pending->id == m_askedConfirmation) return;
+    m_askedConfirmation = pending->id;
+    const PartialApplyAlert alert = partialApplyAlert(*pending);
+    AlertRequest request;
+    request.style = AlertStyle::warning;
+    request.messageText = alert.title;
+    request.informativeText = alert.message;
+    request.buttons = alert.buttons;
+    const int answer = m_alerts->runModal(request);
+    // Answered for a confirmation the store has since replaced or dropped: nothing to do.
+    if (!m_store || m_store->partialConfirmation() != pending) return;
+    if (answer == 0) m_store->applyConfirmed(pending->preset, pending->plan);
+    else m_store->clearPartialConfirmation(); // Cancel, or the alert closed another way
 }
 
 void AudioSwitcherView::showSection() {

@@ -18,6 +18,7 @@ class QStackedLayout;
 
 namespace vantrel {
 
+class Alerts;
 class KitButton;
 class NoticeStack;
 class SectionTabs;
@@ -30,6 +31,16 @@ QString audioPageStatusText(const AudioSwitcherStore& store);
 QString audioSectionTitle(AudioControlSection section);
 // How wide a section's content may grow.
 int audioSectionMaximumWidth(AudioControlSection section);
+
+// The page's question about a setup that can be applied only in part:
+// title, message and the buttons "Apply <routes>" and "Cancel".
+struct PartialApplyAlert {
+    QString title;
+    QString message;
+    QStringList buttons;
+    bool operator==(const PartialApplyAlert&) const = default;
+};
+PartialApplyAlert partialApplyAlert(const AudioSwitcherStore::PartialConfirmation& confirmation);
 
 class AudioSwitcherView : public QWidget {
     Q_OBJECT
@@ -46,14 +57,19 @@ public:
     QWidget* sectionView() const { return m_section; }
     NoticeStack* notices() const { return m_notices; }
     bool headerIconsOnly() const { return m_iconsOnly; }
+    // Where the page asks about a setup that applies only in part (none: it doesn't ask).
+    void setAlerts(Alerts* alerts);
     // Builds the view of one section (the page makes one at a time).
     std::function<QWidget*(AudioControlSection)> makeSection;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
+    void askAboutPartialSetup();
+    void runPartialAlert();
     void showSection();
     void updateHeaderForm(int width);
 
@@ -73,6 +89,10 @@ private:
     std::optional<AudioControlSection> m_shown;
     std::optional<AudioNotice> m_shownNotice;
     bool m_iconsOnly = false;
+    Alerts* m_alerts = nullptr;
+    // The confirmation asked about last, so each is asked about once.
+    std::optional<QUuid> m_askedConfirmation;
+    bool m_alertQueued = false;
 };
 
 } // namespace vantrel

@@ -2,6 +2,10 @@
 
 #include "tools/audio_switcher/controls/device_row.h"
 #include "tools/audio_switcher/page/audio_page_blocks.h"
+#include "tools/audio_switcher/sheets/setup_editor.h"
+#include "tools/audio_switcher/sheets/sheet_form.h"
+
+#include "platform/alerts/alerts.h"
 
 #include "kit/ui/adaptive_grid.h"
 #include "kit/ui/brand_colors.h"
@@ -186,9 +190,16 @@ SoundSetupsGroup::SoundSetupsGroup(AudioSwitcherStore& store, QWidget* parent) :
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(12);
+    openEditor = [this](const AudioPreset& setup, bool isNew) {
+        if (!m_store || m_editor) return;
+        m_editor = new AudioSetupEditor(*m_store, setup, isNew, window());
+        presentSheet(m_editor);
+    };
     connect(&store, &AudioSwitcherStore::changed, this, &SoundSetupsGroup::rebuild);
     rebuild();
 }
+
+AudioSetupEditor* SoundSetupsGroup::editor() const { return m_editor.data(); }
 
 void SoundSetupsGroup::newSetup() {
     if (!m_store) return;
@@ -205,12 +216,21 @@ void SoundSetupsGroup::saveCurrentSetup() {
 
 void SoundSetupsGroup::askToDelete(const AudioPreset& setup) {
     bool yes = false;
+    const QString title = QStringLiteral("Delete ") + setup.name + QStringLiteral("?");
+    const QString message = QStringLiteral("Its shortcut stops working. Your devices aren't changed.");
     if (confirmDelete) {
         yes = confirmDelete(setup);
+    } else if (m_alerts) {
+        AlertRequest request;
+        request.style = AlertStyle::warning;
+        request.messageText = title;
+        request.informativeText = message;
+        request.buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")};
+        yes = m_alerts->runModal(request) == 0;
     } else {
         QMessageBox box;
-        box.setText(QStringLiteral("Delete ") + setup.name + QStringLiteral("?"));
-        box.setInformativeText(QStringLiteral("Its shortcut stops working. Your devices aren't changed."));
+        box.setText(title);
+        box.setInformativeText(message);
         QPushButton* del = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
         box.addButton(QMessageBox::Cancel);
         box.exec();

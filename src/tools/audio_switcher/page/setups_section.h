@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class Alerts;
+class AudioSetupEditor;
 class KitButton;
 
 struct SetupCardLine {
@@ -50,8 +52,11 @@ public:
     explicit SoundSetupsGroup(AudioSwitcherStore& store, QWidget* parent = nullptr);
     // Opens the setup editor (a sheet) on a setup; `isNew` when it isn't stored yet.
     std::function<void(const AudioPreset&, bool isNew)> openEditor;
-    // Asks "Delete …?" (a confirmation dialog by default; tests answer it).
+    // The editor sheet the default `openEditor` opened, while it is open.
+    AudioSetupEditor* editor() const;
+    // Asks "Delete …?" (through the app's alerts when given, else a dialog; tests may answer it here).
     std::function<bool(const AudioPreset&)> confirmDelete;
+    void setAlerts(Alerts* alerts) { m_alerts = alerts; }
     void newSetup();
     void saveCurrentSetup();
     void askToDelete(const AudioPreset& setup);
@@ -62,6 +67,8 @@ private:
     QPointer<AudioSwitcherStore> m_store;
     QVBoxLayout* m_layout;
     QByteArray m_shown;
+    QPointer<AudioSetupEditor> m_editor;
+    Alerts* m_alerts = nullptr;
 };
 
 } // namespace vantrel

@@ -245,7 +245,7 @@ public:
     void applySetupsForNewDevices(const AudioSnapshot& previous, const AudioSnapshot& current);
     AudioPreset newSetup(const QString& name) const;
     QString uniqueSetupName(const QString& proposed) const override;
-    void saveSetup(const AudioPreset& setup);
+    void saveSetup(const AudioPreset& setup) override;
     void moveSetup(const QUuid& id, int offset) override;
     void deleteSetup(const QUuid& id) override;
 
@@ -348,6 +348,19 @@ public:
     void resetEqualizer(const QString& appID) override;
     AudioPreset setupFromCurrentDevices(const QString& name) const override { return newSetup(name); }
     std::optional<float> meterLevel(const QString& appID) const override;
+    void saveGroup(const SpeakerGroup& group) override { saveSpeakerGroup(group); }
+    void deleteGroup(const QUuid& id) override { deleteSpeakerGroup(id); }
+    QString ownDevicePrefix() const override { return m_env.bundleID + QLatin1Char('.'); }
+    void addToPriority(const SavedDevice& device, AudioRoute route) override {
+        addToPriority(device, route == AudioRoute::input ? AudioDirection::input : AudioDirection::output);
+    }
+    void movePriority(AudioRoute route, const std::vector<int>& offsets, int destination) override {
+        movePriority(offsets, destination, route == AudioRoute::input ? AudioDirection::input : AudioDirection::output);
+    }
+    void removeFromPriority(const QString& uid, AudioRoute route) override {
+        removeFromPriority(uid, route == AudioRoute::input ? AudioDirection::input : AudioDirection::output);
+    }
+    std::vector<RunningApp> runningApps() const override;
 
     // The views the store hands out; the join sets them (the views live above the store).
     struct ViewFactories {

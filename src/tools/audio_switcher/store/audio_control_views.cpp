@@ -5,6 +5,7 @@
 #include "tools/audio_switcher/store/audio_control_store.h"
 
 #include "tools/audio_switcher/engine/app_audio_engine.h"
+#include "platform/windows/workspace.h"
 
 #include "platform/apps/settings_panes.h"
 #include "platform/windows/hot_corners.h"
@@ -124,6 +125,15 @@ void AudioControlStore::resetEqualizer(const QString& appID) {
 std::optional<float> AudioControlStore::meterLevel(const QString& appID) const {
     if (!m_running || m_visibleMixers == 0 || !m_settings.appOptions.showsMeters) return std::nullopt;
     return m_appEngine->meterLevel(appID);
+}
+
+std::vector<AudioSwitcherStore::RunningApp> AudioControlStore::runningApps() const {
+    std::vector<RunningApp> apps;
+    if (!m_env.workspace) return apps;
+    for (const auto& app : m_env.workspace->workspaceApps())
+        if (!app.terminated)
+            apps.push_back({app.bundleIdentifier, app.name, app.activationPolicy == ActivationPolicy::regular});
+    return apps;
 }
 
 } // namespace vantrel

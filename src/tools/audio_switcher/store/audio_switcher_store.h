@@ -229,6 +229,30 @@ public:
     // The app's live level (0 … 1 and more) while meters run, or none.
     virtual std::optional<float> meterLevel(const QString& appID) const = 0;
 
+    // Setups, speaker groups and device priority as the setups section and its
+    // editors change them. Stores that keep none of these may leave the defaults.
+    // Replaces the stored setup (or group) with the same id in place, else appends it.
+    virtual void saveSetup(const AudioPreset& /*setup*/) {}
+    virtual void saveGroup(const SpeakerGroup& /*group*/) {}
+    virtual void deleteGroup(const QUuid& /*id*/) {}
+    // How every device uid the app makes itself begins: its reverse-DNS identifier and ".".
+    virtual QString ownDevicePrefix() const { return QStringLiteral("com.vantrel.Vantrel."); }
+    QString speakerGroupDeviceUID(const QUuid& id) const {
+        return ownDevicePrefix() + QStringLiteral("group.") + id.toString(QUuid::WithoutBraces).toUpper();
+    }
+    virtual void addToPriority(const SavedDevice& /*device*/, AudioRoute /*route*/) {}
+    // Moves the entries at `offsets` before `destination` (counted before they are taken out).
+    virtual void movePriority(AudioRoute /*route*/, const std::vector<int>& /*offsets*/, int /*destination*/) {}
+    virtual void removeFromPriority(const QString& /*uid*/, AudioRoute /*route*/) {}
+    // Running apps as the workspace lists them (`name` empty when the app has none).
+    struct RunningApp {
+        QString bundle;
+        QString name;
+        bool regular = true;
+        bool operator==(const RunningApp&) const = default;
+    };
+    virtual std::vector<RunningApp> runningApps() const { return {}; }
+
 Q_SIGNALS:
     // Anything the views show changed.
     void changed();
