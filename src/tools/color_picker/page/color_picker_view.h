@@ -3,6 +3,7 @@
 #include "kit/ui/view_environment.h"
 #include "tools/color_picker/picking/color_picker_settings.h"
 #include "tools/color_picker/picking/color_picker_store.h"
+#include "tools/color_picker/views/palettes_section.h"
 
 #include <QWidget>
 #include <functional>
@@ -46,6 +47,8 @@ struct ColorPickerPageServices {
     // App rules: names and icons, and the app chooser (bundle identifiers; empty when cancelled).
     const AppLookup* apps = nullptr;
     std::function<QStringList()> chooseApps;
+    // The palettes section's sheets and delete confirmation; the export sheet when none is given.
+    PalettesSectionServices palettes;
 };
 
 // The Color Picker page: header, tabs, notices, the editor card and the chosen section.
@@ -64,6 +67,7 @@ private:
     void rebuild();
     void takeRequests();
     QWidget* sectionView();
+    PalettesSectionServices palettesServices() const;
 
     ColorPickerStore& m_store;
     ColorPickerPageServices m_services;
