@@ -189,7 +189,7 @@ void PaletteDetail::commitName() {
         return;
     const auto stored = m_store.library().palette(m_palette->id);
     const QString storedName = stored ? stored->name : m_palette->name;
-    const QString trimmed = trimSpacesAndTabs(m_name->text());
+    const QString trimmed = trimSwatchName(m_name->text());
     if (trimmed.isEmpty() || trimmed == storedName) {
         m_name->setText(storedName);
         return;

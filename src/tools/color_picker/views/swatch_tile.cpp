@@ -41,7 +41,7 @@ QFont monospaced(TextStyle style) {
 
 } // namespace
 
-QString trimSpacesAndTabs(const QString& text) {
+QString trimSwatchName(const QString& text) {
     qsizetype from = 0;
     qsizetype to = text.size();
     while (from < to && isSpaceOrTab(text[from]))
@@ -73,7 +73,7 @@ void removeSwatch(ColorPickerStore& store, const QUuid& palette, const QUuid& sw
 
 void saveSwatchDetails(ColorPickerStore& store, const QUuid& palette, const QUuid& swatch, const QString& name,
                        const QString& note, UndoManager* undo) {
-    const QString trimmed = trimSpacesAndTabs(name);
+    const QString trimmed = trimSwatchName(name);
     changeSwatch(store, QStringLiteral("Rename Colour"), undo, palette, [&](Palette& p) {
         p.modifySwatch(swatch, [&](Swatch& s) {
             s.name = trimmed;

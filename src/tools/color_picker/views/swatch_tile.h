@@ -19,7 +19,7 @@ class ColorPickerStore;
 class UndoManager;
 
 // Spaces and tabs off both ends; line breaks stay.
-QString trimSpacesAndTabs(const QString& text);
+QString trimSwatchName(const QString& text);
 
 // The swatch operations, each one named step of the palette library.
 void replaceSwatchColor(ColorPickerStore& store, const QUuid& palette, const QUuid& swatch, UndoManager* undo);

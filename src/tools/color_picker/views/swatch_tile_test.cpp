@@ -205,10 +205,10 @@ TEST(SwatchTileView, DropsGoInFrontOfTheTile) {
     EXPECT_EQ(f.steps(), QStringList{"Add Colour"});
 }
 
-TEST(TrimSpacesAndTabs, LineBreaksStay) {
-    EXPECT_EQ(trimSpacesAndTabs(" \t Blue \t"), "Blue");
-    EXPECT_EQ(trimSpacesAndTabs("\nBlue \n"), "\nBlue \n");
-    EXPECT_EQ(trimSpacesAndTabs("   "), "");
+TEST(TrimSwatchName, LineBreaksStay) {
+    EXPECT_EQ(trimSwatchName(" \t Blue \t"), "Blue");
+    EXPECT_EQ(trimSwatchName("\nBlue \n"), "\nBlue \n");
+    EXPECT_EQ(trimSwatchName("   "), "");
 }
 
 } // namespace
