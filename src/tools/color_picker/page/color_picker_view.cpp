@@ -163,7 +163,12 @@ void ColorPickerView::setSection(ColorPickerSection section) {
     switch (section) {
     case ColorPickerSection::history: view = new ColorHistorySection(m_store, m_services.undo, m_services.confirmClearHistory); break;
     case ColorPickerSection::contrast: view = new ContrastSection(m_store); break;
-    case ColorPickerSection::shades: view = new ShadesSection(m_store, m_services.undo); break;
+    case ColorPickerSection::shades: {
+        auto* shades = new ShadesSection(m_store, m_services.undo);
+        shades->setOpenExport(palettesServices().openExport);
+        view = shades;
+        break;
+    }
     case ColorPickerSection::palettes: view = new PalettesSection(m_store, m_services.undo, palettesServices()); break;
     }
     view->setObjectName(QStringLiteral("sectionView"));

@@ -5,10 +5,13 @@
 #include "kit/ui/widgets.h"
 #include "tools/color_picker/model/color_format.h"
 #include "tools/color_picker/picking/color_picker_store.h"
+#include "tools/color_picker/views/palette_detail.h"
+#include "tools/color_picker/views/shade_tile.h"
 #include "tools/color_picker/views/swatch_view.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,6 +47,17 @@ Palette shadesPalette(const ColorPickerSettings& settings, const ColorValue& see
 
 QString shadeValueText(double value, int decimals) { return formatDecimal(decimals, true, value * 100) + QStringLiteral("%"); }
 
+QString shadesSimulationText(VisionDeficiency vision) {
+    return QStringLiteral("Simulation preview (") + visionDescription(vision).toLower() +
+           QStringLiteral("). Values and exports are unchanged.");
+}
+
+QString shadesMappingNoteTail(RGBSpace space) {
+    return QStringLiteral(" had their chroma lowered to fit ") +
+           (space == RGBSpace::displayP3 ? QStringLiteral("Display P3") : QStringLiteral("sRGB")) +
+           QStringLiteral(". Choose Display P3 to keep more of it.");
+}
+
 ShadesSection::ShadesSection(ColorPickerStore& store, UndoManager* undo, QWidget* parent)
     : QWidget(parent), m_store(store), m_undo(undo) {
     setObjectName(QStringLiteral("shadesSection"));
@@ -75,6 +89,19 @@ void ShadesSection::saveAsPalette() {
                              [&](std::vector<Palette>& palettes) { palettes.push_back(saved); });
     m_store.library().setActiveID(saved.id);
     m_store.setRequestedSection(ColorPickerSection::palettes);
+}
+
+void ShadesSection::exportShades() {
+    const Shades shades = ShadeScale::shades(m_store.shadeSeed(), m_store.settings().shades);
+    if (m_openExport)
+        m_openExport(this, shadesPalette(m_store.settings(), m_store.shadeSeed(), shades));
+}
+
+void ShadesSection::setVision(std::optional<VisionDeficiency> vision) {
+    if (m_vision == vision)
+        return;
+    m_vision = vision;
+    rebuild();
 }
 
 void ShadesSection::rebuild() {
@@ -216,10 +243,26 @@ void ShadesSection::rebuild() {
 
     // Toolbar.
     auto* toolbar = new QHBoxLayout;
+    toolbar->addWidget(new TextLabel(QStringLiteral("Preview")));
+    auto* picker = makeVisionPicker(m_vision);
+    connect(picker, &QComboBox::currentIndexChanged, this, [this, picker] {
+        const auto chosen = pickedVision(picker);
+        // The picker lives in the body being replaced; the rebuild waits for its signal to end.
+        QMetaObject::invokeMethod(this, [this, chosen] { setVision(chosen); }, Qt::QueuedConnection);
+    });
+    toolbar->addWidget(picker);
+    if (m_vision) {
+        auto* simulation = new TextLabel(shadesSimulationText(*m_vision), TextStyle::caption, Tone::secondary);
+        simulation->setObjectName(QStringLiteral("simulationText"));
+        toolbar->addWidget(simulation);
+    }
     toolbar->addStretch(1);
     auto* copy = new KitButton(QStringLiteral("Copy All"), ButtonStyle::standard);
     connect(copy, &QPushButton::clicked, this, [this] { copyAll(); });
     toolbar->addWidget(copy);
+    auto* exportButton = new KitButton(QStringLiteral("Export"), ButtonStyle::standard);
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportShades(); });
+    toolbar->addWidget(exportButton);
     auto* save = new KitButton(QStringLiteral("Save as Palette"), ButtonStyle::prominent);
     save->setSymbol(QStringLiteral("square.and.arrow.down.on.square"), Tone::primary);
     connect(save, &QPushButton::clicked, this, [this] { saveAsPalette(); });
@@ -230,35 +273,28 @@ void ShadesSection::rebuild() {
     auto* tiles = new QWidget;
     tiles->setObjectName(QStringLiteral("shadeTiles"));
     auto* tileGrid = new AdaptiveGridLayout(136, 8, 8, tiles);
-    for (const auto& shade : shades) {
-        auto* tile = new QWidget;
-        auto* t = new QVBoxLayout(tile);
-        t->setContentsMargins(0, 0, 0, 0);
-        t->setSpacing(4);
-        auto* sample = new SwatchView(shade.color, 8);
-        sample->setFixedHeight(56);
-        t->addWidget(sample);
-        QString label = QString::number(shade.step);
-        if (shade.isSeed)
-            label += QStringLiteral(" · Seed");
-        if (shade.wasMapped)
-            label += QStringLiteral(" ⤡");
-        t->addWidget(new TextLabel(label, TextStyle::caption, Tone::secondary));
-        auto* text = new TextLabel(settings.render(shade.color, settings.format), TextStyle::callout);
-        text->setFontExplicit(mono);
-        text->setOneLine(Qt::ElideMiddle);
-        t->addWidget(text);
-        tileGrid->addWidget(tile);
-    }
+    for (const auto& shade : shades)
+        tileGrid->addWidget(new ShadeTile(m_store, shade, m_vision));
     column->addWidget(tiles);
     const bool mapped = std::any_of(shades.begin(), shades.end(), [](const auto& sh) { return sh.wasMapped; });
     if (mapped) {
-        auto* note = new TextLabel(QStringLiteral("Shades marked with ⤡ had their chroma lowered to fit ") +
-                                       (scale.space == RGBSpace::displayP3 ? QStringLiteral("Display P3") : QStringLiteral("sRGB")) +
-                                       QStringLiteral(". Choose Display P3 to keep more of it."),
-                                   TextStyle::caption, Tone::secondary);
+        auto* note = new QWidget;
         note->setObjectName(QStringLiteral("mappingNote"));
-        note->setWraps(true);
+        auto* noteRow = new QHBoxLayout(note);
+        noteRow->setContentsMargins(0, 0, 0, 0);
+        noteRow->setSpacing(4);
+        const double points = double(textFont(TextStyle::caption).pixelSize());
+        auto* info = new SymbolView(QStringLiteral("info.circle"), points);
+        info->setTone(Tone::secondary);
+        noteRow->addWidget(info);
+        noteRow->addWidget(new TextLabel(QStringLiteral("Shades marked with"), TextStyle::caption, Tone::secondary));
+        auto* mark = new SymbolView(QStringLiteral("arrow.down.right.and.arrow.up.left"), points);
+        mark->setTone(Tone::secondary);
+        noteRow->addWidget(mark);
+        auto* tail = new TextLabel(shadesMappingNoteTail(scale.space).mid(1), TextStyle::caption, Tone::secondary);
+        tail->setObjectName(QStringLiteral("mappingNoteTail"));
+        noteRow->addWidget(tail, 1);
+        note->setAccessibleName(QStringLiteral("Shades marked with the mapped mark") + shadesMappingNoteTail(scale.space));
         column->addWidget(note);
     }
     column->addStretch(1);

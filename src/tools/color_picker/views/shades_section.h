@@ -3,8 +3,12 @@
 #include "tools/color_picker/model/palette_library.h"
 #include "tools/color_picker/model/shade_scale.h"
 
+#include "tools/color_picker/model/vision_deficiency.h"
+
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -21,6 +25,10 @@ QString shadesCopyText(const ColorPickerSettings& settings, const Shades& shades
 Palette shadesPalette(const ColorPickerSettings& settings, const ColorValue& seed, const Shades& shades);
 // "97%", "92.5%", "100%".
 QString shadeValueText(double value, int decimals);
+// "Simulation preview (no red cones (about 1% of men)). Values and exports are unchanged."
+QString shadesSimulationText(VisionDeficiency vision);
+// "Shades marked with ", the mark, then this.
+QString shadesMappingNoteTail(RGBSpace space);
 
 // The seed, the scale's settings and its eleven shades, with Copy All, Export and Save as Palette.
 class ShadesSection final : public QWidget {
@@ -29,6 +37,11 @@ public:
     ShadesSection(ColorPickerStore& store, UndoManager* undo, QWidget* parent = nullptr);
     void copyAll();
     void saveAsPalette();
+    // Export opens the export sheet for the scale as a palette; the page gives it.
+    void setOpenExport(std::function<void(QWidget* parent, const Palette& palette)> open) { m_openExport = std::move(open); }
+    void exportShades();
+    void setVision(std::optional<VisionDeficiency> vision);
+    std::optional<VisionDeficiency> vision() const { return m_vision; }
 
 private:
     void rebuild();
@@ -39,6 +52,8 @@ private:
     QWidget* m_body = nullptr;
     bool m_pending = false;
     bool m_dragging = false;
+    std::optional<VisionDeficiency> m_vision;
+    std::function<void(QWidget*, const Palette&)> m_openExport;
 };
 
 } // namespace vantrel
