@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -30,6 +31,98 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(roundedRectPath(QRectF(rect()), 10), fillColor(FillLevel::quinary, colorScheme(this)));
     }
+};
+
+// The swatch grid, built lazily: tiles are made only for the rows that are painted, so a palette of
+// thousands of colours costs what the screen shows. Every row is as tall as the tallest tile can be.
+class SwatchGrid final : public TextDropTarget {
+public:
+    static constexpr int kMinimumColumn = 156;
+    static constexpr int kSpacing = 10;
+    static constexpr int kInset = 4;
+
+    SwatchGrid(ColorPickerStore& store, UndoManager* undo, Palette palette, std::optional<VisionDeficiency> vision,
+               Handler handler)
+        : TextDropTarget(std::move(handler)), m_store(store), m_undo(undo), m_palette(std::move(palette)), m_vision(vision),
+          m_tiles(m_palette.swatches.size(), nullptr) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        // The tallest tile: one whose note fills its two lines, when any swatch has a note.
+        const bool notes = std::any_of(m_palette.swatches.begin(), m_palette.swatches.end(),
+                                       [](const Swatch& sw) { return !sw.note.isEmpty(); });
+        Swatch sample = m_palette.swatches.front();
+        sample.note = notes ? QStringLiteral("Mg\nMg") : QString();
+        SwatchTile probe(store, nullptr, m_palette, sample, 0, std::nullopt);
+        probe.resize(kMinimumColumn, 200);
+        m_rowHeight = probe.sizeHint().height();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int rows = rowCount(width);
+        return rows == 0 ? 0 : 2 * kInset + rows * m_rowHeight + (rows - 1) * kSpacing;
+    }
+    QSize sizeHint() const override { return {kMinimumColumn + 2 * kInset, heightForWidth(640)}; }
+    QSize minimumSizeHint() const override { return {kMinimumColumn + 2 * kInset, 0}; }
+    std::vector<SwatchTile*> tiles() const {
+        std::vector<SwatchTile*> out;
+        for (SwatchTile* t : m_tiles)
+            if (t)
+                out.push_back(t);
+        return out;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        TextDropTarget::resizeEvent(event);
+        for (std::size_t i = 0; i < m_tiles.size(); ++i)
+            if (m_tiles[i])
+                m_tiles[i]->setGeometry(cell(i));
+    }
+    void paintEvent(QPaintEvent* event) override {
+        // Tiles made here are painted in this same pass, after their parent.
+        const QRect area = event->rect();
+        const int columns = columnCount(width());
+        const int rowStep = m_rowHeight + kSpacing;
+        const int first = std::max(0, (area.top() - kInset) / rowStep);
+        const int last = std::max(0, (area.bottom() - kInset) / rowStep);
+        for (int row = first; row <= last; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const std::size_t i = std::size_t(row * columns + column);
+                if (i >= m_tiles.size())
+                    return;
+                if (m_tiles[i])
+                    continue;
+                auto* tile = new SwatchTile(m_store, m_undo, m_palette, m_palette.swatches[i], int(i), m_vision, this);
+                tile->setGeometry(cell(i));
+                tile->show();
+                m_tiles[i] = tile;
+            }
+    }
+
+private:
+    static int columnCount(int width) {
+        return AdaptiveGridLayout::columnCount(width - 2 * kInset, kMinimumColumn, kSpacing);
+    }
+    int rowCount(int width) const {
+        const int columns = columnCount(width);
+        return int((m_palette.swatches.size() + std::size_t(columns) - 1) / std::size_t(columns));
+    }
+    QRect cell(std::size_t i) const {
+        const int columns = columnCount(width());
+        const int columnWidth = (width() - 2 * kInset - (columns - 1) * kSpacing) / columns;
+        const int row = int(i) / columns;
+        const int column = int(i) % columns;
+        return {kInset + column * (columnWidth + kSpacing), kInset + row * (m_rowHeight + kSpacing), columnWidth, m_rowHeight};
+    }
+
+    ColorPickerStore& m_store;
+    UndoManager* m_undo;
+    Palette m_palette;
+    std::optional<VisionDeficiency> m_vision;
+    std::vector<SwatchTile*> m_tiles;
+    int m_rowHeight = 100;
 };
 
 } // namespace
@@ -251,9 +344,8 @@ bool PaletteDetail::dropOnGrid(const QStringList& items) {
 
 std::vector<SwatchTile*> PaletteDetail::tiles() const {
     std::vector<SwatchTile*> out;
-    if (m_swatches)
-        for (SwatchTile* t : m_swatches->findChildren<SwatchTile*>())
-            out.push_back(t);
+    if (auto* grid = dynamic_cast<SwatchGrid*>(m_swatches))
+        return grid->tiles();
     return out;
 }
 
@@ -280,13 +372,8 @@ void PaletteDetail::rebuildSwatches() {
         inner->addWidget(text);
         m_swatches = box;
     } else {
-        auto* grid = new TextDropTarget(handler);
+        auto* grid = new SwatchGrid(m_store, m_undo, *m_palette, m_vision, handler);
         grid->setObjectName(QStringLiteral("swatchGrid"));
-        auto* layout = new AdaptiveGridLayout(156, 10, 10, grid);
-        layout->setContentsMargins(4, 4, 4, 4);
-        const Palette& p = *m_palette;
-        for (std::size_t i = 0; i < p.swatches.size(); ++i)
-            layout->addWidget(new SwatchTile(m_store, m_undo, p, p.swatches[i], int(i), m_vision));
         m_swatches = grid;
     }
     static_cast<QVBoxLayout*>(layout())->addWidget(m_swatches);

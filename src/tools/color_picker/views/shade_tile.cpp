@@ -8,6 +8,7 @@
 #include "tools/color_picker/picking/color_picker_store.h"
 #include "tools/color_picker/views/color_picker_menu_items.h"
 #include "tools/color_picker/views/history_tile.h"
+#include "tools/color_picker/views/swatch_tile.h"
 #include "tools/color_picker/views/swatch_view.h"
 
 #include <QContextMenuEvent>
@@ -33,26 +34,6 @@ ColorOrigin generatedOrigin() {
     ColorOrigin origin = ColorPickerStore::typedOrigin();
     origin.kind = ColorOrigin::Kind::generated;
     return origin;
-}
-
-// A contrast row: mark and "White 4.5 · AA".
-QWidget* contrastRow(const QString& name, double ratio) {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("contrastRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-    auto* mark = new SymbolView(ratio >= 3 ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("xmark.circle"),
-                                double(textFont(TextStyle::caption2).pixelSize()));
-    mark->setColor(ratio >= 4.5 ? brand::success() : ratio >= 3 ? brand::warning() : brand::danger());
-    layout->addWidget(mark);
-    auto* text = new TextLabel(shadeContrastRowText(name, ratio), TextStyle::caption2);
-    text->setTextFormat(Qt::PlainText);
-    text->setOneLine(Qt::ElideRight);
-    layout->addWidget(text, 1);
-    row->setToolTip(shadeContrastHelp(name, ratio));
-    row->setAccessibleName(shadeContrastAccessible(name, ratio));
-    return row;
 }
 
 } // namespace
@@ -121,76 +102,108 @@ ShadeTile::ShadeTile(ColorPickerStore& store, const ShadeScale::Shade& shade, st
                      QWidget* parent)
     : QWidget(parent), m_store(store), m_shade(shade) {
     setObjectName(QStringLiteral("shadeTile"));
-    const ColorPickerSettings& settings = store.settings();
-    const QString text = settings.render(shade.color, settings.format);
-    const QString stepText = QString::number(shade.step);
+    const double small = double(textFont(TextStyle::caption2).pixelSize());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(7, 7, 7, 7);
     column->setSpacing(5);
 
-    auto* button = new QPushButton;
-    button->setObjectName(QStringLiteral("tileSwatch"));
-    button->setFlat(true);
-    button->setFixedHeight(48);
-    button->setStyleSheet(QStringLiteral("border: none; padding: 0;"));
-    auto* picture = new SwatchView(vision ? simulate(*vision, shade.color) : shade.color, 8, button);
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* pictureLayout = new QVBoxLayout(button);
+    m_button = new PlainSwatchButton;
+    m_button->setObjectName(QStringLiteral("tileSwatch"));
+    m_button->setFixedHeight(48);
+    m_picture = new SwatchView(shade.color, 8, m_button);
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* pictureLayout = new QVBoxLayout(m_button);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureLayout->addWidget(picture);
-    if (shade.isSeed) {
-        auto* star = new SymbolView(QStringLiteral("star.fill"), double(textFont(TextStyle::caption2).pixelSize()), picture);
-        star->setObjectName(QStringLiteral("seedStar"));
-        star->setColor(DynamicColor::fixed(seedStarIsWhite(shade.color) ? QColor(Qt::white) : QColor(Qt::black)));
-        star->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* starRow = new QHBoxLayout(picture);
-        starRow->setContentsMargins(4, 4, 4, 4);
-        starRow->addStretch(1);
-        starRow->addWidget(star, 0, Qt::AlignTop);
-    }
-    button->setAccessibleName(shadeButtonAccessibleName(shade, text));
-    button->setAccessibleDescription(QStringLiteral("Shows it in the editor"));
-    ColorPickerStore* s = &store;
-    connect(button, &QPushButton::clicked, this, [s, shade] { showShadeInEditor(*s, shade); });
-    column->addWidget(button);
+    pictureLayout->addWidget(m_picture);
+    m_star = new SymbolView(QStringLiteral("star.fill"), small, m_picture);
+    m_star->setObjectName(QStringLiteral("seedStar"));
+    m_star->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* starRow = new QHBoxLayout(m_picture);
+    starRow->setContentsMargins(4, 4, 4, 4);
+    starRow->addStretch(1);
+    starRow->addWidget(m_star, 0, Qt::AlignTop);
+    m_button->setAccessibleDescription(QStringLiteral("Shows it in the editor"));
+    connect(m_button, &QAbstractButton::clicked, this, [this] { showShadeInEditor(m_store, m_shade); });
+    column->addWidget(m_button);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(4);
-    auto* step = new TextLabel(stepText, TextStyle::callout);
-    step->setTextStyle(TextStyle::callout, QFont::DemiBold);
-    header->addWidget(step);
-    if (shade.wasMapped) {
-        auto* mapped = new SymbolView(QStringLiteral("arrow.down.right.and.arrow.up.left"),
-                                      double(textFont(TextStyle::caption2).pixelSize()));
-        mapped->setObjectName(QStringLiteral("mappedMark"));
-        mapped->setColor(brand::warning());
-        mapped->setToolTip(QStringLiteral("Chroma lowered to fit ") + (settings.shades.space == RGBSpace::displayP3
-                                                                            ? QStringLiteral("Display P3")
-                                                                            : QStringLiteral("sRGB")));
-        mapped->setAccessibleName(QStringLiteral("Mapped to fit"));
-        header->addWidget(mapped);
-    }
+    m_step = new TextLabel(QString(), TextStyle::callout);
+    m_step->setTextStyle(TextStyle::callout, QFont::DemiBold);
+    header->addWidget(m_step);
+    m_mapped = new SymbolView(QStringLiteral("arrow.down.right.and.arrow.up.left"), small);
+    m_mapped->setObjectName(QStringLiteral("mappedMark"));
+    m_mapped->setColor(brand::warning());
+    m_mapped->setAccessibleName(QStringLiteral("Mapped to fit"));
+    header->addWidget(m_mapped);
     header->addStretch(1);
     auto* copy = new KitButton(QStringLiteral("Copy"), ButtonStyle::standard);
     copy->setSmall(true);
     connect(copy, &QPushButton::clicked, this,
-            [s, c = shade.color] { s->copyColor(c, std::nullopt, std::nullopt, ColorPickerStore::typedOrigin()); });
+            [this] { m_store.copyColor(m_shade.color, std::nullopt, std::nullopt, ColorPickerStore::typedOrigin()); });
     header->addWidget(copy);
     column->addLayout(header);
 
-    auto* value = new TextLabel(text, TextStyle::caption2, Tone::secondary);
-    value->setObjectName(QStringLiteral("shadeValue"));
-    value->setTextFormat(Qt::PlainText);
+    m_value = new TextLabel(QString(), TextStyle::caption2, Tone::secondary);
+    m_value->setObjectName(QStringLiteral("shadeValue"));
+    m_value->setTextFormat(Qt::PlainText);
     QFont mono = textFont(TextStyle::caption2);
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
-    value->setFontExplicit(mono);
-    value->setOneLine(Qt::ElideMiddle);
-    column->addWidget(value);
-    column->addWidget(contrastRow(QStringLiteral("White"), shadeContrast(shade.color, true)));
-    column->addWidget(contrastRow(QStringLiteral("Black"), shadeContrast(shade.color, false)));
+    m_value->setFontExplicit(mono);
+    m_value->setOneLine(Qt::ElideMiddle);
+    column->addWidget(m_value);
+    m_white = makeContrastRow();
+    column->addWidget(m_white.row);
+    m_black = makeContrastRow();
+    column->addWidget(m_black.row);
+    setShade(shade, vision);
+}
+
+ShadeTile::ContrastRow ShadeTile::makeContrastRow() {
+    ContrastRow r;
+    r.row = new QWidget;
+    r.row->setObjectName(QStringLiteral("contrastRow"));
+    auto* layout = new QHBoxLayout(r.row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    r.mark = new SymbolView(QStringLiteral("xmark.circle"), double(textFont(TextStyle::caption2).pixelSize()));
+    layout->addWidget(r.mark);
+    r.text = new TextLabel(QString(), TextStyle::caption2);
+    r.text->setTextFormat(Qt::PlainText);
+    r.text->setOneLine(Qt::ElideRight);
+    layout->addWidget(r.text, 1);
+    return r;
+}
+
+void ShadeTile::showContrast(const ContrastRow& r, const QString& name, double ratio) {
+    r.mark->setSymbol(ratio >= 3 ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("xmark.circle"));
+    r.mark->setColor(ratio >= 4.5 ? brand::success() : ratio >= 3 ? brand::warning() : brand::danger());
+    r.text->setText(shadeContrastRowText(name, ratio));
+    r.row->setToolTip(shadeContrastHelp(name, ratio));
+    r.row->setAccessibleName(shadeContrastAccessible(name, ratio));
+}
+
+void ShadeTile::setShade(const ShadeScale::Shade& shade, std::optional<VisionDeficiency> vision) {
+    m_shade = shade;
+    const ColorPickerSettings& settings = m_store.settings();
+    const QString text = settings.render(shade.color, settings.format);
+    const QString stepText = QString::number(shade.step);
+    m_picture->setColor(vision ? simulate(*vision, shade.color) : shade.color);
+    m_star->setVisible(shade.isSeed);
+    if (shade.isSeed)
+        m_star->setColor(DynamicColor::fixed(seedStarIsWhite(shade.color) ? QColor(Qt::white) : QColor(Qt::black)));
+    m_button->setAccessibleName(shadeButtonAccessibleName(shade, text));
+    m_step->setText(stepText);
+    m_mapped->setVisible(shade.wasMapped);
+    m_mapped->setToolTip(QStringLiteral("Chroma lowered to fit ") +
+                         (settings.shades.space == RGBSpace::displayP3 ? QStringLiteral("Display P3") : QStringLiteral("sRGB")));
+    m_value->setText(text);
+    showContrast(m_white, QStringLiteral("White"), shadeContrast(shade.color, true));
+    showContrast(m_black, QStringLiteral("Black"), shadeContrast(shade.color, false));
     setAccessibleName(QStringLiteral("Shade ") + stepText + (shade.isSeed ? QStringLiteral(", the seed") : QString()) +
                       QStringLiteral(", ") + text);
+    update();
 }
 
 void ShadeTile::paintEvent(QPaintEvent*) {

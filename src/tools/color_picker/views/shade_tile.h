@@ -8,9 +8,14 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
+
 namespace vantrel {
 
 class ColorPickerStore;
+class SwatchView;
+class SymbolView;
+class TextLabel;
 
 // WCAG 2 ratio of the shade (composited) on opaque white or black.
 double shadeContrast(const ColorValue& shade, bool onWhite);
@@ -39,14 +44,32 @@ public:
     ShadeTile(ColorPickerStore& store, const ShadeScale::Shade& shade, std::optional<VisionDeficiency> vision,
               QWidget* parent = nullptr);
     const ShadeScale::Shade& shade() const { return m_shade; }
+    // Shows another shade in the same widgets, as a slider step does.
+    void setShade(const ShadeScale::Shade& shade, std::optional<VisionDeficiency> vision);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    struct ContrastRow {
+        QWidget* row;
+        SymbolView* mark;
+        TextLabel* text;
+    };
+    ContrastRow makeContrastRow();
+    void showContrast(const ContrastRow& row, const QString& name, double ratio);
+
     ColorPickerStore& m_store;
     ShadeScale::Shade m_shade;
+    QAbstractButton* m_button;
+    SwatchView* m_picture;
+    SymbolView* m_star;
+    TextLabel* m_step;
+    SymbolView* m_mapped;
+    TextLabel* m_value;
+    ContrastRow m_white;
+    ContrastRow m_black;
 };
 
 } // namespace vantrel

@@ -76,10 +76,10 @@ TEST(ShadeTileView, MarksTextsAndSimulation) {
     const ShadeScale::Shade seed{500, rgb(26, 104, 234), true, true};
     ShadeTile tile(*t.store, seed, std::nullopt);
     showAt(&tile, 150);
-    EXPECT_NE(tile.findChild<QWidget*>("seedStar"), nullptr);
-    EXPECT_NE(tile.findChild<QWidget*>("mappedMark"), nullptr);
+    EXPECT_TRUE(tile.findChild<QWidget*>("seedStar")->isVisibleTo(&tile));
+    EXPECT_TRUE(tile.findChild<QWidget*>("mappedMark")->isVisibleTo(&tile));
     EXPECT_EQ(tile.findChild<QWidget*>("mappedMark")->toolTip(), "Chroma lowered to fit sRGB");
-    EXPECT_EQ(tile.findChild<QPushButton*>("tileSwatch")->accessibleName(),
+    EXPECT_EQ(tile.findChild<QAbstractButton*>("tileSwatch")->accessibleName(),
               "Shade 500, the seed: " + descriptiveName(seed.color) + ", #1A68EA");
     EXPECT_EQ(tile.accessibleName(), "Shade 500, the seed, #1A68EA");
     const auto rows = tile.findChildren<QWidget*>("contrastRow");
@@ -89,8 +89,8 @@ TEST(ShadeTileView, MarksTextsAndSimulation) {
     const ShadeScale::Shade plain{100, rgb(220, 230, 250), false, false};
     ShadeTile simulated(*t.store, plain, VisionDeficiency::tritanopia);
     showAt(&simulated, 150);
-    EXPECT_EQ(simulated.findChild<QWidget*>("seedStar"), nullptr);
-    EXPECT_EQ(simulated.findChild<QWidget*>("mappedMark"), nullptr);
+    EXPECT_FALSE(simulated.findChild<QWidget*>("seedStar")->isVisibleTo(&simulated));
+    EXPECT_FALSE(simulated.findChild<QWidget*>("mappedMark")->isVisibleTo(&simulated));
     EXPECT_NE(simulated.findChild<SwatchView*>()->color(), plain.color);
     EXPECT_EQ(simulated.findChild<QLabel*>("shadeValue")->text(), "#DCE6FA");
 }
@@ -133,7 +133,8 @@ TEST(ShadesSectionView, PreviewExportAndMappingNote) {
     ASSERT_NE(section.findChild<QWidget*>("mappingNote"), nullptr);
     EXPECT_EQ(section.findChild<QLabel*>("mappingNoteTail")->text(),
               "had their chroma lowered to fit sRGB. Choose Display P3 to keep more of it.");
-    EXPECT_FALSE(section.findChildren<QWidget*>("mappedMark").isEmpty());
+    const auto marks = section.findChildren<QWidget*>("mappedMark");
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](QWidget* w) { return w->isVisibleTo(&section); }));
     showAt(&section, 900);
 }
 

@@ -10,11 +10,18 @@
 #include <functional>
 #include <optional>
 
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QSlider;
 class QVBoxLayout;
 
 namespace vantrel {
 
 class ColorPickerStore;
+class ShadeTile;
+class SwatchView;
+class TextLabel;
 struct ColorPickerSettings;
 class UndoManager;
 
@@ -44,6 +51,8 @@ public:
     std::optional<VisionDeficiency> vision() const { return m_vision; }
 
 private:
+    void build();
+    // Shows the store's seed, settings and scale in the widgets made once.
     void rebuild();
 
     ColorPickerStore& m_store;
@@ -51,7 +60,17 @@ private:
     QVBoxLayout* m_layout;
     QWidget* m_body = nullptr;
     bool m_pending = false;
-    bool m_dragging = false;
+    SwatchView* m_seedSwatch = nullptr;
+    TextLabel* m_seedText = nullptr;
+    std::array<QSlider*, 3> m_sliders{};
+    std::array<TextLabel*, 3> m_sliderValues{};
+    QButtonGroup* m_spaces = nullptr;
+    QCheckBox* m_pins = nullptr;
+    QComboBox* m_picker = nullptr;
+    TextLabel* m_simulation = nullptr;
+    std::array<ShadeTile*, 11> m_tiles{};
+    QWidget* m_note = nullptr;
+    TextLabel* m_noteTail = nullptr;
     std::optional<VisionDeficiency> m_vision;
     std::function<void(QWidget*, const Palette&)> m_openExport;
 };

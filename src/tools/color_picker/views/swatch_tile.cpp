@@ -121,6 +121,11 @@ QString swatchAccessibleName(const Swatch& swatch, const QString& valueText) {
     return (swatch.name.isEmpty() ? descriptiveName(swatch.color) : swatch.name) + QStringLiteral(", ") + valueText;
 }
 
+PlainSwatchButton::PlainSwatchButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
 SwatchTile::SwatchTile(ColorPickerStore& store, UndoManager* undo, const Palette& palette, const Swatch& swatch, int index,
                        std::optional<VisionDeficiency> vision, QWidget* parent)
     : QWidget(parent), m_store(store), m_undo(undo), m_paletteID(palette.id), m_palette(palette), m_swatch(swatch),
@@ -133,11 +138,9 @@ SwatchTile::SwatchTile(ColorPickerStore& store, UndoManager* undo, const Palette
     column->setSpacing(6);
 
     const ColorValue shown = vision ? simulate(*vision, swatch.color) : swatch.color;
-    auto* button = new QPushButton;
+    auto* button = new PlainSwatchButton;
     button->setObjectName(QStringLiteral("tileSwatch"));
-    button->setFlat(true);
     button->setFixedHeight(56);
-    button->setStyleSheet(QStringLiteral("border: none; padding: 0;"));
     auto* picture = new SwatchView(shown, 8, button);
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* pictureLayout = new QVBoxLayout(button);
@@ -251,7 +254,7 @@ bool SwatchTile::eventFilter(QObject* watched, QEvent* event) {
         if (m_pressed && (move->buttons() & Qt::LeftButton) &&
             (move->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
             m_pressed = false;
-            if (auto* b = qobject_cast<QPushButton*>(watched))
+            if (auto* b = qobject_cast<QAbstractButton*>(watched))
                 b->setDown(false);
             startDrag();
             return true;

@@ -4,6 +4,7 @@
 #include "tools/color_picker/model/palette_library.h"
 #include "tools/color_picker/model/vision_deficiency.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QWidget>
 #include <functional>
@@ -38,6 +39,17 @@ std::vector<MenuEntry> swatchTileMenu(ColorPickerStore& store, const Palette& pa
 QString swatchAccessibleName(const Swatch& swatch, const QString& valueText);
 
 class SwatchDetailsEditor;
+
+// The plain button around a tile's picture: it draws nothing itself (no style sheet, which is slow to
+// make by the thousand); the picture inside draws the colour.
+class PlainSwatchButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PlainSwatchButton(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
 
 // One swatch of the palette detail's grid: picture (shows it in the editor), name, value, note and Copy;
 // dragged as "swatch:…" text, takes drops in front of itself.

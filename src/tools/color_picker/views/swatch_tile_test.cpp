@@ -143,7 +143,7 @@ TEST(SwatchTileView, TextsPictureAndCopy) {
     SwatchTile unnamed(*f.t.store, &f.undo, p, p.swatches[0], 0, std::nullopt);
     showAt(&unnamed, 180);
     EXPECT_EQ(findLabel(&unnamed, "Untitled") != nullptr, true);
-    auto* picture = unnamed.findChild<QPushButton*>("tileSwatch");
+    auto* picture = unnamed.findChild<QAbstractButton*>("tileSwatch");
     EXPECT_EQ(picture->accessibleName(), descriptiveName(rgb(255, 0, 0)) + ", #FF0000");
     EXPECT_EQ(picture->accessibleDescription(), "Shows it in the editor");
     EXPECT_EQ(findButton(&unnamed, "Copy")->accessibleName(), "Copy ");
@@ -155,7 +155,7 @@ TEST(SwatchTileView, TextsPictureAndCopy) {
     EXPECT_NE(simulated.findChild<SwatchView*>()->color(), rgb(255, 0, 0));
     EXPECT_EQ(simulated.findChild<QLabel*>("swatchValue")->text(), "#FF0000");
 
-    picture = simulated.findChild<QPushButton*>("tileSwatch");
+    picture = simulated.findChild<QAbstractButton*>("tileSwatch");
     picture->click();
     EXPECT_EQ(f.t.store->editorColor(), rgb(255, 0, 0));
     findButton(&simulated, "Copy")->click();
