@@ -121,11 +121,12 @@ TEST_F(LibraryTest, LoadingMendsFieldsOrRefusesTheFile) {
     }
 }
 
-TEST_F(LibraryTest, UpdateRegistersUndoOnlyForChanges) {
-    // On its own stacks and on the window's QUndoStack alike.
-    for (const bool onStack : {false, true}) {
-        SCOPED_TRACE(onStack);
-        QDir(folder()).removeRecursively();
+// On its own stacks and on the window's QUndoStack alike.
+struct UndoBackends : LibraryTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(UndoBackends, UpdateRegistersUndoOnlyForChanges) {
+    {
+        const bool onStack = GetParam();
         QUndoStack stack;
         PaletteLibrary lib(folder(), clock);
         UndoManager undo(onStack ? &stack : nullptr);
@@ -166,6 +167,8 @@ TEST_F(LibraryTest, UpdateRegistersUndoOnlyForChanges) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LibraryTest, UndoBackends, ::testing::Values(false, true));
 
 TEST_F(LibraryTest, StepsOfAManagerThatIsGoneDoNothing) {
     QUndoStack stack;
