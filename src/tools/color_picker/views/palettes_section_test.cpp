@@ -261,6 +261,27 @@ TEST(PaletteDetailView, VisionPreviewCaptionsAndScreenshots) {
     EXPECT_FALSE(detail->vision());
 }
 
+TEST(PalettesSectionView, FloatingPaletteToggleShowsAndHidesIt) {
+    SectionFixture f;
+    std::vector<bool> asked;
+    f.t.store->showFloatingPalette = [&](bool show) {
+        asked.push_back(show);
+        f.t.store->setFloatingPaletteVisible(show);
+    };
+    PalettesSection section(*f.t.store, &f.undo, f.services());
+    showAt(&section, 900);
+    auto* toggle = section.findChild<QAbstractButton*>("floatingPalette");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->toolTip(), "A small palette that stays on screen while you work in other apps");
+    toggle->click();
+    toggle->click();
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+    // It follows the store when the palette is shown elsewhere.
+    f.t.store->setFloatingPaletteVisible(true);
+    f.settle();
+    EXPECT_TRUE(toggle->isChecked());
+}
+
 TEST(PaletteDetailView, PickMakesThePaletteActiveEvenWhenNoPickStarts) {
     SectionFixture f;
     const Palette a = paletteOf("A", {});
