@@ -11,6 +11,7 @@
 #include "shell/shell_state.h"
 #include "shell/shell_window.h"
 #include <QMenuBar>
+#include <QUndoStack>
 
 namespace vantrel {
 
@@ -44,6 +45,22 @@ MainWindow::MainWindow(Commands commands, QWidget* parent) : QMainWindow(parent)
     appMenu->addSeparator();
     addCommand(appMenu, "Quit Vantrel", "quitAction", m_commands.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
     refreshCommands();
+}
+
+void MainWindow::setUndoStack(QUndoStack* stack) {
+    if (!stack)
+        return;
+    QMenu* edit = menuBar()->addMenu("Edit");
+    edit->setObjectName("editMenu");
+    QAction* undo = stack->createUndoAction(edit, "Undo");
+    undo->setObjectName("undoAction");
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = stack->createRedoAction(edit, "Redo");
+    redo->setObjectName("redoAction");
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // Window shortcuts: a text field in focus keeps Ctrl+Z for its own typing.
+    edit->addAction(undo);
+    edit->addAction(redo);
 }
 
 namespace {

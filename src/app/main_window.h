@@ -8,6 +8,7 @@
 class QAction;
 class QActionGroup;
 class QToolBar;
+class QUndoStack;
 
 namespace vantrel {
 
@@ -30,6 +31,8 @@ public:
     // Back and Forward (Ctrl+[ and Ctrl+]) and the settings-page picker.
     void setShell(ShellWindow* shell);
     ShellWindow* shell() const { return m_shell; }
+    // Adds the Edit menu: Undo (Ctrl+Z) and Redo (Ctrl+Shift+Z) of the stack, named after its steps.
+    void setUndoStack(QUndoStack* stack);
     // Re-reads whether updates can be checked (the updater told us it changed).
     void refreshCommands();
 

@@ -2,6 +2,8 @@
 #include "kit/testing/test_environment.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QUndoStack>
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -52,4 +54,35 @@ TEST(MainWindow, AppCommandsWithTheirTextsAndKeys) {
     canCheck = true;
     window.refreshCommands();
     EXPECT_TRUE(window.findChild<QAction*>("checkForUpdatesAction")->isEnabled());
+}
+
+TEST(MainWindow, EditMenuUndoesAndRedoesTheStackByName) {
+    MainWindow window({});
+    QUndoStack stack;
+    window.setUndoStack(&stack);
+    window.show();
+    auto* undo = window.findChild<QAction*>("undoAction");
+    auto* redo = window.findChild<QAction*>("redoAction");
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(window.findChild<QMenu*>("editMenu")->title(), "Edit");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    EXPECT_EQ(undo->text(), "Undo");
+    EXPECT_FALSE(undo->isEnabled());
+
+    int value = 0;
+    struct Step : QUndoCommand {
+        int& v;
+        Step(int& value) : v(value) { setText("Add to Palette"); }
+        void redo() override { v = 1; }
+        void undo() override { v = 0; }
+    };
+    stack.push(new Step(value));
+    EXPECT_EQ(undo->text(), "Undo Add to Palette");
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(redo->text(), "Redo Add to Palette");
+    redo->trigger();
+    EXPECT_EQ(value, 1);
 }

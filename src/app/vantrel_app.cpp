@@ -57,6 +57,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QSystemTrayIcon>
+#include <QUndoStack>
 #include <cstdio>
 #include <condition_variable>
 #include <mutex>
@@ -225,6 +226,7 @@ VantrelApp::VantrelApp(Platform& platform, const AppFolders& folders, QObject* p
     commands.quit = [this] { requestQuit(); };
     commands.settings = [this] { m_directory->open(SidebarItem::page(AppPage::general)); };
     m_mainWindow = std::make_unique<MainWindow>(std::move(commands));
+    m_mainWindow->setUndoStack(m_undoStack.get());
     createShell();
     if (m_updater) connect(m_updater.get(), &AppUpdater::changed, m_mainWindow.get(), &MainWindow::refreshCommands);
     applyAppearanceSetting();
@@ -289,6 +291,8 @@ void VantrelApp::createTools() {
     context.notifier = m_notifier.get();
     context.toast = [this] { return m_toast.get(); };
     context.trackpads = m_trackpads.get();
+    m_undoStack = std::make_unique<QUndoStack>();
+    context.undoStack = m_undoStack.get();
     m_seam = std::make_unique<ToolSeam>(context, *m_directory);
     for (ToolJoin join : toolList()) m_tools.push_back(join(*m_seam));
     syncToolSurfaces();

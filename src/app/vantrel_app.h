@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+class QUndoStack;
+
 #include "app/tool_list.h"
 #include "menubar/menu_bar_sources.h"
 
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<AutomationCatalog> m_catalog;
     std::unique_ptr<AutomationServer> m_automation;
     std::unique_ptr<VantrelNotifier> m_notifier;
+    std::unique_ptr<QUndoStack> m_undoStack;
     std::unique_ptr<ToolSeam> m_seam;
     // The tools' stores: destroyed before the seam, after the windows.
     std::vector<std::unique_ptr<QObject>> m_tools;

@@ -19,6 +19,7 @@
 #include "platform/host/host_platform.h"
 
 #include <QAction>
+#include <QUndoStack>
 #include <QApplication>
 #include <QActionGroup>
 #include "shell/shell_window.h"
@@ -192,6 +193,29 @@ TEST(VantrelApp, SettingsAndAboutCommandsOpenTheirPages) {
     QCoreApplication::processEvents();
     EXPECT_EQ(f.app->mainWindow().shell()->current(), SidebarItem::about());
     f.app->mainWindow().grab().save(vantrel::testing::screenshotDir() + "/app-about.png");
+}
+
+// A tool that keeps the undo stack its context hands it.
+QUndoStack* g_toolUndoStack = nullptr;
+std::unique_ptr<QObject> joinUndoProbe(ToolSeam& seam) {
+    g_toolUndoStack = seam.context().undoStack;
+    return std::make_unique<QObject>();
+}
+
+TEST(VantrelApp, ToolsShareTheMainWindowsUndoStackAndItsEditMenu) {
+    AppFixture f;
+    f.app->addTool(&joinUndoProbe);
+    ASSERT_NE(g_toolUndoStack, nullptr);
+    auto* undo = f.app->mainWindow().findChild<QAction*>("undoAction");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text(), "Undo");
+    EXPECT_FALSE(undo->isEnabled());
+    auto* step = new QUndoCommand("New Palette");
+    g_toolUndoStack->push(step);
+    EXPECT_EQ(undo->text(), "Undo New Palette");
+    undo->trigger();
+    EXPECT_EQ(f.app->mainWindow().findChild<QAction*>("redoAction")->text(), "Redo New Palette");
+    g_toolUndoStack = nullptr;
 }
 
 TEST(VantrelApp, BackForwardAndTheSettingsPagePicker) {

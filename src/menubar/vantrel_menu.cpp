@@ -1,5 +1,7 @@
 #include "menubar/vantrel_menu.h"
 
+#include <QIcon>
+
 #include "model/directory/tool_reader.h"
 #include "model/navigation/sidebar_item.h"
 #include "model/settings/app_settings_store.h"
@@ -211,6 +213,7 @@ void fillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
         case MenuEntry::Kind::submenu: {
             QMenu* sub = menu->addMenu(menuText(entry.title));
             sub->setEnabled(entry.enabled);
+            if (entry.icon) sub->setIcon(entry.icon());
             fillMenu(sub, entry.children);
             if (entry.exclusive) {
                 auto* group = new QActionGroup(sub);
@@ -228,6 +231,7 @@ void fillMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
             QAction* a = menu->addAction(menuText(entry.title));
             if (!entry.id.isEmpty()) a->setObjectName(entry.id);
             a->setEnabled(entry.enabled);
+            if (entry.icon) a->setIcon(entry.icon());
             if (auto keys = menuKeySequence(entry.shortcut)) {
                 a->setShortcut(*keys);
                 // Shown only: the keys themselves belong to the global shortcuts.

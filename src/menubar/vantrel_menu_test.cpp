@@ -3,6 +3,8 @@
 #include "menubar/menubar_test_support.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPixmap>
 #include <QCoreApplication>
 
 namespace vantrel {
@@ -183,6 +185,20 @@ TEST_F(QtMenuTest, PickersAreOneChoiceAndSubmenusAreNot) {
     EXPECT_EQ(menu.actions()[2]->text(), "Recent Captures");
     EXPECT_EQ(menu.actions()[3]->objectName(), "r1");
     EXPECT_EQ(menu.actions()[3]->iconText(), QString::fromUtf8("Video · Tom & Jerry")) << "an ampersand is no mnemonic";
+}
+
+TEST_F(QtMenuTest, EntriesWithAnIconShowItOnTheirItem) {
+    QMenu menu;
+    QPixmap red(14, 14);
+    red.fill(Qt::red);
+    std::vector<MenuEntry> entries = {MenuEntry::button("#FF0000", {}), MenuEntry::submenu("#FF0000 …", {}),
+                                      MenuEntry::button("Plain", {})};
+    entries[0].icon = [red] { return QIcon(red); };
+    entries[1].icon = [red] { return QIcon(red); };
+    fillMenu(&menu, entries);
+    EXPECT_FALSE(menu.actions()[0]->icon().isNull());
+    EXPECT_FALSE(menu.actions()[1]->icon().isNull());
+    EXPECT_TRUE(menu.actions()[2]->icon().isNull());
 }
 
 TEST_F(QtMenuTest, BuildsActionsAndRebuildsAfterAChange) {

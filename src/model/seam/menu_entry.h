@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class QIcon;
+
 namespace vantrel {
 
 struct MenuEntry {
@@ -35,6 +37,8 @@ struct MenuEntry {
     std::function<void()> run;
     std::function<void(bool)> toggle;
     std::vector<MenuEntry> children;
+    // An image beside the title (a colour's swatch …), drawn when the menu is made; none when empty.
+    std::function<QIcon()> icon;
 
     static MenuEntry button(QString title, std::function<void()> run, std::optional<KeyCombo> shortcut = {});
     static MenuEntry toggleItem(QString title, bool checked, std::function<void(bool)> toggle,

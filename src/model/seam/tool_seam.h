@@ -21,6 +21,7 @@
 #include <typeindex>
 #include <vector>
 
+class QUndoStack;
 class QWidget;
 
 namespace vantrel {
@@ -62,6 +63,8 @@ struct ToolContext {
     std::function<VantrelToast*()> toast;
     // The connected trackpads and, through it, the one multitouch bridge.
     TrackpadMonitor* trackpads = nullptr;
+    // The main window's undo steps, shown as Edit ▸ Undo and Redo.
+    QUndoStack* undoStack = nullptr;
 };
 
 class ToolSeam final : public QObject {

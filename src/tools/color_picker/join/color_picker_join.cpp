@@ -117,7 +117,7 @@ std::unique_ptr<QObject> joinColorPicker(ToolSeam& seam) {
     }
 
     // The window's undo steps for palette edits; kept for the run.
-    auto undo = std::make_shared<UndoManager>();
+    auto undo = std::make_shared<UndoManager>(context.undoStack);
     Platform* platform = context.platform;
     PermissionCenter* permissions = context.permissions;
     const ShortcutRegistry* owners = context.shortcuts;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -120,24 +121,65 @@ TEST_F(LibraryTest, LoadingMendsFieldsOrRefusesTheFile) {
     }
 }
 
-TEST_F(LibraryTest, UpdateRegistersUndoOnlyForChanges) {
-    PaletteLibrary lib(folder(), clock);
-    UndoManager undo;
-    lib.update("Nothing", &undo, [](auto&) {});
-    EXPECT_FALSE(undo.canUndo());
-    lib.writer().waitForIdle();
-    EXPECT_FALSE(QFile::exists(file()));
+// On its own stacks and on the window's QUndoStack alike.
+struct UndoBackends : LibraryTest, ::testing::WithParamInterface<bool> {};
 
-    lib.update("Add Palette", &undo, [](auto& list) { list.push_back(named("A")); });
-    EXPECT_EQ(undo.undoActionName(), "Add Palette");
-    undo.undo();
-    EXPECT_TRUE(lib.palettes().empty());
-    EXPECT_EQ(onDisk(lib)["palettes"].size(), 0u);
-    EXPECT_EQ(undo.redoActionName(), "Add Palette");
-    undo.redo();
+TEST_P(UndoBackends, UpdateRegistersUndoOnlyForChanges) {
+    {
+        const bool onStack = GetParam();
+        QUndoStack stack;
+        PaletteLibrary lib(folder(), clock);
+        UndoManager undo(onStack ? &stack : nullptr);
+        lib.update("Nothing", &undo, [](auto&) {});
+        EXPECT_FALSE(undo.canUndo());
+        lib.writer().waitForIdle();
+        EXPECT_FALSE(QFile::exists(file()));
+
+        lib.update("Add Palette", &undo, [](auto& list) { list.push_back(named("A")); });
+        EXPECT_EQ(undo.undoActionName(), "Add Palette");
+        undo.undo();
+        EXPECT_TRUE(lib.palettes().empty());
+        EXPECT_EQ(onDisk(lib)["palettes"].size(), 0u);
+        EXPECT_EQ(undo.redoActionName(), "Add Palette");
+        undo.redo();
+        EXPECT_EQ(names(lib.palettes()), QStringList{"A"});
+        EXPECT_EQ(onDisk(lib)["palettes"].size(), 1u);
+        EXPECT_TRUE(undo.canUndo());
+        // Back and forth again: each half keeps re-registering its mirror.
+        undo.undo();
+        undo.redo();
+        EXPECT_EQ(names(lib.palettes()), QStringList{"A"});
+        // A new change ends the redo chain.
+        lib.update("Rename Palette", &undo, [](auto& list) { list[0].name = "B"; });
+        undo.undo();
+        EXPECT_EQ(undo.redoActionName(), "Rename Palette");
+        lib.update("New Palette", &undo, [](auto& list) { list.push_back(named("C")); });
+        EXPECT_FALSE(undo.canRedo());
+        EXPECT_EQ(undo.undoActionName(), "New Palette");
+        if (onStack) {
+            EXPECT_EQ(stack.count(), 2);
+            EXPECT_EQ(stack.undoText(), "New Palette");
+            stack.undo();
+            stack.undo();
+            EXPECT_TRUE(lib.palettes().empty());
+            stack.redo();
+            EXPECT_EQ(names(lib.palettes()), QStringList{"A"});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LibraryTest, UndoBackends, ::testing::Values(false, true));
+
+TEST_F(LibraryTest, StepsOfAManagerThatIsGoneDoNothing) {
+    QUndoStack stack;
+    PaletteLibrary lib(folder(), clock);
+    {
+        UndoManager undo(&stack);
+        lib.update("Add Palette", &undo, [](auto& list) { list.push_back(named("A")); });
+    }
+    ASSERT_TRUE(stack.canUndo());
+    stack.undo();
     EXPECT_EQ(names(lib.palettes()), QStringList{"A"});
-    EXPECT_EQ(onDisk(lib)["palettes"].size(), 1u);
-    EXPECT_TRUE(undo.canUndo());
 }
 
 TEST_F(LibraryTest, DuplicateAndDeleteMoveTheActivePalette) {

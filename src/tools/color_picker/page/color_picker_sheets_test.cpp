@@ -225,6 +225,21 @@ TEST_F(PageSheetsTest, PickFromImageThenExtractItsPalette) {
     EXPECT_NE(view->imagePickSheet(), pick);
 }
 
+TEST_F(PageSheetsTest, ThePalettesImportButtonOpensTheImportSheet) {
+    auto view = make(PageTabID::use);
+    view->setSection(ColorPickerSection::palettes);
+    view->show();
+    settle();
+    auto* section = view->findChild<PalettesSection*>();
+    ASSERT_TRUE(section);
+    EXPECT_FALSE(view->findChild<ColorImportSheet*>());
+    auto* import = findButton(section, QStringLiteral("Import"));
+    ASSERT_TRUE(import);
+    import->click();
+    settle();
+    EXPECT_TRUE(view->findChild<ColorImportSheet*>());
+}
+
 TEST_F(PageSheetsTest, EditorSwatchDragsItsCSSText) {
     std::unique_ptr<QMimeData> data(editorSwatchDragData(store.editorColor()));
     EXPECT_EQ(data->text(), cssColorText(store.editorColor()));

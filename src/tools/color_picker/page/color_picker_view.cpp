@@ -6,6 +6,7 @@
 #include "model/permissions/app_permission.h"
 #include "platform/core/user_defaults.h"
 #include "tools/color_picker/page/color_editor_card.h"
+#include "tools/color_picker/page/color_export_sheet.h"
 #include "tools/color_picker/page/color_history_section.h"
 #include "tools/color_picker/page/color_import_sheet.h"
 #include "tools/color_picker/page/your_formats_block.h"
@@ -14,6 +15,7 @@
 #include "tools/color_picker/page/color_picking_block.h"
 #include "tools/color_picker/views/color_settings_blocks.h"
 #include "tools/color_picker/views/contrast_section.h"
+#include "tools/color_picker/views/palettes_section.h"
 #include "tools/color_picker/views/shades_section.h"
 
 #include <QButtonGroup>
@@ -188,11 +190,36 @@ void ColorPickerView::setSection(ColorPickerSection section) {
     switch (section) {
     case ColorPickerSection::history: view = new ColorHistorySection(m_store, m_services.undo, m_services.confirmClearHistory); break;
     case ColorPickerSection::contrast: view = new ContrastSection(m_store); break;
-    case ColorPickerSection::shades: view = new ShadesSection(m_store, m_services.undo); break;
-    case ColorPickerSection::palettes: view = new QWidget; break;
+    case ColorPickerSection::shades: {
+        auto* shades = new ShadesSection(m_store, m_services.undo);
+        shades->setOpenExport(palettesServices().openExport);
+        view = shades;
+        break;
+    }
+    case ColorPickerSection::palettes: view = new PalettesSection(m_store, m_services.undo, palettesServices()); break;
     }
     view->setObjectName(QStringLiteral("sectionView"));
     sections->layout()->addWidget(view);
+}
+
+PalettesSectionServices ColorPickerView::palettesServices() const {
+    PalettesSectionServices services = m_services.palettes;
+    if (!services.openExport) {
+        ColorPickerStore* s = &m_store;
+        UserDefaults* defaults = m_defaults;
+        services.openExport = [s, defaults](QWidget* parent, const Palette& palette) {
+            auto* sheet = new ColorExportSheet(*s, defaults, palette, {}, parent);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
+        };
+    }
+    if (!services.openImport) {
+        QPointer<ColorPickerView> self(const_cast<ColorPickerView*>(this));
+        services.openImport = [self](QWidget*) {
+            if (self) self->openImportSheet(std::nullopt);
+        };
+    }
+    return services;
 }
 
 void ColorPickerView::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include "kit/ui/view_environment.h"
 #include "tools/color_picker/picking/color_picker_settings.h"
 #include "tools/color_picker/picking/color_picker_store.h"
+#include "tools/color_picker/views/palettes_section.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -60,6 +61,8 @@ struct ColorPickerPageServices {
     std::function<std::optional<QString>()> readImportText;
     // Runs the import sheet's colour extraction off the main thread; none: the shared thread pool.
     std::function<void(std::function<void()>)> runInBackground;
+    // The palettes section's sheets and delete confirmation; the export sheet when none is given.
+    PalettesSectionServices palettes;
 };
 
 // The Color Picker page: header, tabs, notices, the editor card and the chosen section.
@@ -84,6 +87,7 @@ private:
     void rebuild();
     void takeRequests();
     QWidget* sectionView();
+    PalettesSectionServices palettesServices() const;
 
     ColorPickerStore& m_store;
     ColorPickerPageServices m_services;

@@ -10,6 +10,9 @@
 #include "tools/color_picker/views/contrast_section.h"
 
 #include <QLineEdit>
+#include <QUndoStack>
+#include "tools/color_picker/model/undo_manager.h"
+#include "tools/color_picker/views/palettes_section.h"
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -222,6 +225,37 @@ TEST_F(ColorPickerViewTest, EditorStates) {
     auto* list = view->findChild<QWidget*>(QStringLiteral("allFormatsList"));
     ASSERT_TRUE(list);
     shoot(view.get());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ColorPickerViewTest, PalettesSectionOnThePageUndoesThroughTheWindowStack) {
+    QUndoStack stack;
+    UndoManager undo(&stack);
+    ColorPickerPageServices services;
+    services.defaults = &t.defaults;
+    services.environment.tabMemory = &tabs;
+    services.undo = &undo;
+    ColorPickerView view(store, services);
+    view.setSection(ColorPickerSection::palettes);
+    shoot(&view);
+    auto* section = view.findChild<PalettesSection*>();
+    ASSERT_NE(section, nullptr);
+    findButton(section, "New Palette")->click();
+    settle();
+    ASSERT_EQ(store.library().palettes().size(), 1u);
+    findButton(section, "Add Colour")->click();
+    settle();
+    EXPECT_EQ(stack.undoText(), "Add to Palette");
+    shoot(&view);
+    stack.undo();
+    EXPECT_TRUE(store.library().palettes()[0].swatches.empty());
+    stack.undo();
+    settle();
+    EXPECT_TRUE(store.library().palettes().empty());
+    EXPECT_TRUE(findLabel(section, "No palettes yet")->isVisible());
 }
 
 } // namespace

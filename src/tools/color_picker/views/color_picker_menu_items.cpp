@@ -1,5 +1,13 @@
 #include "tools/color_picker/views/color_picker_menu_items.h"
 
+#include "tools/color_picker/views/swatch_view.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <cmath>
+
 #include "tools/color_picker/picking/color_picker_store.h"
 
 #include <QDateTime>
@@ -52,6 +60,22 @@ void addToNewPalette(ColorPickerStore& store, const ColorValue& color, UndoManag
     addToPalette(store, color, palette.id, undo);
 }
 
+QImage swatchMenuImage(const ColorValue& color, qreal devicePixelRatio) {
+    const int side = int(std::lround(14 * devicePixelRatio));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0.5, 0.5, 13, 13), 3.5, 3.5);
+    p.fillPath(shape, Qt::white);
+    p.fillPath(shape, drawnColor(color));
+    p.setPen(QPen(QColor(0, 0, 0, 64), 1));
+    p.drawPath(shape);
+    return image;
+}
+
 std::vector<MenuEntry> colorPickerMenuItems(ColorPickerStore& store) {
     const ColorPickerSettings& settings = store.settings();
     if (!settings.isOn)
@@ -73,6 +97,7 @@ std::vector<MenuEntry> colorPickerMenuItems(ColorPickerStore& store) {
                 s->copyColor(c, std::nullopt, std::nullopt, ColorPickerStore::typedOrigin());
             });
             copy.id = entry.id.toString(QUuid::WithoutBraces);
+            copy.icon = [c = entry.color] { return QIcon(QPixmap::fromImage(swatchMenuImage(c))); };
             copies.push_back(std::move(copy));
         }
         std::vector<MenuEntry> perColour;
@@ -95,6 +120,7 @@ std::vector<MenuEntry> colorPickerMenuItems(ColorPickerStore& store) {
             MenuEntry sub = MenuEntry::submenu(settings.render(entry.color, FormatChoice::builtIn(ColorFormat::hex)),
                                                std::move(actions));
             sub.id = entry.id.toString(QUuid::WithoutBraces);
+            sub.icon = [c = entry.color] { return QIcon(QPixmap::fromImage(swatchMenuImage(c))); };
             perColour.push_back(std::move(sub));
         }
         std::vector<MenuEntry> recentMenu;

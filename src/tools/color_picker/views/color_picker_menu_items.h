@@ -5,6 +5,7 @@
 #include "model/seam/menu_entry.h"
 #include "tools/color_picker/model/color_value.h"
 
+#include <QImage>
 #include <QUuid>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace vantrel {
 
 class ColorPickerStore;
 class UndoManager;
+
+// The recent colours' 14-point swatch: white, then the colour, a faint black edge.
+QImage swatchMenuImage(const ColorValue& color, qreal devicePixelRatio = 2.0);
 
 // Empty while the tool is off.
 std::vector<MenuEntry> colorPickerMenuItems(ColorPickerStore& store);

@@ -86,6 +86,31 @@ TEST_F(MenuItemsTest, ElevenRecentsShowTheTenNewestInTwoForms) {
     shootMenu(perColour.children[0].children, QStringLiteral("colour_menu_recents_one_colour"));
 }
 
+TEST_F(MenuItemsTest, RecentColoursCarryTheirSwatch) {
+    store.history().add({RGBSpace::sRGB, 1, 0, 0, 0.5}, ColorPickerStore::typedOrigin(), 50);
+    const auto items = colorPickerMenuItems(store);
+    const MenuEntry* recent = find(items, QStringLiteral("Recent Colours"));
+    ASSERT_TRUE(recent);
+    const MenuEntry& copy = recent->children[0].children[0];
+    const MenuEntry& perColour = recent->children[2].children[0];
+    ASSERT_TRUE(copy.icon && perColour.icon);
+    EXPECT_FALSE(copy.icon().isNull());
+    // Half red over the white fill; the corner outside the rounded shape stays clear.
+    const QImage image = swatchMenuImage({RGBSpace::sRGB, 1, 0, 0, 0.5});
+    EXPECT_EQ(image.size(), QSize(28, 28));
+    const QColor middle = image.pixelColor(14, 14);
+    EXPECT_EQ(middle.red(), 255);
+    EXPECT_NEAR(middle.green(), 128, 2);
+    EXPECT_EQ(middle.alpha(), 255);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    // Other entries have none, and a Qt menu shows the swatch on the item.
+    EXPECT_FALSE(items[0].icon);
+    QMenu menu;
+    fillColourMenu(&menu, recent->children[0].children);
+    EXPECT_FALSE(menu.actions().front()->icon().isNull());
+    vantrel::testing::saveScreenshot(&menu, QStringLiteral("colour_menu_recent_swatches"));
+}
+
 TEST_F(MenuItemsTest, PaletteItemsMakeNoUndoStepAndNewPaletteBecomesActive) {
     addHistory(1);
     auto perColour = [&] {

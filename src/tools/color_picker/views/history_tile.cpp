@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -49,7 +50,13 @@ void fillColourMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
         switch (e.kind) {
         case MenuEntry::Kind::divider: menu->addSeparator(); break;
         case MenuEntry::Kind::submenu:
-        case MenuEntry::Kind::section: fillColourMenu(menu->addMenu(e.title), e.children); break;
+        case MenuEntry::Kind::section: {
+            QMenu* sub = menu->addMenu(e.title);
+            if (e.icon)
+                sub->setIcon(e.icon());
+            fillColourMenu(sub, e.children);
+            break;
+        }
         case MenuEntry::Kind::text: menu->addAction(e.title)->setEnabled(false); break;
         case MenuEntry::Kind::toggle: {
             QAction* a = menu->addAction(e.title);
@@ -61,6 +68,8 @@ void fillColourMenu(QMenu* menu, const std::vector<MenuEntry>& entries) {
         case MenuEntry::Kind::button: {
             QAction* a = menu->addAction(e.title);
             a->setEnabled(e.enabled);
+            if (e.icon)
+                a->setIcon(e.icon());
             QObject::connect(a, &QAction::triggered, menu, [run = e.run] { if (run) run(); });
             break;
         }
