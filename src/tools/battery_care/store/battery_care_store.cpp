@@ -92,6 +92,7 @@ BatteryCareStore::BatteryCareStore(Dependencies deps)
         m_legacy = BatteryHelperClient::legacyHelperInstalled(*m_deps.service);
     }
     loadAgentLog();
+    m_history = BatteryHistory::load(m_deps.supportFolder, now(), &m_historySetAside);
     g_current = this;
     if (m_deps.client) {
         std::weak_ptr<BatteryCareStore*> weak = m_self;
@@ -270,6 +271,11 @@ void BatteryCareStore::sampleTick() {
 }
 
 void BatteryCareStore::minuteTick() {
+    if (m_state) {
+        m_history.record(*m_state, now(), m_deps.zone);
+        Q_EMIT changed();
+        m_history.save(m_deps.supportFolder);
+    }
     runSchedules();
 }
 

@@ -9,6 +9,7 @@
 #include "tools/battery_care/battery_care.h"
 #include "tools/battery_care/services/battery_helper_client.h"
 #include "tools/battery_care/store/battery_care_settings.h"
+#include "tools/battery_care/store/battery_history.h"
 
 #include <QObject>
 #include <QPointer>
@@ -92,6 +93,11 @@ public:
     double sampleInterval() const { return m_sampleInterval; }
     // Where an unreadable agent log was set aside at start; empty when it wasn't.
     const QString& agentLogSetAside() const { return m_agentLogSetAside; }
+    // The daily history, recorded every minute; where an unreadable history file was set aside.
+    const BatteryHistory& history() const { return m_history; }
+    const QString& historySetAside() const { return m_historySetAside; }
+    QDateTime currentDate() const { return now(); }
+    const QTimeZone& timeZone() const { return m_deps.zone; }
 
     // --- texts ---
     QString statusLine() const;
@@ -205,6 +211,8 @@ private:
     std::optional<BatteryHelperClient::LegacyInstallation> m_legacy;
     std::vector<AgentAction> m_agentLog;
     QString m_agentLogSetAside;
+    BatteryHistory m_history;
+    QString m_historySetAside;
     bool m_pageVisible = false;
     bool m_adopting = false;
     bool m_resyncing = false;
