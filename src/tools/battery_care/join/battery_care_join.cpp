@@ -13,6 +13,7 @@
 #include "tools/battery_care/store/battery_care_store.h"
 
 #include <QPointer>
+#include <QSysInfo>
 
 namespace vantrel {
 
@@ -92,6 +93,11 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         ChargeHelperService* service = platform->chargeHelper;
         pageServices.openLoginItems = [service] { service->openLoginItems(); };
     }
+    if (platform) {
+        pageServices.savePanel = platform->savePanel;
+        pageServices.alerts = platform->alerts;
+    }
+    pageServices.hostName = QSysInfo::machineHostName();
     seam.setPage(ToolID::batteryCare, [s, pageServices] { return makeBatteryCarePage(*s, pageServices); });
 
     seam.addLinkHost(ToolID::batteryCare, QStringLiteral("battery"), [weak = QPointer<BatteryCareStore>(s)](const QString& link) {
