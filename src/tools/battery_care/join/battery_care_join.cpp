@@ -41,6 +41,7 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         deps.power = platform->power;
         deps.alerts = platform->alerts;
         deps.service = platform->chargeHelper;
+        deps.calendar = platform->calendar;
         if (platform->chargeHelper && platform->chargeAuthorizations && context.loop) {
             const QString bundleID =
                 context.folders && context.folders->bundleID() ? *context.folders->bundleID() : chargeBundleIdentifier();

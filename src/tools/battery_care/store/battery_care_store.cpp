@@ -93,6 +93,7 @@ BatteryCareStore::BatteryCareStore(Dependencies deps)
     }
     loadAgentLog();
     m_history = BatteryHistory::load(m_deps.supportFolder, now(), &m_historySetAside);
+    m_calendar = TripCalendar(m_deps.calendar);
     g_current = this;
     if (m_deps.client) {
         std::weak_ptr<BatteryCareStore*> weak = m_self;
@@ -277,6 +278,7 @@ void BatteryCareStore::minuteTick() {
         m_history.save(m_deps.supportFolder);
     }
     runSchedules();
+    checkSmartTopUp();
 }
 
 void BatteryCareStore::sampleState() {
@@ -633,6 +635,26 @@ void BatteryCareStore::runSchedules() {
             break;
         }
     }
+}
+
+void BatteryCareStore::checkSmartTopUp() {
+    if (!m_settings.smartTopUp) return;
+    const std::optional<CalendarEvent> trip = m_calendar.nextTrip(m_settings.smartTopUpHours, m_settings.tripWords, now());
+    if (!trip) return;
+    if (!policy().allows(ChargeOrigin::smartTopUp, {ChargeAction::topUp})) {
+        // Remembered all the same, so a refused trip isn't asked about every minute.
+        logAgentAction(AgentAction{now(), QStringLiteral("Smart top-up"), QStringLiteral("Top up"), false});
+        return;
+    }
+    {
+        OriginScope scope(ChargeOrigin::smartTopUp);
+        topUp();
+    }
+    const QString title = trip->title && !trip->title->isEmpty() ? *trip->title : QStringLiteral("Your trip");
+    if (m_deps.notify)
+        m_deps.notify(QStringLiteral("vantrel.batteryCare.alert.trip"), QStringLiteral("Charging to 100% for your trip"),
+                      QStringLiteral("\u201C") + title + QStringLiteral("\u201D starts soon. Back to ") +
+                          QString::number(m_settings.charge.limit) + QStringLiteral("% after you unplug."));
 }
 
 // --- awake holds --------------------------------------------------------------

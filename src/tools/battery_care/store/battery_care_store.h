@@ -10,6 +10,7 @@
 #include "tools/battery_care/services/battery_helper_client.h"
 #include "tools/battery_care/store/battery_care_settings.h"
 #include "tools/battery_care/store/battery_history.h"
+#include "tools/battery_care/store/trip_calendar.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,7 @@ public:
         ChargeHelperService* service = nullptr; // none: the helper is never installed
         std::unique_ptr<BatteryHelperClient> client;
         QString supportFolder;                // the app's data folder
+        CalendarStore* calendar = nullptr;    // none: no trips are found
         QTimeZone zone = QTimeZone::systemTimeZone();
         // Posts a user notice (identifier, title, body).
         std::function<void(const QString& id, const QString& title, const QString& body)> notify;
@@ -120,6 +122,9 @@ public:
     void calibrate();
     void finishOneShotModes();
     void runSchedules();
+    // Tops up once before a trip found in the calendar (every minute while on).
+    void checkSmartTopUp();
+    TripCalendar& calendar() { return m_calendar; }
     void confirmRunDown();
 
     // --- requests from links, the command line and agents ---
@@ -212,6 +217,7 @@ private:
     std::vector<AgentAction> m_agentLog;
     QString m_agentLogSetAside;
     BatteryHistory m_history;
+    TripCalendar m_calendar{nullptr};
     QString m_historySetAside;
     bool m_pageVisible = false;
     bool m_adopting = false;

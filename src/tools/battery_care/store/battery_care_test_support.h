@@ -175,6 +175,7 @@ struct StoreRig {
     std::vector<std::tuple<QString, QString, QString>> notices;
     std::unique_ptr<BatteryCareStore> store;
     QString folder;
+    CalendarStore* calendar = nullptr;
 
     explicit StoreRig(QString supportFolder = {}, bool battery = true,
                       QDateTime start = QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC))
@@ -194,6 +195,7 @@ struct StoreRig {
         deps.client = std::make_unique<BatteryHelperClient>(loop, service, authorizations, std::move(transport),
                                                             chargeBundleIdentifier(), QStringLiteral("12"));
         deps.supportFolder = folder;
+        deps.calendar = calendar;
         deps.zone = QTimeZone("Europe/Berlin");
         deps.notify = [this](const QString& id, const QString& title, const QString& body) { notices.emplace_back(id, title, body); };
         store = std::make_unique<BatteryCareStore>(std::move(deps));
