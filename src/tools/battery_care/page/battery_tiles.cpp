@@ -58,37 +58,56 @@ QString powerNote(const BatteryState& s) {
            QStringLiteral(" left at this rate.");
 }
 
-QWidget* tileView(const BatteryTileSpec& spec) {
-    auto* tile = new RoundedSurface(14);
-    tile->setFill(FillLevel::quinary);
-    tile->setObjectName(QStringLiteral("batteryTile"));
-    tile->setMinimumWidth(200);
-    tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(6);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(4);
-    auto* symbol = new SymbolView(spec.symbol, 11);
-    symbol->setTone(Tone::secondary);
-    titleRow->addWidget(symbol);
-    auto* title = new TextLabel(spec.title, TextStyle::caption, Tone::secondary);
-    title->setTextStyle(TextStyle::caption, QFont::DemiBold);
-    titleRow->addWidget(title);
-    titleRow->addStretch();
-    column->addLayout(titleRow);
-    auto* verdict = new TextLabel(spec.verdict, TextStyle::title2);
-    verdict->setTextStyle(TextStyle::title2, QFont::DemiBold);
-    column->addWidget(verdict);
-    column->addWidget(new TextLabel(spec.value, TextStyle::title3, Tone::secondary));
-    column->addStretch();
-    auto* note = new TextLabel(spec.note, TextStyle::caption, Tone::secondary);
-    note->setWraps(true);
-    column->addWidget(note);
-    tile->setAccessibleName(spec.title + QStringLiteral(", ") + spec.verdict + QStringLiteral(", ") + spec.value +
-                            QStringLiteral(". ") + spec.note);
-    return tile;
+void setTextIfChanged(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
 }
+
+// One tile; its texts follow each new reading in place.
+class TileView final : public RoundedSurface {
+public:
+    explicit TileView(const BatteryTileSpec& spec) : RoundedSurface(14) {
+        setFill(FillLevel::quinary);
+        setObjectName(QStringLiteral("batteryTile"));
+        setMinimumWidth(200);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(6);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setSpacing(4);
+        m_symbol = new SymbolView(spec.symbol, 11);
+        m_symbol->setTone(Tone::secondary);
+        titleRow->addWidget(m_symbol);
+        m_title = new TextLabel(spec.title, TextStyle::caption, Tone::secondary);
+        m_title->setTextStyle(TextStyle::caption, QFont::DemiBold);
+        titleRow->addWidget(m_title);
+        titleRow->addStretch();
+        column->addLayout(titleRow);
+        m_verdict = new TextLabel(spec.verdict, TextStyle::title2);
+        m_verdict->setTextStyle(TextStyle::title2, QFont::DemiBold);
+        column->addWidget(m_verdict);
+        m_value = new TextLabel(spec.value, TextStyle::title3, Tone::secondary);
+        column->addWidget(m_value);
+        column->addStretch();
+        m_note = new TextLabel(spec.note, TextStyle::caption, Tone::secondary);
+        m_note->setWraps(true);
+        column->addWidget(m_note);
+        set(spec);
+    }
+    void set(const BatteryTileSpec& spec) {
+        if (m_symbol->symbol() != spec.symbol) m_symbol->setSymbol(spec.symbol);
+        setTextIfChanged(m_title, spec.title);
+        setTextIfChanged(m_verdict, spec.verdict);
+        setTextIfChanged(m_value, spec.value);
+        setTextIfChanged(m_note, spec.note);
+        setAccessibleName(spec.title + QStringLiteral(", ") + spec.verdict + QStringLiteral(", ") + spec.value +
+                          QStringLiteral(". ") + spec.note);
+    }
+
+private:
+    SymbolView* m_symbol;
+    TextLabel *m_title, *m_verdict, *m_value, *m_note;
+};
 
 // Four tiles in one row when 842 points fit, else two by two.
 class TilesView final : public QWidget {
@@ -98,10 +117,12 @@ public:
         m_grid = new QGridLayout(this);
         m_grid->setContentsMargins(0, 0, 0, 0);
         m_grid->setSpacing(14);
-        for (const BatteryTileSpec& spec : specs) m_tiles.push_back(tileView(spec));
+        for (const BatteryTileSpec& spec : specs) m_tiles.push_back(new TileView(spec));
         arrange(false);
     }
-    bool isOneRow() const { return m_oneRow; }
+    void set(const std::vector<BatteryTileSpec>& specs) {
+        for (std::size_t i = 0; i < specs.size() && i < m_tiles.size(); ++i) m_tiles[i]->set(specs[i]);
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -125,95 +146,140 @@ private:
     }
 
     QGridLayout* m_grid;
-    std::vector<QWidget*> m_tiles;
+    std::vector<TileView*> m_tiles;
     bool m_oneRow = false;
     bool m_arranged = false;
 };
 
-QWidget* nodeView(const PowerFlowSpec::Node& node) {
-    auto* box = new QWidget;
-    box->setFixedWidth(130);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto* symbol = new SymbolView(node.symbol, 26);
-    symbol->setFixedHeight(32);
-    if (node.active) symbol->setColor(brand::accentText());
-    else symbol->setTone(Tone::secondary);
-    column->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto* title = new TextLabel(node.title, TextStyle::callout);
-    title->setTextStyle(TextStyle::callout, QFont::Medium);
-    title->setAlignment(Qt::AlignHCenter);
-    column->addWidget(title);
-    auto* value = new TextLabel(node.value, TextStyle::caption, Tone::secondary);
-    value->setAlignment(Qt::AlignHCenter);
-    column->addWidget(value);
-    box->setAccessibleName(node.title + QStringLiteral(", ") + node.value);
-    return box;
-}
-
-QWidget* arrowView(const PowerFlowSpec::Arrow& arrow) {
-    auto* box = new QWidget;
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* symbol = new SymbolView(arrow.reversed ? QStringLiteral("arrow.left") : QStringLiteral("arrow.right"),
-                                  double(textFont(TextStyle::title3).pixelSize()));
-    if (arrow.active) {
-        symbol->setColor(brand::success());
-    } else {
-        DynamicColor faint{toneColor(Tone::secondary, ColorScheme::light), toneColor(Tone::secondary, ColorScheme::dark)};
-        faint.light.setAlphaF(faint.light.alphaF() * 0.4);
-        faint.dark.setAlphaF(faint.dark.alphaF() * 0.4);
-        symbol->setColor(faint);
+class NodeView final : public QWidget {
+public:
+    explicit NodeView(const PowerFlowSpec::Node& node) {
+        setFixedWidth(130);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        m_symbol = new SymbolView(node.symbol, 26);
+        m_symbol->setFixedHeight(32);
+        column->addWidget(m_symbol, 0, Qt::AlignHCenter);
+        m_title = new TextLabel(node.title, TextStyle::callout);
+        m_title->setTextStyle(TextStyle::callout, QFont::Medium);
+        m_title->setAlignment(Qt::AlignHCenter);
+        column->addWidget(m_title);
+        m_value = new TextLabel(node.value, TextStyle::caption, Tone::secondary);
+        m_value->setAlignment(Qt::AlignHCenter);
+        column->addWidget(m_value);
+        set(node);
     }
-    column->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto* label = new TextLabel(arrow.label, TextStyle::caption2, Tone::secondary);
-    label->setAlignment(Qt::AlignHCenter);
-    column->addWidget(label);
-    return box;
-}
+    void set(const PowerFlowSpec::Node& node) {
+        if (m_symbol->symbol() != node.symbol) m_symbol->setSymbol(node.symbol);
+        if (node.active) m_symbol->setColor(brand::accentText());
+        else m_symbol->setTone(Tone::secondary);
+        setTextIfChanged(m_title, node.title);
+        setTextIfChanged(m_value, node.value);
+        setAccessibleName(node.title + QStringLiteral(", ") + node.value);
+    }
 
-QWidget* powerFlowContent(const PowerFlowSpec& spec) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(nodeView(spec.charger), 0, Qt::AlignVCenter);
-    layout->addWidget(arrowView(spec.toMac), 1, Qt::AlignVCenter);
-    layout->addWidget(nodeView(spec.mac), 0, Qt::AlignVCenter);
-    layout->addWidget(arrowView(spec.toBattery), 1, Qt::AlignVCenter);
-    layout->addWidget(nodeView(spec.battery), 0, Qt::AlignVCenter);
-    return row;
-}
+private:
+    SymbolView* m_symbol;
+    TextLabel *m_title, *m_value;
+};
 
-// Rebuilds the holder's one child from the reading whenever the texts change;
-// hides it (taking no space) without a reading.
-template <class Key, class Build>
-QWidget* readingView(BatteryCareStore& store, const char* name, Key key, Build build) {
+class ArrowView final : public QWidget {
+public:
+    explicit ArrowView(const PowerFlowSpec::Arrow& arrow) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        m_symbol = new SymbolView(QStringLiteral("arrow.right"), double(textFont(TextStyle::title3).pixelSize()));
+        column->addWidget(m_symbol, 0, Qt::AlignHCenter);
+        m_label = new TextLabel(arrow.label, TextStyle::caption2, Tone::secondary);
+        m_label->setAlignment(Qt::AlignHCenter);
+        column->addWidget(m_label);
+        set(arrow);
+    }
+    void set(const PowerFlowSpec::Arrow& arrow) {
+        const QString symbol = arrow.reversed ? QStringLiteral("arrow.left") : QStringLiteral("arrow.right");
+        if (m_symbol->symbol() != symbol) m_symbol->setSymbol(symbol);
+        if (arrow.active) {
+            m_symbol->setColor(brand::success());
+        } else {
+            DynamicColor faint{toneColor(Tone::secondary, ColorScheme::light), toneColor(Tone::secondary, ColorScheme::dark)};
+            faint.light.setAlphaF(faint.light.alphaF() * 0.4);
+            faint.dark.setAlphaF(faint.dark.alphaF() * 0.4);
+            m_symbol->setColor(faint);
+        }
+        setTextIfChanged(m_label, arrow.label);
+    }
+
+private:
+    SymbolView* m_symbol;
+    TextLabel* m_label;
+};
+
+// The card with its diagram; the sentence and the diagram follow each reading in place.
+class PowerFlowView final : public QWidget {
+public:
+    explicit PowerFlowView(const PowerFlowSpec& spec) {
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        m_charger = new NodeView(spec.charger);
+        m_toMac = new ArrowView(spec.toMac);
+        m_mac = new NodeView(spec.mac);
+        m_toBattery = new ArrowView(spec.toBattery);
+        m_battery = new NodeView(spec.battery);
+        layout->addWidget(m_charger, 0, Qt::AlignVCenter);
+        layout->addWidget(m_toMac, 1, Qt::AlignVCenter);
+        layout->addWidget(m_mac, 0, Qt::AlignVCenter);
+        layout->addWidget(m_toBattery, 1, Qt::AlignVCenter);
+        layout->addWidget(m_battery, 0, Qt::AlignVCenter);
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(careCard(QStringLiteral("Power Flow"), spec.sentence, std::nullopt, row));
+        m_sentence = findChild<QLabel*>(QStringLiteral("careCardSubtitle"));
+    }
+    void set(const PowerFlowSpec& spec) {
+        if (m_sentence) setTextIfChanged(m_sentence, spec.sentence);
+        m_charger->set(spec.charger);
+        m_toMac->set(spec.toMac);
+        m_mac->set(spec.mac);
+        m_toBattery->set(spec.toBattery);
+        m_battery->set(spec.battery);
+    }
+
+private:
+    QLabel* m_sentence = nullptr;
+    NodeView *m_charger, *m_mac, *m_battery;
+    ArrowView *m_toMac, *m_toBattery;
+};
+
+// Holds one view made with the first reading and updated by later ones;
+// hidden (taking no space) without a reading.
+template <class View, class Spec>
+QWidget* readingView(BatteryCareStore& store, const char* name, Spec (*specOf)(const BatteryState&)) {
     auto* holder = new QWidget;
     holder->setObjectName(QString::fromLatin1(name));
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<BatteryCareStore> weak(&store);
-    auto last = std::make_shared<std::optional<decltype(key(std::declval<BatteryState>()))>>();
+    auto view = std::make_shared<QPointer<View>>();
+    auto last = std::make_shared<std::optional<Spec>>();
     if (!store.state()) holder->hide(); // shown with the first reading
-    auto refresh = [holder, layout, weak, key, build, last] {
+    auto refresh = [holder, layout, weak, specOf, view, last] {
         if (!weak) return;
-        const auto& state = weak->state();
-        std::optional<decltype(key(std::declval<BatteryState>()))> now;
-        if (state) now = key(*state);
-        if (*last == now && (layout->count() > 0 || !now)) return;
+        std::optional<Spec> now;
+        if (weak->state()) now = specOf(*weak->state());
+        if (*last == now && (*view || !now)) return;
         *last = now;
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* old = item->widget()) {
-                old->hide();
-                old->deleteLater();
+        if (now) {
+            if (*view) (*view)->set(*now);
+            else {
+                *view = new View(*now);
+                layout->addWidget(*view);
             }
-            delete item;
         }
-        if (now) layout->addWidget(build(*now));
         // A holder not placed yet stays unshown: showing it would open a window.
         if (holder->parentWidget() || !now) holder->setVisible(now.has_value());
     };
@@ -272,15 +338,11 @@ PowerFlowSpec powerFlow(const BatteryState& s) {
 }
 
 QWidget* makeBatteryCards(BatteryCareStore& store) {
-    return readingView(store, "batteryCards", [](const BatteryState& s) { return batteryTiles(s); },
-                       [](const std::vector<BatteryTileSpec>& specs) -> QWidget* { return new TilesView(specs); });
+    return readingView<TilesView, std::vector<BatteryTileSpec>>(store, "batteryCards", &batteryTiles);
 }
 
 QWidget* makePowerFlowCard(BatteryCareStore& store) {
-    return readingView(store, "powerFlowCard", [](const BatteryState& s) { return powerFlow(s); },
-                       [](const PowerFlowSpec& spec) -> QWidget* {
-                           return careCard(QStringLiteral("Power Flow"), spec.sentence, std::nullopt, powerFlowContent(spec));
-                       });
+    return readingView<PowerFlowView, PowerFlowSpec>(store, "powerFlowCard", &powerFlow);
 }
 
 } // namespace vantrel

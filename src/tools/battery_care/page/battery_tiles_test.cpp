@@ -177,6 +177,17 @@ TEST(BatteryTilesView, NoReadingTakesNoSpaceAndAReadingShowsBoth) {
     EXPECT_TRUE(labels(box.get()).contains("Power Flow"));
     EXPECT_TRUE(labels(box.get()).contains("About 2 h 5 min left at this rate."));
 
+    // A new reading changes the texts in place.
+    const auto tilesBefore = cards->findChildren<QWidget*>("batteryTile");
+    rig.power.reading->percent = 47;
+    rig.power.reading->isPluggedIn = true;
+    rig.power.reading->amperage = 0;
+    store.sampleState();
+    QApplication::processEvents();
+    EXPECT_EQ(cards->findChildren<QWidget*>("batteryTile"), tilesBefore);
+    EXPECT_TRUE(labels(box.get()).contains("47%"));
+    EXPECT_TRUE(labels(box.get()).contains("The charger powers your Mac directly; the battery is resting."));
+
     rig.power.reading.reset();
     store.sampleState();
     QApplication::processEvents();

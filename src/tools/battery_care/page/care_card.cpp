@@ -25,6 +25,7 @@ QWidget* careCard(const QString& title, const std::optional<QString>& subtitle, 
     header->addLayout(titleRow);
     if (subtitle) {
         auto* sub = new TextLabel(*subtitle, TextStyle::caption, Tone::secondary);
+        sub->setObjectName(QStringLiteral("careCardSubtitle"));
         sub->setWraps(true);
         header->addWidget(sub);
     }
