@@ -415,7 +415,9 @@ QWidget* makeBatteryHistoryCard(BatteryCareStore& store, ReportServices services
             }
             delete item;
         }
-        layout->addWidget(careCard(QStringLiteral("Health and History"), subtitle, std::nullopt, historyContent(*weak, services)));
+        // An empty subtitle takes no line.
+        const std::optional<QString> shown = subtitle.isEmpty() ? std::nullopt : std::optional<QString>(subtitle);
+        layout->addWidget(careCard(QStringLiteral("Health and History"), shown, std::nullopt, historyContent(*weak, services)));
     };
     refresh();
     onChanged(&store, holder, refresh);
