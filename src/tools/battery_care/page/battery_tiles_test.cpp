@@ -2,6 +2,7 @@
 
 #include "kit/ui/view_test_support.h"
 #include "kit/ui/widgets.h"
+#include "tools/battery_care/page/battery_care_page.h"
 #include "tools/battery_care/store/battery_care_test_support.h"
 
 #include <QApplication>
@@ -250,6 +251,34 @@ TEST(BatteryTilesView, OneRowFrom842PointsElseTwoByTwo) {
         EXPECT_EQ(sameRow, c.width >= 842) << c.what;
         testing::saveScreenshot(box.get(), testing::nextScreenshotName());
     }
+}
+
+} // namespace vantrel
+
+namespace vantrel {
+
+TEST(BatteryCarePageCards, TheBatteryTabOpensWithTilesFlowChargingThenHistory) {
+    StoreRig rig;
+    rig.power.reading = reading([](BatteryState& s) { s.minutesRemaining = 125; });
+    BatteryCareStore& store = rig.start();
+    rig.loop.runPending();
+    std::unique_ptr<QWidget> page(makeBatteryCarePage(store));
+    shown(page.get(), 900);
+    page->resize(900, 2000);
+    QApplication::processEvents();
+    auto top = [&](const char* name) {
+        QWidget* w = page->findChild<QWidget*>(name);
+        EXPECT_TRUE(w && w->isVisible()) << name;
+        return w ? w->mapTo(page.get(), QPoint(0, 0)).y() : -1;
+    };
+    const int tiles = top("batteryCards"), flow = top("powerFlowCard"), history = top("batteryHistoryCard");
+    int charging = -1;
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->text() == "Limit charging" && l->isVisible()) charging = l->mapTo(page.get(), QPoint(0, 0)).y();
+    EXPECT_LT(tiles, flow);
+    EXPECT_LT(flow, charging);
+    EXPECT_LT(charging, history);
+    testing::saveScreenshot(page.get(), testing::nextScreenshotName());
 }
 
 } // namespace vantrel
