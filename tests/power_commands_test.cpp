@@ -437,3 +437,25 @@ TEST(LinkCommandsEndToEnd, ACopyThatDoesntTakeTheLinkFailsTheCommand) {
     EXPECT_TRUE(run.err.startsWith("open: ")) << run.err.toStdString();
     EXPECT_EQ(app.lines(), QStringList{"open-url vantrel://notify?text=hello"});
 }
+
+TEST(PowerCommands, TheBatteryReadFromScriptedRegistryPropertiesAndSummary) {
+    const QJsonObject registry{{"BatteryInstalled", true}, {"DesignCapacity", 5000}, {"AppleRawMaxCapacity", 4312},
+                               {"AppleRawCurrentCapacity", 4100}, {"ExternalConnected", false}, {"IsCharging", false},
+                               {"CycleCount", 812}, {"Temperature", 3012}, {"Voltage", 12500}, {"InstantAmperage", -1500}};
+    const QJsonArray sources{QJsonObject{{"Type", "InternalBattery"}, {"Current Capacity", 83}, {"Max Capacity", 100},
+                                         {"Power Source State", "Battery Power"}, {"Time to Empty", 125}}};
+    const Machine mac(QJsonObject{{"registry", registry}, {"powerSources", sources}});
+    const auto json = mac.run({"battery", "status", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject b = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(b.value("percent").toInt(), 83);
+    EXPECT_EQ(b.value("minutesRemaining").toInt(), 125);
+    EXPECT_EQ(b.value("maxCapacity").toInt(), 4312);
+    EXPECT_EQ(b.value("designCycles").toInt(), 1000);
+    EXPECT_DOUBLE_EQ(b.value("temperature").toDouble(), 30.12);
+    EXPECT_EQ(b.value("amperage").toInt(), -1500);
+    EXPECT_FALSE(b.contains("charger"));
+
+    const Machine desktop(QJsonObject{{"registry", QJsonValue::Null}});
+    EXPECT_EQ(desktop.run({"battery"}).err, "This Mac has no battery.\n");
+}

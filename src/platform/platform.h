@@ -64,6 +64,9 @@ struct Platform {
     class MIDIService* midi = nullptr;
     class ChargeHelperService* chargeHelper = nullptr;
     class ChargeAuthorizations* chargeAuthorizations = nullptr;
+    class SavePanel* savePanel = nullptr;
+    // The user's calendars; none where the desktop offers none.
+    class CalendarStore* calendar = nullptr;
 };
 
 } // namespace vantrel

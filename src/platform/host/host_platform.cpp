@@ -2,6 +2,8 @@
 
 #include "kit/base/main_loop.h"
 #include "platform/alerts/alerts.h"
+#include "platform/calendar/calendar_store.h"
+#include "platform/panels/save_panel.h"
 #include "platform/apps/desktop_workspace.h"
 #include "platform/apps/settings_panes.h"
 #include "platform/mobile/mobile_devices.h"
@@ -133,6 +135,8 @@ struct HostPlatform::Parts {
     std::unique_ptr<SimPreferenceDomains> preferences;
     std::shared_ptr<EffectsLog> effects;
     std::unique_ptr<SimNotificationCenter> notifications;
+    std::unique_ptr<SavePanel> savePanel;
+    std::unique_ptr<SimCalendarStore> calendar;
     std::unique_ptr<DesktopNotificationCenter> desktopNotifications;
     std::unique_ptr<FileMetadataIndex> metadataIndex;
     std::unique_ptr<IndexedMetadataService> metadata;
@@ -218,6 +222,7 @@ HostPlatform::HostPlatform(PlatformRole role, MainLoop* loop, Options options)
         installAudio();
         installPasteboard();
         installScreenCapture();
+        installPanelsAndCalendar();
         // After start-up: a handful of folders, created only when missing.
         if (m_loop) {
             m_loop->post([this, alive = std::weak_ptr<bool>(m_alive)] {
@@ -725,6 +730,29 @@ void HostPlatform::installPasteboard() {
                                                  : simulatedFor(m_backend));
     }
     m_platform.pasteboard = p.pasteboard.get();
+}
+
+void HostPlatform::installPanelsAndCalendar() {
+    Parts& p = *m_parts;
+    if (m_backend == Backend::desktop) {
+        p.savePanel = makeDesktopSavePanel(DbusAddresses::fromEnvironment().session);
+        report(QStringLiteral("save panel"), QStringLiteral("Qt file dialog; reveal through org.freedesktop.FileManager1"));
+        report(QStringLiteral("calendar"), QStringLiteral("absent (no desktop backend yet; the simulated Mac has one)"));
+    } else {
+        // Confirms the proposed name in Documents unless the scenario scripts answers.
+        auto panel = std::make_unique<ScriptedSavePanel>(p.places->path(Place::documents));
+        const nlohmann::json& section = p.mac->section("savePanel");
+        if (section.is_object() && section.contains("answers") && section["answers"].is_array())
+            for (const auto& a : section["answers"])
+                panel->enqueueAnswer(a.is_string() ? std::optional<QString>(QString::fromStdString(a.get<std::string>()))
+                                                   : std::nullopt);
+        p.savePanel = std::move(panel);
+        if (m_loop) p.calendar = std::make_unique<SimCalendarStore>(*m_loop, p.mac->section("calendar"));
+        report(QStringLiteral("save panel"), simulatedFor(m_backend));
+        report(QStringLiteral("calendar"), simulatedFor(m_backend));
+    }
+    m_platform.savePanel = p.savePanel.get();
+    m_platform.calendar = p.calendar.get();
 }
 
 void HostPlatform::setAlerts(std::unique_ptr<Alerts> alerts) {

@@ -99,6 +99,7 @@ private:
     void installAudio();
     void installPasteboard();
     void installScreenCapture();
+    void installPanelsAndCalendar();
 
     PlatformRole m_role;
     MainLoop* m_loop;

@@ -136,6 +136,29 @@ TEST_F(DesktopPowerTest, AChargingBatteryWithTheChargerOnlineAndUpowersSummary) 
     EXPECT_FALSE(s->charger); // UPower gives no rating and the machine's /sys has none
 }
 
+TEST_F(DesktopPowerTest, TheOnlineChargersRatingAndWhatItDeliversComeFromItsKernelFiles) {
+    ASSERT_TRUE(bus.startTemplate("upower", kUpower));
+    ASSERT_FALSE(addBattery("AddChargingBattery", 60.0, 1800).isEmpty());
+    const auto ac = bus.control(kUpower, kUpowerPath, "AddAC", {"AC", "Mains"});
+    ASSERT_TRUE(ac && !ac->isEmpty());
+    // The mock's AC device as UPower lists a USB-C supply: line power (type 1), online.
+    setDevice(ac->first().toString(), {{"NativePath", "ucsi-source-psy-USBC000:001"}, {"Online", true}, {"Type", 1u}});
+    const QString folder = sysRoot + "/class/power_supply/ucsi-source-psy-USBC000:001";
+    QDir().mkpath(folder);
+    for (const auto& [name, value] : {std::pair<const char*, QByteArray>{"type", "USB"}, {"online", "1"},
+                                      {"voltage_max", "20000000"}, {"current_max", "3250000"}, {"power_now", "31500000"}}) {
+        QFile file(folder + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(value + '\n');
+    }
+    const auto s = power()->battery();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isPluggedIn);
+    ASSERT_TRUE(s->charger);
+    EXPECT_EQ(s->charger->watts, 65);
+    EXPECT_EQ(s->chargerInWatts, 31.5);
+}
+
 TEST_F(DesktopPowerTest, UpowerWithoutABatteryIsNoBatteryEvenWithBatteryFilesAround) {
     ASSERT_TRUE(bus.startTemplate("upower", kUpower));
     ASSERT_TRUE(bus.control(kUpower, kUpowerPath, "AddAC", {"AC", "Mains"}));

@@ -88,6 +88,7 @@ std::optional<BatteryState> PowerSupplyReading::toBatteryState() const {
     // On battery, what the battery gives is what the whole machine draws.
     if (!s.isPluggedIn && rate > 0) s.systemWatts = rate;
     if (s.isPluggedIn && charger && charger->watts >= 1) s.charger = charger;
+    if (s.isPluggedIn) s.chargerInWatts = chargerInWatts;
     return s;
 }
 

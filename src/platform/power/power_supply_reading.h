@@ -38,6 +38,8 @@ struct PowerSupplyReading {
     // Whether any mains or USB supply is online; none when the source lists none.
     std::optional<bool> externalPower;
     std::optional<BatteryState::Charger> charger;
+    // What the online supply delivers now, in watts, where it says.
+    std::optional<double> chargerInWatts;
 
     // None without a battery or without a positive capacity.
     std::optional<BatteryState> toBatteryState() const;

@@ -3,6 +3,7 @@
 #include "platform/process/proc_folder.h"
 
 #include "kit/base/json.h"
+#include "platform/power/battery_registry.h"
 #include "platform/sim/sim_mac.h"
 #include "platform/sim/sim_shared_state.h"
 
@@ -42,6 +43,8 @@ Json fromScenario(const Json& section) {
     Json power = Json::object();
     if (!section.is_object()) return power;
     if (auto it = section.find("battery"); it != section.end() && BatteryState::fromJson(*it)) power["battery"] = *it;
+    for (const char* key : {"registry", "powerSources"})
+        if (auto it = section.find(key); it != section.end()) power[key] = *it;
     for (const char* key : {"thermalState", "lowPowerMode", "refusesAssertions", "cpuWatts", "processEnergy",
                             "assertionsUnreadable", "clamshellClosed"})
         if (auto it = section.find(key); it != section.end()) power[key] = *it;
@@ -85,7 +88,25 @@ bool SimPowerSources::change(const std::function<void(nlohmann::json& power)>& e
     });
 }
 
-std::optional<BatteryState> SimPowerSources::battery() const { return BatteryState::fromJson(sub(current(), "battery")); }
+std::optional<BatteryState> SimPowerSources::battery() const {
+    const Json power = current();
+    // The registry form, when scripted, is read the way the Mac's own tables are.
+    if (power.is_object() && power.contains("registry")) {
+        const Json& registry = sub(power, "registry");
+        const Json& sources = sub(power, "powerSources");
+        return batteryStateFromRegistry(registry.is_null() ? nullptr : &registry, sources.is_null() ? nullptr : &sources);
+    }
+    return BatteryState::fromJson(sub(power, "battery"));
+}
+
+bool SimPowerSources::setRegistry(const nlohmann::json& properties, const nlohmann::json& powerSources) {
+    const bool written = change([&](Json& power) {
+        power["registry"] = properties;
+        power["powerSources"] = powerSources;
+    });
+    if (written) notifyPowerObservers();
+    return written;
+}
 
 ThermalState SimPowerSources::thermalState() const {
     QString name;
@@ -194,6 +215,8 @@ bool SimPowerSources::setBattery(const std::optional<BatteryState>& battery) {
     const bool written = change([&](Json& power) {
         if (battery) power["battery"] = battery->toJson();
         else power.erase("battery");
+        power.erase("registry");
+        power.erase("powerSources");
     });
     notifyPowerObservers();
     return written;

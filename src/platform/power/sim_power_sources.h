@@ -16,6 +16,10 @@ class SimSharedState;
 // that the app, the `vantrel` command and the charge helper see one machine.
 // Until something writes it, the state is the scenario's "power" section:
 //   "battery": a battery reading in its JSON form (left out: no battery),
+//   "registry": the battery entry's properties as the Mac lists them (null: no
+//   entry) and "powerSources": the power-source descriptions (left out or null:
+//   the list can't be had); when "registry" is present it wins over "battery",
+//   and setBattery drops it again (advance moves the ready-made form only),
 //   "thermalState": "nominal" | "fair" | "serious" | "critical",
 //   "lowPowerMode": bool, "refusesAssertions": bool,
 //   "cpuWatts": watts per busy CPU, the estimate of a process's energy,
@@ -49,6 +53,7 @@ public:
     // Scripting the machine (tests and scenario runs). False when the shared
     // state could not be written.
     bool setBattery(const std::optional<BatteryState>& battery);
+    bool setRegistry(const nlohmann::json& properties, const nlohmann::json& powerSources);
     bool updateBattery(const std::function<void(BatteryState&)>& change);
     bool setThermalState(ThermalState state);
     bool setLowPowerMode(bool on);

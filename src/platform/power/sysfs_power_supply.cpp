@@ -89,6 +89,7 @@ PowerSupplyReading SysfsPowerSupply::read() const {
         } else if (type == u"Mains" || type.startsWith(u"USB")) {
             const bool online = attribute(folder, "online") == QStringLiteral("1");
             reading.externalPower = reading.externalPower.value_or(false) || online;
+            if (online && !reading.chargerInWatts) reading.chargerInWatts = suppliedWatts(name);
             if (online && !reading.charger) {
                 if (const std::optional<int> watts = chargerWatts(name)) {
                     BatteryState::Charger charger;
@@ -122,6 +123,17 @@ std::optional<int> SysfsPowerSupply::chargerWatts(const QString& supplyName) con
     if (!volts || !amps) return std::nullopt;
     const int watts = int(std::lround(*volts / 1e6 * *amps / 1e6));
     return watts >= 1 ? std::optional<int>(watts) : std::nullopt;
+}
+
+std::optional<double> SysfsPowerSupply::suppliedWatts(const QString& supplyName) const {
+    if (supplyName.isEmpty() || supplyName.contains(QLatin1Char('/')) || supplyName.startsWith(QLatin1Char('.')))
+        return std::nullopt;
+    const QString folder = m_root + QStringLiteral("/class/power_supply/") + supplyName;
+    std::optional<double> watts;
+    if (const auto power = number(folder, "power_now")) watts = std::fabs(*power) / 1e6;
+    else if (const auto volts = number(folder, "voltage_now"), amps = number(folder, "current_now"); volts && amps)
+        watts = std::fabs(*volts / 1e6 * *amps / 1e6);
+    return watts && std::isfinite(*watts) && *watts > 0 ? watts : std::nullopt;
 }
 
 ThermalState SysfsPowerSupply::thermalState() const {

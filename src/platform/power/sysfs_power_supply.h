@@ -20,6 +20,9 @@ public:
     std::optional<BatteryState> battery() const { return read().toBatteryState(); }
     // The rating of one supply (a USB-C charger says it), in whole watts; none when unknown.
     std::optional<int> chargerWatts(const QString& supplyName) const;
+    // What flows in from one supply now (its power_now, else voltage times
+    // current), in watts; none when the supply doesn't say.
+    std::optional<double> suppliedWatts(const QString& supplyName) const;
     // The worst of the thermal zones against their own trip points.
     ThermalState thermalState() const;
 

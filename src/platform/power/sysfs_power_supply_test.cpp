@@ -84,6 +84,31 @@ TEST(SysfsPowerSupply, AChargingChargeCountingBatteryWithAUsbCCharger) {
     ASSERT_TRUE(s->charger);
     EXPECT_EQ(s->charger->watts, 65);
     EXPECT_EQ(s->minutesRemaining, 24); // 8.8 Wh to go at 22 W
+    EXPECT_FALSE(s->chargerInWatts);     // the supply says what it could give, not what it gives
+}
+
+TEST(SysfsPowerSupply, WhatTheOnlineSupplyDeliversWhileItIsPluggedIn) {
+    struct Case {
+        const char* what;
+        Attributes supply;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"power_now", {{"type", "USB"}, {"online", "1"}, {"power_now", "31500000"}}, 31.5},
+        {"voltage times current", {{"type", "USB_PD"}, {"online", "1"}, {"voltage_now", "20000000"}, {"current_now", "1500000"}}, 30.0},
+        {"nothing said", {{"type", "Mains"}, {"online", "1"}}, std::nullopt},
+        {"offline", {{"type", "USB"}, {"online", "0"}, {"power_now", "31500000"}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SysTree sys;
+        sys.supply("BAT0", kLaptopBattery);
+        sys.supply("ADP1", c.supply);
+        const auto s = sys.source().battery();
+        ASSERT_TRUE(s) << c.what;
+        EXPECT_EQ(s->chargerInWatts, c.expected) << c.what;
+    }
+    SysTree sys;
+    EXPECT_FALSE(sys.source().suppliedWatts("../../etc"));
 }
 
 TEST(SysfsPowerSupply, AMachineWithoutItsOwnBatteryHasNone) {

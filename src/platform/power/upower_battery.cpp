@@ -81,6 +81,8 @@ std::optional<PowerSupplyReading> readUpower(const DbusBus& bus, const SysfsPowe
         } else if (type == kLinePower) {
             const bool online = p->value(QStringLiteral("Online")).toBool();
             reading.externalPower = reading.externalPower.value_or(false) || online;
+            if (online && sysfs && !reading.chargerInWatts)
+                reading.chargerInWatts = sysfs->suppliedWatts(p->value(QStringLiteral("NativePath")).toString());
             if (online && sysfs && !reading.charger) {
                 if (const std::optional<int> watts = sysfs->chargerWatts(p->value(QStringLiteral("NativePath")).toString())) {
                     BatteryState::Charger charger;

@@ -14,6 +14,7 @@
 #include "tools/battery_care/store/battery_care_store.h"
 
 #include <QPointer>
+#include <QSysInfo>
 
 namespace vantrel {
 
@@ -44,6 +45,7 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         deps.workspace = platform->workspace;
         deps.processes = platform->processes;
         if (platform->mobileDevices && context.loop) deps.mobile = mobileDeviceWatching(*platform->mobileDevices, *context.loop);
+        deps.calendar = platform->calendar;
         if (platform->chargeHelper && platform->chargeAuthorizations && context.loop) {
             const QString bundleID =
                 context.folders && context.folders->bundleID() ? *context.folders->bundleID() : chargeBundleIdentifier();
@@ -99,6 +101,11 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
     pageServices.parts.openAgentsPage = [navigator] {
         if (navigator) navigator->post(SidebarItem::agents());
     };
+    if (platform) {
+        pageServices.savePanel = platform->savePanel;
+        pageServices.alerts = platform->alerts;
+    }
+    pageServices.hostName = QSysInfo::machineHostName();
     seam.setPage(ToolID::batteryCare, [s, pageServices] { return makeBatteryCarePage(*s, pageServices); });
 
     seam.addLinkHost(ToolID::batteryCare, QStringLiteral("battery"), [weak = QPointer<BatteryCareStore>(s)](const QString& link) {

@@ -7,6 +7,9 @@
 #include "kit/ui/tool_page.h"
 #include "kit/ui/view_environment.h"
 #include "kit/ui/widgets.h"
+#include "tools/battery_care/page/battery_history_card.h"
+#include "tools/battery_care/page/battery_tiles.h"
+#include "tools/battery_care/page/care_card.h"
 #include "tools/battery_care/store/battery_care_store.h"
 
 #include <QButtonGroup>
@@ -81,31 +84,6 @@ private:
     }
     QPointer<BatteryCareStore> m_store;
 };
-
-// The frame of every card of the page: a headline, a subtitle, the content in a soft box.
-QWidget* careCard(const QString& title, const std::optional<QString>& subtitle, const std::optional<QString>& info,
-                  QWidget* content) {
-    auto* card = new QWidget;
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
-    auto* header = new QVBoxLayout;
-    header->setSpacing(2);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(4);
-    titleRow->addWidget(new TextLabel(title, TextStyle::headline));
-    if (info) titleRow->addWidget(new InfoButton(title, *info));
-    titleRow->addStretch();
-    header->addLayout(titleRow);
-    if (subtitle) {
-        auto* sub = new TextLabel(*subtitle, TextStyle::caption, Tone::secondary);
-        sub->setWordWrap(true);
-        header->addWidget(sub);
-    }
-    layout->addLayout(header);
-    layout->addWidget(new PageCard(20, content));
-    return card;
-}
 
 Binding<bool> settingBinding(BatteryCareStore* s, std::function<bool&(BatteryCareSettings&)> field) {
     return Binding<bool>{[s, field] {
@@ -586,7 +564,10 @@ QWidget* makeBatteryCarePage(BatteryCareStore& store, BatteryCarePageServices se
     auto* useLayout = new QVBoxLayout(use);
     useLayout->setContentsMargins(0, 0, 0, 0);
     useLayout->setSpacing(24);
+    useLayout->addWidget(makeBatteryCards(store));
+    useLayout->addWidget(makePowerFlowCard(store));
     useLayout->addWidget(chargingCard(s, services));
+    useLayout->addWidget(makeBatteryHistoryCard(store, {services.savePanel, services.alerts, services.hostName, QLocale()}));
     page->addTab(PageTabID::use, use);
 
     auto* settings = new QWidget;

@@ -33,10 +33,17 @@ struct BatteryNoticeSpec {
 // The charging card's helper notices, shown instead of its controls.
 enum class HelperNoticeKind { install, approve, replace, restart, outdated };
 
+class Alerts;
+class SavePanel;
+
 struct BatteryCarePageServices {
     bool atLeastMacOS15 = true;
     std::function<void()> openLoginItems;
     BatteryPartsServices parts; // the activity cards and settings blocks
+    // The battery report: where to save it, what to say when it can't be written.
+    SavePanel* savePanel = nullptr;
+    Alerts* alerts = nullptr;
+    QString hostName;
 };
 
 // The header's status: the health title and the status line, joined by " · ".

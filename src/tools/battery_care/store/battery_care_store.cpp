@@ -93,6 +93,8 @@ BatteryCareStore::BatteryCareStore(Dependencies deps)
         m_legacy = BatteryHelperClient::legacyHelperInstalled(*m_deps.service);
     }
     loadAgentLog();
+    m_history = BatteryHistory::load(m_deps.supportFolder, now(), &m_historySetAside);
+    m_calendar = TripCalendar(m_deps.calendar);
     g_current = this;
     if (m_deps.client) {
         std::weak_ptr<BatteryCareStore*> weak = m_self;
@@ -273,7 +275,13 @@ void BatteryCareStore::sampleTick() {
 }
 
 void BatteryCareStore::minuteTick() {
+    if (m_state) {
+        m_history.record(*m_state, now(), m_deps.zone);
+        Q_EMIT changed();
+        m_history.save(m_deps.supportFolder);
+    }
     runSchedules();
+    checkSmartTopUp();
 }
 
 void BatteryCareStore::sampleState() {
@@ -630,6 +638,26 @@ void BatteryCareStore::runSchedules() {
             break;
         }
     }
+}
+
+void BatteryCareStore::checkSmartTopUp() {
+    if (!m_settings.smartTopUp) return;
+    const std::optional<CalendarEvent> trip = m_calendar.nextTrip(m_settings.smartTopUpHours, m_settings.tripWords, now());
+    if (!trip) return;
+    if (!policy().allows(ChargeOrigin::smartTopUp, {ChargeAction::topUp})) {
+        // Remembered all the same, so a refused trip isn't asked about every minute.
+        logAgentAction(AgentAction{now(), QStringLiteral("Smart top-up"), QStringLiteral("Top up"), false});
+        return;
+    }
+    {
+        OriginScope scope(ChargeOrigin::smartTopUp);
+        topUp();
+    }
+    const QString title = trip->title && !trip->title->isEmpty() ? *trip->title : QStringLiteral("Your trip");
+    if (m_deps.notify)
+        m_deps.notify(QStringLiteral("vantrel.batteryCare.alert.trip"), QStringLiteral("Charging to 100% for your trip"),
+                      QStringLiteral("\u201C") + title + QStringLiteral("\u201D starts soon. Back to ") +
+                          QString::number(m_settings.charge.limit) + QStringLiteral("% after you unplug."));
 }
 
 // --- awake holds --------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "tools/battery_care/services/energy.h"
 #include "kit/services/batteries/mobile_battery.h"
 #include "tools/battery_care/store/battery_care_settings.h"
+#include "tools/battery_care/store/battery_history.h"
+#include "tools/battery_care/store/trip_calendar.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,6 +53,7 @@ public:
         ChargeHelperService* service = nullptr; // none: the helper is never installed
         std::unique_ptr<BatteryHelperClient> client;
         QString supportFolder;                // the app's data folder
+        CalendarStore* calendar = nullptr;    // none: no trips are found
         QTimeZone zone = QTimeZone::systemTimeZone();
         // Posts a user notice (identifier, title, body).
         std::function<void(const QString& id, const QString& title, const QString& body)> notify;
@@ -108,6 +111,11 @@ public:
     double sampleInterval() const { return m_sampleInterval; }
     // Where an unreadable agent log was set aside at start; empty when it wasn't.
     const QString& agentLogSetAside() const { return m_agentLogSetAside; }
+    // The daily history, recorded every minute; where an unreadable history file was set aside.
+    const BatteryHistory& history() const { return m_history; }
+    const QString& historySetAside() const { return m_historySetAside; }
+    QDateTime currentDate() const { return now(); }
+    const QTimeZone& timeZone() const { return m_deps.zone; }
 
     // --- texts ---
     QString statusLine() const;
@@ -130,6 +138,9 @@ public:
     void calibrate();
     void finishOneShotModes();
     void runSchedules();
+    // Tops up once before a trip found in the calendar (every minute while on).
+    void checkSmartTopUp();
+    TripCalendar& calendar() { return m_calendar; }
     void confirmRunDown();
 
     // --- requests from links, the command line and agents ---
@@ -251,6 +262,9 @@ private:
     std::optional<BatteryHelperClient::LegacyInstallation> m_legacy;
     std::vector<AgentAction> m_agentLog;
     QString m_agentLogSetAside;
+    BatteryHistory m_history;
+    TripCalendar m_calendar{nullptr};
+    QString m_historySetAside;
     bool m_pageVisible = false;
     bool m_adopting = false;
     bool m_resyncing = false;

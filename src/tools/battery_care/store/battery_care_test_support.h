@@ -177,6 +177,7 @@ struct StoreRig {
     QString folder;
     // Changes the store's dependencies just before it starts.
     std::function<void(BatteryCareStore::Dependencies&)> adjust;
+    CalendarStore* calendar = nullptr;
 
     explicit StoreRig(QString supportFolder = {}, bool battery = true,
                       QDateTime start = QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC))
@@ -196,6 +197,7 @@ struct StoreRig {
         deps.client = std::make_unique<BatteryHelperClient>(loop, service, authorizations, std::move(transport),
                                                             chargeBundleIdentifier(), QStringLiteral("12"));
         deps.supportFolder = folder;
+        deps.calendar = calendar;
         deps.zone = QTimeZone("Europe/Berlin");
         deps.notify = [this](const QString& id, const QString& title, const QString& body) { notices.emplace_back(id, title, body); };
         if (adjust) adjust(deps);
