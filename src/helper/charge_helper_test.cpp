@@ -168,6 +168,56 @@ TEST(ChargeHelper, HoldsTheSimulatedBatteryAtTheLimitAndResumesBelowTheSailingBa
     EXPECT_EQ(rig.smc("CHTE"), "00000000");
 }
 
+// The machine's notices evaluate at once, without waiting for the 10-second timer;
+// from another process of the same Mac they arrive at the helper's next look.
+TEST(ChargeHelper, PowerSourceAndSleepNoticesEvaluateAtOnce) {
+    Rig rig("helper-notices");
+    rig.helper->start();
+    rig.loop.advance(0);
+    ASSERT_TRUE(rig.helper->hearsPowerSource());
+    ASSERT_TRUE(rig.helper->hearsSystemPower());
+    rig.hello(kUser);
+    auto apply = limitTo(60, ChargeOrigin::interactive, rig.form(kUser, ChargeRight::charge));
+    apply.config.topUp = true;
+    apply.config.stopWhileAsleep = true;
+    ASSERT_TRUE(rig.call(HelperMethod::apply, encode(apply), kUser).ok);
+    EXPECT_EQ(rig.helper->decision().reason, ChargeReason::topUp);
+
+    // Unplugged during the top-up: cleared by the notice itself.
+    rig.power->updateBattery([](BatteryState& b) { b.isPluggedIn = false; });
+    EXPECT_FALSE(rig.helper->state().config.topUp);
+    rig.power->updateBattery([](BatteryState& b) { b.isPluggedIn = true; });
+    EXPECT_FALSE(rig.helper->state().config.topUp); // plugging in again doesn't bring it back
+    EXPECT_EQ(rig.helper->decision().reason, ChargeReason::atLimit);
+
+    // Another process scripts the same Mac; the helper looks at the shared state on its loop.
+    SimPowerSources other(rig.shared, Json::object());
+    rig.power->watch(rig.loop, 0.5);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool asleep;
+        ChargeReason reason;
+    };
+    const std::vector<Step> steps = {
+        {"this process: going to sleep decides asleep before the machine sleeps", [&] { rig.power->willSleep(); }, true,
+         ChargeReason::asleep},
+        {"this process: awake again", [&] { rig.power->hasPoweredOn(); }, false, ChargeReason::atLimit},
+        {"another process: sleep", [&] { other.willSleep(); }, true, ChargeReason::asleep},
+        {"another process: wake", [&] { other.hasPoweredOn(); }, false, ChargeReason::atLimit},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        rig.loop.advance(0.5);
+        EXPECT_EQ(rig.helper->isAsleep(), step.asleep) << step.what;
+        EXPECT_EQ(rig.helper->decision().reason, step.reason) << step.what;
+    }
+    // The other process unplugs: heard at the next look, not 10 s later.
+    other.updateBattery([](BatteryState& b) { b.isPluggedIn = false; });
+    rig.loop.advance(0.5);
+    EXPECT_EQ(rig.helper->decision().reason, ChargeReason::onBattery);
+}
+
 TEST(ChargeHelper, SignalExitRestoresKeysAndTheLedgerAndIdleExitWaitsForControlToEnd) {
     Rig rig("helper-exit");
     rig.helper->start();
