@@ -4,7 +4,8 @@
 // buttons (install, a change with the dialog, the administrator's policy)
 // can't be pressed from outside the app, so this test's own client (the
 // Battery Care client the app runs) presses them; the real Vantrel then makes
-// an unattended change through `vantrel battery`.
+// an unattended change through `vantrel battery`. The helper hears the
+// Mac's power-source changes and its sleep and wake from the other processes.
 
 #include "e2e_support.h"
 
@@ -166,6 +167,7 @@ TEST_F(HelperEndToEnd, InstallChangeHoldReleaseRestoreIdleAndRemove) {
     config.isOn = true;
     config.limit = 80;
     config.sailing = 5;
+    config.stopWhileAsleep = true;
     shared->update([](Json& s) { s["authority"]["answers"] = Json::array({"cancelled"}); });
     auto reply = await<std::optional<HelperReply>>([&](auto cb) { client->apply(config, ChargeOrigin::interactive, true, cb); });
     ASSERT_TRUE(reply);
@@ -239,6 +241,11 @@ TEST_F(HelperEndToEnd, InstallChangeHoldReleaseRestoreIdleAndRemove) {
             });
             EXPECT_TRUE(waitFor([&] { return smc("CHTE") == step.chte; }, 5000)) << step.percent;
         }
+        // The Mac going to sleep stops charging (stop while asleep); waking starts it again.
+        power.willSleep();
+        EXPECT_TRUE(waitFor([&] { return smc("CHTE") == "01000000"; }, 5000));
+        power.hasPoweredOn();
+        EXPECT_TRUE(waitFor([&] { return smc("CHTE") == "00000000"; }, 5000));
         app.terminate();
         EXPECT_TRUE(app.waitFinished());
     }
