@@ -15,6 +15,7 @@ namespace {
 constexpr double kEvaluationPeriod = 10;
 constexpr double kIdleExit = 30;
 constexpr double kRightsRetry = 30;
+constexpr double kDay = 86400;
 
 std::int64_t wanted(PmsetSetting s, bool on) {
     if (!on) return 0;
@@ -25,7 +26,10 @@ std::int64_t wanted(PmsetSetting s, bool on) {
 ChargeHelper::ChargeHelper(ChargeHelperEnvironment env)
     : m_env(std::move(env)), m_rights(*m_env.authority, [this](const QString& c, const QString& l) { log(c, l); }) {}
 
-ChargeHelper::~ChargeHelper() = default;
+ChargeHelper::~ChargeHelper() {
+    if (m_powerSource) m_env.power->removePowerObserver(m_powerSource);
+    if (m_systemPower) m_env.power->removeSystemPowerObserver(m_systemPower);
+}
 
 double ChargeHelper::now() const { return m_env.loop->clock().continuousTime(); }
 
@@ -95,7 +99,17 @@ void ChargeHelper::start() {
     if (!m_legacyStillRunning) m_env.hardware->restoreDefaults();
     m_timer.every(*m_env.loop, kEvaluationPeriod, [this] { evaluate(true); });
     m_env.loop->post([this] { evaluate(true); });
+    // Without these notices the 10-second evaluation still runs.
+    m_powerSource = m_env.power->observePowerSource([this] { evaluate(true); });
+    m_systemPower = m_env.power->observeSystemPower([this](SystemPowerEvent event) {
+        // The sleep's evaluation runs before the system goes on (the notice waits for it).
+        setAsleep(event == SystemPowerEvent::willSleep);
+    });
     scheduleIdleExit();
+}
+
+void ChargeHelper::addDailyTimer() {
+    m_daily.every(*m_env.loop, kDay, [] {});
 }
 
 bool ChargeHelper::saveState() {

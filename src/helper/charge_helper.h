@@ -65,6 +65,8 @@ public:
     void restoreForExit();
     void evaluate(bool retryMigration);
     void setAsleep(bool asleep);
+    // The run loop's own daily timer (on a Mac it keeps the loop alive); it does nothing.
+    void addDailyTimer();
 
     // Read by tests and the transport.
     const HelperState& state() const { return m_state; }
@@ -75,6 +77,9 @@ public:
     bool removing() const { return m_removing; }
     bool controlsCharging() const;
     bool idleExitPending() const { return m_idleExit.isActive(); }
+    bool hearsPowerSource() const { return m_powerSource != 0; }
+    bool hearsSystemPower() const { return m_systemPower != 0; }
+    bool isAsleep() const { return m_isAsleep; }
     std::optional<std::uint64_t> lidOwner() const { return m_lidOwner; }
     HelperStatus fullStatus();
 
@@ -137,7 +142,10 @@ private:
     bool m_removing = false;
     std::map<std::uint64_t, Session> m_sessions;
     std::optional<std::uint64_t> m_lidOwner;
+    std::uint64_t m_powerSource = 0;  // power-source change notices
+    std::uint64_t m_systemPower = 0;  // sleep and wake notices
     ScopedTimer m_timer;
+    ScopedTimer m_daily;
     ScopedTimer m_idleExit;
     ScopedTimer m_restartExit;
 };

@@ -4,10 +4,16 @@
 #include "kit/testing/test_environment.h"
 #include "platform/charge/charge_hardware.h"
 #include "platform/charge/charge_system.h"
+#include "platform/dbus/testing/private_bus.h"
+#include "platform/power/desktop_power_sources.h"
 #include "platform/power/sim_power_sources.h"
 #include "platform/sim/sim_shared_state.h"
 
+#include <QCoreApplication>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -22,7 +28,9 @@ using Peer = ChargeHelper::Peer;
 constexpr std::uint32_t kConsole = 501;
 
 struct Rig {
-    explicit Rig(const char* name, const char* build = "7") : root(testing::makeTempDir(name)), shared(root + "/state.json") {
+    // `machinePower`: the power facility the helper hears instead of the simulated Mac's.
+    explicit Rig(const char* name, const char* build = "7", std::function<std::unique_ptr<PowerSources>()> machinePower = {})
+        : root(testing::makeTempDir(name)), shared(root + "/state.json") {
         ::chmod(root.toLocal8Bit(), 0700);
         QDir().mkpath(root + "/var/lib");
         BatteryState b;
@@ -38,7 +46,8 @@ struct Rig {
         authority = std::make_unique<SimChargeAuthority>(shared);
         ChargeHelperEnvironment env;
         env.loop = &loop;
-        env.power = power.get();
+        if (machinePower) machine = machinePower();
+        env.power = machine ? machine.get() : static_cast<PowerSources*>(power.get());
         env.hardware = hardware.get();
         env.pmset = pmset.get();
         env.console = console.get();
@@ -72,6 +81,7 @@ struct Rig {
     std::unique_ptr<SimPowerSettingsTool> pmset;
     std::unique_ptr<SimConsoleUsers> console;
     std::unique_ptr<SimChargeAuthority> authority;
+    std::unique_ptr<PowerSources> machine;
     std::unique_ptr<ChargeHelper> helper;
     std::optional<int> exitStatus;
     bool legacyLoaded = false;
@@ -166,6 +176,108 @@ TEST(ChargeHelper, HoldsTheSimulatedBatteryAtTheLimitAndResumesBelowTheSailingBa
     rig.loop.advance(10);
     EXPECT_EQ(rig.helper->decision().reason, ChargeReason::charging);
     EXPECT_EQ(rig.smc("CHTE"), "00000000");
+}
+
+// The machine's notices evaluate at once, without waiting for the 10-second timer;
+// from another process of the same Mac they arrive at the helper's next look.
+TEST(ChargeHelper, PowerSourceAndSleepNoticesEvaluateAtOnce) {
+    Rig rig("helper-notices");
+    rig.helper->start();
+    rig.loop.advance(0);
+    ASSERT_TRUE(rig.helper->hearsPowerSource());
+    ASSERT_TRUE(rig.helper->hearsSystemPower());
+    rig.hello(kUser);
+    auto apply = limitTo(60, ChargeOrigin::interactive, rig.form(kUser, ChargeRight::charge));
+    apply.config.topUp = true;
+    apply.config.stopWhileAsleep = true;
+    ASSERT_TRUE(rig.call(HelperMethod::apply, encode(apply), kUser).ok);
+    EXPECT_EQ(rig.helper->decision().reason, ChargeReason::topUp);
+
+    // Unplugged during the top-up: cleared by the notice itself.
+    rig.power->updateBattery([](BatteryState& b) { b.isPluggedIn = false; });
+    EXPECT_FALSE(rig.helper->state().config.topUp);
+    rig.power->updateBattery([](BatteryState& b) { b.isPluggedIn = true; });
+    EXPECT_FALSE(rig.helper->state().config.topUp); // plugging in again doesn't bring it back
+    EXPECT_EQ(rig.helper->decision().reason, ChargeReason::atLimit);
+
+    // Another process scripts the same Mac; the helper looks at the shared state on its loop.
+    SimPowerSources other(rig.shared, Json::object());
+    rig.power->watch(rig.loop, 0.5);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool asleep;
+        ChargeReason reason;
+    };
+    const std::vector<Step> steps = {
+        {"this process: going to sleep decides asleep before the machine sleeps", [&] { rig.power->willSleep(); }, true,
+         ChargeReason::asleep},
+        {"this process: awake again", [&] { rig.power->hasPoweredOn(); }, false, ChargeReason::atLimit},
+        {"another process: sleep", [&] { other.willSleep(); }, true, ChargeReason::asleep},
+        {"another process: wake", [&] { other.hasPoweredOn(); }, false, ChargeReason::atLimit},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        rig.loop.advance(0.5);
+        EXPECT_EQ(rig.helper->isAsleep(), step.asleep) << step.what;
+        EXPECT_EQ(rig.helper->decision().reason, step.reason) << step.what;
+    }
+    // The other process unplugs: heard at the next look, not 10 s later.
+    other.updateBattery([](BatteryState& b) { b.isPluggedIn = false; });
+    rig.loop.advance(0.5);
+    EXPECT_EQ(rig.helper->decision().reason, ChargeReason::onBattery);
+}
+
+// On Linux the helper hears UPower and logind on the system bus: here the
+// python3-dbusmock templates on a private bus. Virtual time stands still, so
+// only the notices can move the helper.
+TEST(ChargeHelper, HearsUpowerAndLogindOnTheSystemBus) {
+    testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    const QString upower = "org.freedesktop.UPower", upowerPath = "/org/freedesktop/UPower";
+    const QString logind = "org.freedesktop.login1", logindPath = "/org/freedesktop/login1";
+    ASSERT_TRUE(bus.startTemplate("upower", upower));
+    ASSERT_TRUE(bus.startTemplate("logind", logind));
+    const auto acReply = bus.control(upower, upowerPath, "AddAC", {"AC", "Mains"});
+    ASSERT_TRUE(acReply && !acReply->isEmpty());
+    const QString ac = acReply->first().toString();
+    ASSERT_TRUE(bus.control(upower, upowerPath, "AddChargingBattery", {"BAT0", "Laptop cell", 70.0, qlonglong(1800)}));
+    ASSERT_TRUE(bus.control(upower, upowerPath, "SetupDisplayDevice",
+                            {2u, 1u, 70.0, 35.0, 50.0, 20.0, qlonglong(0), qlonglong(1800), true, "battery", 1u}));
+    const QString sysfs = testing::makeTempDir("no-sys");
+    Rig rig("helper-desktop", "7", [&] { return makeDesktopPowerSources({bus.address(), bus.address()}, sysfs); });
+    rig.helper->start();
+    rig.loop.advance(0);
+    ASSERT_TRUE(rig.helper->hearsPowerSource());
+    ASSERT_TRUE(rig.helper->hearsSystemPower());
+    rig.hello(kUser);
+    auto apply = limitTo(60, ChargeOrigin::interactive, rig.form(kUser, ChargeRight::charge));
+    apply.config.stopWhileAsleep = true;
+    ASSERT_TRUE(rig.call(HelperMethod::apply, encode(apply), kUser).ok);
+    EXPECT_EQ(rig.helper->decision().reason, ChargeReason::atLimit);
+
+    auto heard = [](auto done) {
+        QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return done();
+    };
+    auto prepareForSleep = [&](bool start) {
+        return bus.control(logind, logindPath, "EmitSignal",
+                           {"org.freedesktop.login1.Manager", "PrepareForSleep", "b", QVariantList{QVariant::fromValue(QDBusVariant(start))}});
+    };
+    ASSERT_TRUE(prepareForSleep(true));
+    EXPECT_TRUE(heard([&] { return rig.helper->isAsleep() && rig.helper->decision().reason == ChargeReason::asleep; }));
+    ASSERT_TRUE(prepareForSleep(false));
+    EXPECT_TRUE(heard([&] { return !rig.helper->isAsleep() && rig.helper->decision().reason == ChargeReason::atLimit; }));
+    // The adapter pulled: UPower's line power goes offline and its summary discharges.
+    ASSERT_TRUE(bus.bus().call({upower, ac, "org.freedesktop.DBus.Properties", "Set",
+                                {"org.freedesktop.UPower.Device", "Online", QVariant::fromValue(QDBusVariant(false))}}));
+    ASSERT_TRUE(bus.control(upower, upowerPath, "SetupDisplayDevice",
+                            {2u, 2u, 70.0, 35.0, 50.0, 20.0, qlonglong(3600), qlonglong(0), true, "battery", 1u}));
+    EXPECT_TRUE(heard([&] { return rig.helper->decision().reason == ChargeReason::onBattery; }));
 }
 
 TEST(ChargeHelper, SignalExitRestoresKeysAndTheLedgerAndIdleExitWaitsForControlToEnd) {

@@ -74,9 +74,11 @@ int main(int argc, char** argv) {
     const int signalFd = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
 
     QCoreApplication app(argc, argv);
+    // The loop outlives the platform's watch on it.
+    QtMainLoop loop;
     std::unique_ptr<ChargeHelperPlatform> platform =
         sim ? makeSimChargeHelperPlatform(chargeServiceName()) : makeMachineChargeHelperPlatform();
-    QtMainLoop loop;
+    loop.setTimeScale(platform->timeScale);
 
     ChargeHelperEnvironment env;
     env.loop = &loop;
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
     };
     ChargeHelper helper(std::move(env));
     helper.start();
+    helper.addDailyTimer();
+    platform->watch(loop);
 
     HelperServer server(helper, loop, *platform->console, platform->appExecutable);
     const int handed = sim ? -1 : activationSocket();

@@ -10,11 +10,10 @@
 #include "platform/core/plist_user_defaults.h"
 #include "platform/host/host_platform.h"
 #include "kit/base/clock.h"
+#include "kit/base/qt_main_loop.h"
 #include "platform/power/power_sources.h"
 #include "tools/battery_care/battery_care.h"
 
-#include <chrono>
-#include <thread>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -110,6 +109,13 @@ void registerAutomationCommands() {
                 [](const QByteArray& bytes) { writeOut(QString::fromUtf8(bytes)); },
                 [](const QByteArray& bytes) { writeErr(QString::fromUtf8(bytes)); });
         }
+        // The server answers on an event loop: the energy window below is a timer on it.
+        static int argc = 1;
+        static char name[] = "vantrel";
+        static char* argv[] = {name, nullptr};
+        std::unique_ptr<QCoreApplication> application;
+        if (!QCoreApplication::instance()) application = std::make_unique<QCoreApplication>(argc, argv);
+        QtMainLoop loop;
         // Battery and thermal readings come from this process's platform.
         QString problem;
         const std::unique_ptr<HostPlatform> host = openPlatform(PlatformRole::mcpServer, &problem);
@@ -119,24 +125,23 @@ void registerAutomationCommands() {
         // Energy by app and agent: two samples two seconds apart, measured here.
         // Only where a process's energy can be read at all (the simulated Mac; not a Linux desktop).
         if (host->platform().power->processEnergyJoules(QCoreApplication::applicationPid()))
-        machine.measureEnergy = [power = host->platform().power] {
-            // The stdio server has no event loop: the measuring window is a plain wait in this call.
-            SystemClock clock;
-            auto wait = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
-            std::vector<MCPEnergyGroup> out;
-            for (const EnergyGroup& g : measureEnergy(*power, clock, wait)) {
-                MCPEnergyGroup m;
-                m.name = g.name;
-                m.watts = g.watts;
-                m.processes = int(g.pids.size());
-                m.kind = g.kind == EnergyGroup::Kind::agent    ? MCPEnergyGroup::Kind::agent
-                         : g.kind == EnergyGroup::Kind::drain  ? MCPEnergyGroup::Kind::drain
-                         : g.kind == EnergyGroup::Kind::system ? MCPEnergyGroup::Kind::system
-                                                               : MCPEnergyGroup::Kind::app;
-                out.push_back(m);
-            }
-            return out;
-        };
+            machine.measureEnergyLater = [power = host->platform().power, &loop](auto done) {
+                measureEnergyLater(*power, loop, [done](const std::vector<EnergyGroup>& groups) {
+                    std::vector<MCPEnergyGroup> out;
+                    for (const EnergyGroup& g : groups) {
+                        MCPEnergyGroup m;
+                        m.name = g.name;
+                        m.watts = g.watts;
+                        m.processes = int(g.pids.size());
+                        m.kind = g.kind == EnergyGroup::Kind::agent    ? MCPEnergyGroup::Kind::agent
+                                 : g.kind == EnergyGroup::Kind::drain  ? MCPEnergyGroup::Kind::drain
+                                 : g.kind == EnergyGroup::Kind::system ? MCPEnergyGroup::Kind::system
+                                                                       : MCPEnergyGroup::Kind::app;
+                        out.push_back(m);
+                    }
+                    done(std::move(out));
+                });
+            };
         return MCPServer::runStandard(std::move(machine), host->platform());
     });
 }

@@ -1,5 +1,9 @@
 #include "automation/mcp/mcp_server.h"
 
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <utility>
+
 #include "kit/catalog/tool_id.h"
 #include "kit/base/checked_file.h"
 #include "kit/base/json.h"
@@ -264,13 +268,30 @@ void MCPServer::handleLine(const QByteArray& line) {
         const QString name = textOf(params, "name").value_or(QString());
         Json arguments = Json::object();
         if (auto a = params.find("arguments"); a != params.end() && a->is_object()) arguments = *a;
-        const auto [text, isError] = call(name, arguments);
-        reply(id, Json{{"content", Json::array({Json{{"type", "text"}, {"text", text}}})}, {"isError", isError}});
+        auto answer = [this, id](const Result& result) {
+            reply(id, Json{{"content", Json::array({Json{{"type", "text"}, {"text", result.first}}})}, {"isError", result.second}});
+        };
+        if (!callLater(name, answer)) answer(call(name, arguments));
     } else {
         write(Json{{"jsonrpc", "2.0"},
                    {"id", id},
                    {"error", Json{{"code", -32601}, {"message", "Unknown method " + method}}}});
     }
+}
+
+bool MCPServer::callLater(const QString& name, const std::function<void(const Result&)>& answer) {
+    const bool energy = name == QLatin1String("get_energy_by_app") || name == QLatin1String("get_agent_usage");
+    if (!energy || !m_machine.measureEnergyLater || !m_machine.battery) return false;
+    // The measuring window runs on the loop; other requests are served meanwhile.
+    ++m_pending;
+    std::weak_ptr<bool> alive = m_alive;
+    m_machine.measureEnergyLater([this, alive, name, answer](std::vector<MCPEnergyGroup> groups) {
+        if (!alive.lock()) return;
+        answer(energyRows(name, m_machine.battery(), groups));
+        --m_pending;
+        if (m_pending == 0 && m_inputEnded && m_finished) m_finished();
+    });
+    return true;
 }
 
 MCPServer::Result MCPServer::ask(Json request) {
@@ -400,7 +421,11 @@ MCPServer::Result MCPServer::call(const QString& name, const Json& arguments) {
     }
     // get_energy_by_app and get_agent_usage
     if (!m_machine.measureEnergy) return {unavailableText(), true};
-    const std::vector<MCPEnergyGroup> groups = m_machine.measureEnergy();
+    return energyRows(name, battery, m_machine.measureEnergy());
+}
+
+MCPServer::Result MCPServer::energyRows(const QString& name, const std::optional<MCPBatteryReading>& battery,
+                                        const std::vector<MCPEnergyGroup>& groups) const {
     const double batteryWattHours =
         battery ? double(battery->maxCapacity) * std::max(battery->voltage, 10.0) / 1000.0 : 0.0;
     const bool agentsOnly = name == QLatin1String("get_agent_usage");
@@ -418,43 +443,69 @@ MCPServer::Result MCPServer::call(const QString& name, const Json& arguments) {
     return {jsonText(Json{{"items", rows}}), false};
 }
 
-int MCPServer::run(int inputFd) {
+void MCPServer::feed(const char* start, const char* end) {
     // Lines longer than kMaxLine are skipped like any unreadable line, and
     // never held whole in memory.
-    QByteArray line;
-    bool skipping = false;
-    QByteArray buffer(65536, Qt::Uninitialized);
-    auto finishLine = [&] {
-        if (!skipping) {
-            if (line.endsWith('\r')) line.chop(1);
-            handleLine(line);
+    while (start < end) {
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
+        const char* stop = lf ? lf : end;
+        if (!m_skipping) {
+            m_line.append(start, stop - start);
+            if (m_line.size() > kMaxLine + 1) { // + 1: room for a carriage return before the line feed
+                m_line.clear();
+                m_line.squeeze();
+                m_skipping = true;
+            }
         }
-        line.clear();
-        skipping = false;
-    };
+        if (!lf) break;
+        finishLine();
+        start = lf + 1;
+    }
+}
+
+void MCPServer::finishLine() {
+    if (!m_skipping) {
+        if (m_line.endsWith('\r')) m_line.chop(1);
+        const QByteArray line = std::exchange(m_line, QByteArray());
+        handleLine(line);
+    }
+    m_line.clear();
+    m_skipping = false;
+}
+
+void MCPServer::endInput() {
+    if (!m_line.isEmpty() && !m_skipping) finishLine();
+    m_inputEnded = true;
+}
+
+int MCPServer::run(int inputFd) {
+    QByteArray buffer(65536, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::read(inputFd, buffer.data(), size_t(buffer.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        const char* start = buffer.constData();
-        const char* end = start + n;
-        while (start < end) {
-            const char* lf = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
-            const char* stop = lf ? lf : end;
-            if (!skipping) {
-                line.append(start, stop - start);
-                if (line.size() > kMaxLine + 1) { // + 1: room for a carriage return before the line feed
-                    line.clear();
-                    line.squeeze();
-                    skipping = true;
-                }
-            }
-            if (!lf) break;
-            finishLine();
-            start = lf + 1;
-        }
+        feed(buffer.constData(), buffer.constData() + n);
     }
-    if (!line.isEmpty() && !skipping) finishLine();
+    endInput();
+    return 0;
+}
+
+int MCPServer::serve(int inputFd) {
+    QEventLoop events;
+    QSocketNotifier notifier(inputFd, QSocketNotifier::Read);
+    QByteArray buffer(65536, Qt::Uninitialized);
+    m_finished = [&events] { events.quit(); };
+    QObject::connect(&notifier, &QSocketNotifier::activated, &events, [&] {
+        const ssize_t n = ::read(inputFd, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (n > 0) return feed(buffer.constData(), buffer.constData() + n);
+        notifier.setEnabled(false);
+        endInput();
+        // Answers still being measured are written before the server ends.
+        if (m_pending == 0) events.quit();
+    });
+    events.exec();
+    m_finished = nullptr;
     return 0;
 }
 
@@ -484,7 +535,8 @@ int MCPServer::runStandard(const Machine& machine, const Platform& platform) {
                          std::fflush(stdout);
                      },
                      !isUnreleased(ToolID::capture));
-    return server.run(STDIN_FILENO);
+    // On the loop when something answers later; a plain read loop otherwise.
+    return machine.measureEnergyLater ? server.serve(STDIN_FILENO) : server.run(STDIN_FILENO);
 }
 
 } // namespace vantrel

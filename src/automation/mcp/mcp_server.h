@@ -61,6 +61,9 @@ public:
         std::function<MCPThermalState()> thermalState;
         // Takes about two seconds; groups sorted by watts, highest first.
         std::function<std::vector<MCPEnergyGroup>()> measureEnergy;
+        // The same answered later, on the loop the server runs (`serve`), which
+        // goes on serving meanwhile; wins over `measureEnergy` when set.
+        std::function<void(std::function<void(std::vector<MCPEnergyGroup>)>)> measureEnergyLater;
         // Battery Care's stored agent permissions hold "keep_awake".
         std::function<bool()> keepAwakeAllowed;
     };
@@ -72,6 +75,10 @@ public:
 
     // Serves the descriptor until it ends; returns the exit status (0).
     int run(int inputFd);
+    // The same on an event loop (the application's must exist), so that an
+    // answer given later doesn't hold up the next request; when the input ends
+    // it waits for the answers still owed.
+    int serve(int inputFd);
     // Handles one line (without its terminator).
     void handleLine(const QByteArray& line);
 
@@ -97,6 +104,12 @@ public:
 private:
     struct Tool;
     void reply(const nlohmann::json& id, const nlohmann::json& result);
+    bool callLater(const QString& name, const std::function<void(const Result&)>& answer);
+    Result energyRows(const QString& name, const std::optional<MCPBatteryReading>& battery,
+                      const std::vector<MCPEnergyGroup>& groups) const;
+    void feed(const char* start, const char* end);
+    void finishLine();
+    void endInput();
     void write(const nlohmann::json& message);
     const std::vector<Tool>& tools() const;
 
@@ -106,6 +119,12 @@ private:
     bool m_captureAvailable;
     QString m_clientName = QStringLiteral("an AI agent");
     mutable std::shared_ptr<std::vector<Tool>> m_tools;
+    QByteArray m_line;
+    bool m_skipping = false;
+    bool m_inputEnded = false;
+    int m_pending = 0;
+    std::function<void()> m_finished;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "kit/base/json.h"
 
+#include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
 #include <thread>
@@ -385,4 +386,50 @@ TEST(MCPServer, ServesLinesUntilInputEndsAndSkipsOverlongOnes) {
     EXPECT_EQ(Json::parse(h.written[0].toStdString())["id"], 1);
     EXPECT_EQ(Json::parse(h.written[1].toStdString())["id"], 3);
     EXPECT_EQ(Json::parse(h.written[2].toStdString())["id"], 4);
+}
+
+// Energy is measured over two seconds: that answer comes later and the server goes on meanwhile.
+TEST(MCPServer, EnergyAnsweredLaterHoldsUpNoOtherRequest) {
+    Harness h;
+    std::vector<std::function<void(std::vector<MCPEnergyGroup>)>> measuring;
+    h.machine.battery = [] { return std::optional<MCPBatteryReading>(laptop()); };
+    h.machine.measureEnergy = [] { return std::vector<MCPEnergyGroup>(); }; // the later one wins
+    h.machine.measureEnergyLater = [&](auto done) { measuring.push_back(done); };
+    MCPServer server = h.make();
+    server.handleLine(R"({"id":1,"method":"tools/call","params":{"name":"get_agent_usage"}})");
+    EXPECT_TRUE(h.written.empty());
+    server.handleLine(R"({"id":2,"method":"ping"})");
+    ASSERT_EQ(h.written.size(), 1u);
+    EXPECT_EQ(h.lastMessage()["id"], 2);
+    ASSERT_EQ(measuring.size(), 1u);
+    measuring[0]({{"Claude Code", 3.456, 4, MCPEnergyGroup::Kind::agent}});
+    ASSERT_EQ(h.written.size(), 2u);
+    const Json answer = h.lastMessage();
+    EXPECT_EQ(answer["id"], 1);
+    EXPECT_EQ(answer["result"]["isError"], false);
+    const Json items = Json::parse(answer["result"]["content"][0]["text"].get<std::string>())["items"];
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["battery_percent_per_hour"], 5.8);
+}
+
+// On the event loop: the ping after an energy request is answered first, and
+// the end of the input waits for the answer still owed.
+TEST(MCPServer, ServingOnTheLoopAnswersEnergyAfterItsWindowAndThenEnds) {
+    Harness h;
+    h.machine.battery = [] { return std::optional<MCPBatteryReading>(); };
+    h.machine.measureEnergyLater = [](auto done) {
+        QTimer::singleShot(200, [done] { done({{"Xcode", 2.0, 2, MCPEnergyGroup::Kind::drain}}); });
+    };
+    MCPServer server = h.make();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const QByteArray input = R"({"id":1,"method":"tools/call","params":{"name":"get_energy_by_app"}})" "\n"
+                             R"({"id":2,"method":"ping"})" "\n";
+    ASSERT_EQ(::write(fds[1], input.constData(), size_t(input.size())), ssize_t(input.size()));
+    ::close(fds[1]);
+    EXPECT_EQ(server.serve(fds[0]), 0);
+    ::close(fds[0]);
+    ASSERT_EQ(h.written.size(), 2u);
+    EXPECT_EQ(Json::parse(h.written[0].toStdString())["id"], 2);
+    EXPECT_EQ(Json::parse(h.written[1].toStdString())["id"], 1);
 }

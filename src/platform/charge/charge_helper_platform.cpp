@@ -59,6 +59,7 @@ std::unique_ptr<ChargeHelperPlatform> makeMachineChargeHelperPlatform() {
     p->appExecutable = [] { return recordedAppExecutable(); };
     p->markRunning = [] {};
     p->launchctl = [](const QStringList&) { return -1; }; // Linux has no launchd jobs to take over
+    p->watch = [](MainLoop&) {}; // UPower and logind send their notices themselves
     return p;
 }
 
@@ -77,7 +78,17 @@ std::unique_ptr<ChargeHelperPlatform> makeSimChargeHelperPlatform(const QString&
         const auto& s = mac.section(key);
         return QByteArray::fromStdString(s.is_object() ? s.dump() : std::string("{}"));
     };
-    p->power = std::make_unique<SimPowerSources>(mac);
+    auto power = std::make_unique<SimPowerSources>(mac);
+    SimPowerSources* simPower = power.get();
+    p->power = std::move(power);
+    // Another process (the app, a test) changes the Mac through the shared state: looked at twice a second.
+    p->watch = [simPower](MainLoop& loop) { simPower->watch(loop, 0.5); };
+    // The scenario's clock: the same rule as the app's.
+    if (const auto& clock = mac.section("clock"); clock.is_object())
+        if (auto it = clock.find("rate"); it != clock.end() && it->is_number()) {
+            const double rate = it->get<double>();
+            if (rate >= 1.0 && rate <= 1000.0) p->timeScale = rate;
+        }
     p->hardware = std::make_unique<SmcChargeHardware>(std::make_unique<SimSmc>(shared, section("smc")));
     p->pmset = std::make_unique<SimPowerSettingsTool>(shared, section("pmset"));
     p->console = std::make_unique<SimConsoleUsers>(shared);

@@ -10,6 +10,7 @@
 
 namespace vantrel {
 
+class MainLoop;
 class PowerSources;
 class SimMac;
 
@@ -29,6 +30,11 @@ struct ChargeHelperPlatform {
     std::function<QString()> appExecutable; // the app recorded at install
     std::function<void()> markRunning;       // tells the service manager the helper is up
     std::function<int(const QStringList&)> launchctl; // the service manager's control tool
+    // How much faster than real time the helper's clock runs (the simulated Mac's scripted clock).
+    double timeScale = 1.0;
+    // Starts hearing what other processes do to the machine, on the helper's loop
+    // (the simulated Mac's shared state; the machine's notices need nothing).
+    std::function<void(MainLoop&)> watch;
     ~ChargeHelperPlatform();
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/charge/charge_helper_platform.h"
 #include "platform/charge/charge_system.h"
+#include "platform/process/proc_folder.h"
 #include "platform/sim/sim_shared_state.h"
 
 #include <QProcess>
@@ -33,7 +34,12 @@ std::optional<ChargeHelperService::Error> takeScripted(SimSharedState& state, co
     });
     return out;
 }
-bool alive(std::int64_t pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+// An ended process nobody has reaped yet (a zombie) runs no more.
+bool alive(std::int64_t pid) {
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM)) return false;
+    const std::optional<ProcStat> stat = ProcFolder().stat(pid);
+    return !stat || (stat->state != 'Z' && stat->state != 'X');
+}
 } // namespace
 
 SimChargeHelperService::SimChargeHelperService(SimSharedState& state, QString simRoot, QString serviceName, QString helperExecutable)
@@ -104,7 +110,9 @@ void SimChargeHelperService::ensureRunning() {
     m_state.update([&](Json& s) {
         Json& m = s["serviceManager"];
         m.erase("startingPid");
-        if (pid > 0 && !m.contains("helperPid")) m["helperPid"] = pid;
+        // A pid left by a helper that ended doesn't stand for this one: the next
+        // connection attempt must not start yet another.
+        if (pid > 0 && !alive(m.value("helperPid", std::int64_t(0)))) m["helperPid"] = pid;
     });
 }
 

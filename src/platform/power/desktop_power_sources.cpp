@@ -3,6 +3,7 @@
 #include "platform/dbus/dbus_bus.h"
 #include "platform/power/logind_power_assertions.h"
 #include "platform/power/sysfs_power_supply.h"
+#include "platform/power/logind_sleep_notices.h"
 #include "platform/power/upower_changes.h"
 #include "platform/power/upower_battery.h"
 
@@ -84,6 +85,20 @@ public:
         if (m_changes) m_changes->remove(id);
     }
 
+    // logind's PrepareForSleep, with a delay lock so the handlers run before the machine sleeps.
+    PowerObserverId observeSystemPower(std::function<void(SystemPowerEvent)> handler) override {
+        if (!handler) return 0;
+        if (!m_sleep) {
+            auto notices = std::make_unique<LogindSleepNotices>(m_system.get());
+            if (!notices->isSubscribed()) return 0;
+            m_sleep = std::move(notices);
+        }
+        return m_sleep->add(std::move(handler));
+    }
+    void removeSystemPowerObserver(PowerObserverId id) override {
+        if (m_sleep) m_sleep->remove(id);
+    }
+
 private:
     LogindPowerAssertions& assertions() const {
         std::call_once(m_assertionsOnce, [this] {
@@ -98,6 +113,7 @@ private:
     mutable std::once_flag m_assertionsOnce;
     mutable std::unique_ptr<LogindPowerAssertions> m_assertions;
     std::unique_ptr<UpowerChanges> m_changes;
+    std::unique_ptr<LogindSleepNotices> m_sleep;
 };
 
 } // namespace

@@ -350,3 +350,87 @@ TEST_F(DesktopPowerTest, WithoutABusThereIsNoChangeNotice) {
     auto sources = makeDesktopPowerSources({"unix:path=/nonexistent/bus", QString()}, sysRoot);
     EXPECT_EQ(sources->observePowerSource([] {}), 0u);
 }
+
+namespace {
+// Lets the bus deliver whatever comes until `done` or 5 s.
+template <class Done>
+bool pumpUntil(Done done) {
+    QDeadlineTimer deadline(5000);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+} // namespace
+
+TEST_F(DesktopPowerTest, UpowersOnBatteryAndTheAdaptersOnlineAreToldAsPowerSourceChanges) {
+    ASSERT_TRUE(bus.startTemplate("upower", kUpower));
+    const QString ac = [&] {
+        const auto reply = bus.control(kUpower, kUpowerPath, "AddAC", {"AC", "Mains"});
+        return reply && !reply->isEmpty() ? reply->first().toString() : QString();
+    }();
+    ASSERT_FALSE(ac.isEmpty());
+    std::unique_ptr<PowerSources> sources = power();
+    int told = 0;
+    const PowerObserverId id = sources->observePowerSource([&] { ++told; });
+    ASSERT_NE(id, 0u);
+    struct Case {
+        const char* what;
+        QString path, interface, property;
+        QVariant value;
+    };
+    const std::vector<Case> cases = {
+        {"UPower goes on battery", kUpowerPath, kUpower, "OnBattery", true},
+        {"and back on line power", kUpowerPath, kUpower, "OnBattery", false},
+        {"the adapter goes offline", ac, kDevice, "Online", false},
+        {"and online", ac, kDevice, "Online", true},
+    };
+    for (const Case& c : cases) {
+        told = 0;
+        ASSERT_TRUE(bus.bus().call({kUpower, c.path, "org.freedesktop.DBus.Properties", "Set",
+                                    {c.interface, c.property, QVariant::fromValue(QDBusVariant(c.value))}}))
+            << c.what;
+        EXPECT_TRUE(pumpUntil([&] { return told > 0; })) << c.what;
+    }
+    sources->removePowerObserver(id);
+}
+
+// logind's PrepareForSleep, sent by the mock as logind sends it around a suspend.
+TEST_F(DesktopPowerTest, SleepAndWakeAreToldWithADelayLockHeldUntilTheHandlerRan) {
+    ASSERT_TRUE(bus.startTemplate("logind", kLogind));
+    std::unique_ptr<PowerSources> sources = power();
+    const QString lock = QStringLiteral("sleep/Vantrel/Setting charging for sleep");
+    std::vector<SystemPowerEvent> events;
+    std::vector<bool> lockHeldDuring;
+    const PowerObserverId id = sources->observeSystemPower([&](SystemPowerEvent e) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        events.push_back(e);
+        lockHeldDuring.push_back(inhibitors().contains(lock));
+    });
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(inhibitors().contains(lock)); // listening holds the delay lock
+    auto prepare = [&](bool start) {
+        return bus.control(kLogind, kLogindPath, "EmitSignal",
+                           {"org.freedesktop.login1.Manager", "PrepareForSleep", "b",
+                            QVariantList{QVariant::fromValue(QDBusVariant(start))}});
+    };
+    ASSERT_TRUE(prepare(true));
+    ASSERT_TRUE(pumpUntil([&] { return events.size() == 1; }));
+    EXPECT_EQ(events[0], SystemPowerEvent::willSleep);
+    EXPECT_TRUE(lockHeldDuring[0]); // the machine waited for the handler
+    EXPECT_TRUE(waitUntilNoInhibitors()); // then let go
+    ASSERT_TRUE(prepare(false));
+    ASSERT_TRUE(pumpUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1], SystemPowerEvent::hasPoweredOn);
+    EXPECT_TRUE(inhibitors().contains(lock)); // taken again for the next sleep
+    // The last listener gone: sleep waits for nobody.
+    sources->removeSystemPowerObserver(id);
+    EXPECT_TRUE(waitUntilNoInhibitors());
+}
+
+TEST_F(DesktopPowerTest, WithoutABusThereIsNoSleepNotice) {
+    auto sources = makeDesktopPowerSources({"unix:path=/nonexistent/bus", QString()}, sysRoot);
+    EXPECT_EQ(sources->observeSystemPower([](SystemPowerEvent) {}), 0u);
+}

@@ -28,6 +28,12 @@ struct PowerAssertionRecord {
 
 using PowerObserverId = std::uint64_t;
 
+// The system's own sleep and wake, as a process that must act first hears them.
+enum class SystemPowerEvent {
+    willSleep,   // about to sleep: the handler runs before the system goes on
+    hasPoweredOn // awake again
+};
+
 // The Mac's power: battery and charger, thermal state, low power mode,
 // power assertions and per-process energy accounting.
 class PowerSources {
@@ -55,6 +61,11 @@ public:
     // 0 when the system offers no such notification.
     virtual PowerObserverId observePowerSource(std::function<void()> /*handler*/) { return 0; }
     virtual void removePowerObserver(PowerObserverId /*id*/) {}
+    // Calls `handler` on the main thread when the system is about to sleep
+    // (it waits for the handler to return) and when it has woken.
+    // 0 when the system offers no such notice.
+    virtual PowerObserverId observeSystemPower(std::function<void(SystemPowerEvent)> /*handler*/) { return 0; }
+    virtual void removeSystemPowerObserver(PowerObserverId /*id*/) {}
     // The lid: closed (true) or open; none when it can't be read.
     virtual std::optional<bool> clamshellClosed() const { return std::nullopt; }
     // Puts the machine to sleep now; false when that isn't possible here.

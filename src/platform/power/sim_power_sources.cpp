@@ -212,7 +212,7 @@ std::optional<double> SimPowerSources::processEnergyJoules(std::int64_t pid) con
 }
 
 bool SimPowerSources::setBattery(const std::optional<BatteryState>& battery) {
-    const bool written = change([&](Json& power) {
+    const bool written = changeSource([&](Json& power) {
         if (battery) power["battery"] = battery->toJson();
         else power.erase("battery");
         power.erase("registry");
@@ -223,7 +223,7 @@ bool SimPowerSources::setBattery(const std::optional<BatteryState>& battery) {
 }
 
 bool SimPowerSources::updateBattery(const std::function<void(BatteryState&)>& edit) {
-    const bool written = change([&](Json& power) {
+    const bool written = changeSource([&](Json& power) {
         std::optional<BatteryState> state = BatteryState::fromJson(sub(power, "battery"));
         if (!state) return;
         edit(*state);
@@ -277,7 +277,8 @@ int SimPowerSources::sleepRequests() const {
 }
 
 bool SimPowerSources::advance(double seconds) {
-    return m_state.update([&](Json& state) {
+    bool moved = false;
+    const bool written = m_state.update([&](Json& state) {
         if (!state.contains(kKey) || !state[kKey].is_object()) state[kKey] = *m_scenario;
         Json& power = state[kKey];
         std::optional<BatteryState> battery = BatteryState::fromJson(sub(power, "battery"));
@@ -299,7 +300,85 @@ bool SimPowerSources::advance(double seconds) {
         battery->isCharging = charging && level < 100;
         battery->isFullyCharged = battery->isPluggedIn && level >= 100;
         power["battery"] = battery->toJson();
+        std::int64_t sequence = 0;
+        json::read(power, "sourceSequence", sequence);
+        power["sourceSequence"] = m_seenSource = sequence + 1;
+        moved = true;
     });
+    if (moved) notifyPowerObservers();
+    return written;
+}
+
+bool SimPowerSources::changeSource(const std::function<void(nlohmann::json& power)>& edit) {
+    return change([&](Json& power) {
+        edit(power);
+        std::int64_t sequence = 0;
+        json::read(power, "sourceSequence", sequence);
+        power["sourceSequence"] = m_seenSource = sequence + 1;
+    });
+}
+
+PowerObserverId SimPowerSources::observeSystemPower(std::function<void(SystemPowerEvent)> handler) {
+    if (!handler) return 0;
+    const PowerObserverId id = m_nextObserver++;
+    m_systemObservers[id] = std::move(handler);
+    return id;
+}
+
+void SimPowerSources::removeSystemPowerObserver(PowerObserverId id) { m_systemObservers.erase(id); }
+
+void SimPowerSources::notifySystemPower(SystemPowerEvent event) {
+    const auto observers = m_systemObservers;
+    for (const auto& [id, handler] : observers)
+        if (m_systemObservers.contains(id) && handler) handler(event);
+}
+
+bool SimPowerSources::setAsleep(bool asleep) {
+    const bool written = change([&](Json& power) {
+        Json& system = power["systemPower"];
+        if (!system.is_object()) system = Json::object();
+        std::int64_t sequence = 0;
+        json::read(system, "sequence", sequence);
+        system["sequence"] = m_seenSystem = sequence + 1;
+        system["asleep"] = asleep;
+    });
+    notifySystemPower(asleep ? SystemPowerEvent::willSleep : SystemPowerEvent::hasPoweredOn);
+    return written;
+}
+
+bool SimPowerSources::willSleep() { return setAsleep(true); }
+bool SimPowerSources::hasPoweredOn() { return setAsleep(false); }
+
+void SimPowerSources::watch(MainLoop& loop, double seconds) {
+    // What is there now is not news.
+    const Json power = current();
+    m_seenSource = 0;
+    json::read(power, "sourceSequence", m_seenSource);
+    m_seenSystem = 0;
+    json::read(sub(power, "systemPower"), "sequence", m_seenSystem);
+    m_watch = std::make_unique<ScopedTimer>();
+    m_watch->every(loop, seconds, [this] { checkForChanges(); });
+}
+
+void SimPowerSources::stopWatching() { m_watch.reset(); }
+
+void SimPowerSources::checkForChanges() {
+    const Json power = current();
+    std::int64_t source = 0, system = 0;
+    json::read(power, "sourceSequence", source);
+    const Json& systemPower = sub(power, "systemPower");
+    json::read(systemPower, "sequence", system);
+    if (system != m_seenSystem) {
+        m_seenSystem = system;
+        bool asleep = false;
+        json::read(systemPower, "asleep", asleep);
+        // Only the latest is told: a sleep and wake between two looks reads as the wake.
+        notifySystemPower(asleep ? SystemPowerEvent::willSleep : SystemPowerEvent::hasPoweredOn);
+    }
+    if (source != m_seenSource) {
+        m_seenSource = source;
+        notifyPowerObservers();
+    }
 }
 
 bool SimPowerSources::setThermalState(ThermalState state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/main_loop.h"
 #include "platform/power/power_sources.h"
 
 #include <functional>
@@ -29,7 +30,10 @@ class SimSharedState;
 //   "assertionsUnreadable": bool, the listing can't be read,
 //   "clamshellClosed": bool, the lid (left out: unknown).
 // Sleeping is a recording stand-in: "sleepRequests" counts the requests and
-// nothing suspends the machine.
+// nothing suspends the machine. The system's own sleep and wake are scripted
+// with `willSleep`/`hasPoweredOn` ("systemPower": {"asleep", "sequence"}).
+// Every change of the power source bumps "sourceSequence", so that another
+// process of the same Mac that `watch`es the state hears of it too.
 // Assertions this process creates are kept with its process id and vanish with it.
 class SimPowerSources final : public PowerSources {
 public:
@@ -48,6 +52,8 @@ public:
     void removePowerObserver(PowerObserverId id) override;
     std::optional<bool> clamshellClosed() const override;
     bool sleepNow() override;
+    PowerObserverId observeSystemPower(std::function<void(SystemPowerEvent)> handler) override;
+    void removeSystemPowerObserver(PowerObserverId id) override;
     int sleepRequests() const;
 
     // Scripting the machine (tests and scenario runs). False when the shared
@@ -66,6 +72,18 @@ public:
     // CHIE/CH0I run the Mac from it. Rates in percent an hour:
     // "power.chargeRate" (60) and "power.drainRate" (12).
     bool advance(double seconds);
+    // The machine going to sleep and waking, told to every observer of this
+    // Mac (here at once, in a watching process at its next look).
+    bool willSleep();
+    bool hasPoweredOn();
+
+    // Looks at the shared state every `seconds` on `loop` and tells this
+    // process's observers what other processes changed. Until `stopWatching`
+    // or the end of this object.
+    void watch(MainLoop& loop, double seconds);
+    void stopWatching();
+    // One look now (what the watch does each time).
+    void checkForChanges();
 
     // Pretends to be another process when creating assertions (tests).
     void setOwnerProcessId(std::int64_t pid) { m_ownerPid = pid; }
@@ -77,9 +95,17 @@ private:
     SimSharedState& m_state;
     std::unique_ptr<nlohmann::json> m_scenario;
     void notifyPowerObservers();
+    void notifySystemPower(SystemPowerEvent event);
+    bool changeSource(const std::function<void(nlohmann::json& state)>& edit);
+    bool setAsleep(bool asleep);
     std::int64_t m_ownerPid;
     std::map<PowerObserverId, std::function<void()>> m_observers;
     PowerObserverId m_nextObserver = 1;
+    std::map<PowerObserverId, std::function<void(SystemPowerEvent)>> m_systemObservers;
+    // The sequences this process has seen (its own changes included).
+    std::int64_t m_seenSource = 0;
+    std::int64_t m_seenSystem = 0;
+    std::unique_ptr<ScopedTimer> m_watch;
 };
 
 } // namespace vantrel

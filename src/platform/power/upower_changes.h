@@ -13,8 +13,9 @@ namespace vantrel {
 class DbusBus;
 
 // Tells when UPower's display device (its summary of the machine's power)
-// changes: the PropertiesChanged signals of that device, a burst of them
-// told once, on the thread this object lives on (the main thread).
+// changes, when UPower's OnBattery changes, when a line-power device goes
+// online or offline, and when a device comes or goes: a burst of these told
+// once, on the thread this object lives on (the main thread).
 class UpowerChanges final : public QObject {
     Q_OBJECT
 public:
@@ -32,9 +33,14 @@ public:
 
 private Q_SLOTS:
     void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+    void sourceChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+    void deviceChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+    void deviceAddedOrRemoved();
 
 private:
     void tell();
+    void schedule();
+    bool wire(bool on);
 
     std::shared_ptr<DbusBus> m_bus;
     bool m_subscribed = false;

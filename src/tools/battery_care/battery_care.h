@@ -95,6 +95,7 @@ struct EnergyGroup {
 };
 
 class Clock;
+class MainLoop;
 class PowerSources;
 class ToolSeam;
 
@@ -159,5 +160,10 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam);
 // read. (Battery Care services: vantrel_tools_battery_care_services.)
 std::vector<EnergyGroup> measureEnergy(const PowerSources& power, const Clock& clock, const std::function<void(double)>& wait,
                                        double interval = 2.0);
+// The same without holding the caller up: the second sample is taken by a
+// timer on `loop`, then `done` gets the groups there. `power` and `loop` must
+// outlive the measurement.
+void measureEnergyLater(const PowerSources& power, MainLoop& loop, std::function<void(std::vector<EnergyGroup>)> done,
+                        double interval = 2.0);
 
 } // namespace vantrel

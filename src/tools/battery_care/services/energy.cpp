@@ -1,6 +1,7 @@
 #include "tools/battery_care/services/energy.h"
 
 #include "kit/base/clock.h"
+#include "kit/base/main_loop.h"
 #include "platform/power/power_sources.h"
 #include "platform/process/proc_folder.h"
 
@@ -226,6 +227,25 @@ std::vector<EnergyGroup> measureEnergy(const PowerSources& power, const Clock& c
     for (const auto& [pid, w] : watts) pids.push_back(pid);
     energy::FactsCache cache;
     return energy::groups(watts, energy::gatherFacts(pids, cache, processes));
+}
+
+void measureEnergyLater(const PowerSources& power, MainLoop& loop, std::function<void(std::vector<EnergyGroup>)> done,
+                        double interval) {
+    struct Measurement {
+        ProcFolder processes;
+        EnergyMeter meter;
+        Measurement(const PowerSources& p, const Clock& c) : meter(p, processes, c) {}
+    };
+    auto m = std::make_shared<Measurement>(power, loop.clock());
+    m->meter.sample();
+    loop.after(interval, [m, done = std::move(done)] {
+        const auto watts = m->meter.sample();
+        if (watts.empty()) return done({});
+        std::vector<std::int32_t> pids;
+        for (const auto& [pid, w] : watts) pids.push_back(pid);
+        energy::FactsCache cache;
+        done(energy::groups(watts, energy::gatherFacts(pids, cache, m->processes)));
+    });
 }
 
 void AgentTracker::update(const std::vector<EnergyGroup>& groups, double now, double interval) {

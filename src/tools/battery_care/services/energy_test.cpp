@@ -5,7 +5,10 @@
 #include "platform/power/power_sources.h"
 #include "platform/process/proc_folder.h"
 
+#include "tools/battery_care/battery_care.h"
+
 #include <QDir>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace vantrel {
@@ -45,6 +48,24 @@ TEST(EnergyMeter, WattsOnlyBetweenTwoGoodReadings) {
     power.joules[11] = 42;
     clock.advance(1);
     EXPECT_EQ(meter.sample().at(11), 2.0); // remembered from the sample that gave it nothing
+}
+
+// The measuring window is a timer on the loop: nothing waits, and the groups come after it.
+TEST(EnergyMeter, MeasuringLaterTakesTheSecondSampleOnTheLoop) {
+    CounterPower power;
+    VirtualMainLoop loop;
+    const std::int64_t self = ::getpid();
+    power.joules = {{self, 100}};
+    std::optional<std::vector<EnergyGroup>> groups;
+    measureEnergyLater(power, loop, [&](std::vector<EnergyGroup> g) { groups = std::move(g); });
+    power.joules[self] = 104;
+    loop.advance(1.9);
+    EXPECT_FALSE(groups);
+    loop.advance(0.1);
+    ASSERT_TRUE(groups);
+    double total = 0;
+    for (const EnergyGroup& g : *groups) total += g.watts;
+    EXPECT_DOUBLE_EQ(total, 2.0);
 }
 
 ProcessFacts f(std::int32_t parent, const char* name, const char* path = nullptr, const char* args = "") {
