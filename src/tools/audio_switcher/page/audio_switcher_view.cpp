@@ -3,6 +3,7 @@
 #include "tools/audio_switcher/page/devices_section.h"
 #include "tools/audio_switcher/page/settings_section.h"
 #include "tools/audio_switcher/page/setups_section.h"
+#include "tools/audio_switcher/processing/sound_processing_section.h"
 
 #include "kit/ui/notices.h"
 #include "kit/ui/shell_cards.h"
@@ -157,6 +158,7 @@ AudioSwitcherView::AudioSwitcherView(AudioSwitcherStore& store, const ViewEnviro
         case AudioControlSection::appMixer: return new AppMixerSection(*m_store, &m_page);
         case AudioControlSection::settings: return new AudioSettingsSection(*m_store);
         case AudioControlSection::setups: return new SoundSetupsGroup(*m_store);
+        case AudioControlSection::soundProcessing: return new SoundProcessingSection(*m_store);
         default: return nullptr;
         }
     };

@@ -182,6 +182,13 @@ public:
     bool hasAccessibility() const override { return true; }
     void openAccessibilitySettings() override {}
     void requestEventPostingAccess() override {}
+    void setNightMode(bool) override {}
+    void setLoudnessMatch(bool) override {}
+    void setDucksDuringCalls(bool) override {}
+    std::optional<SystemAudioAccess> systemAudioState() const override { return std::nullopt; }
+    void setSystemAudioState(SystemAudioAccess) override {}
+    void setAppAudioProblem(std::optional<AppAudioProblem>) override {}
+    void importCorrection(const QString&, const AudioDeviceInfo&) override {}
     std::optional<QString> midiLearning() const override { return std::nullopt; }
     void cancelMIDILearning() override {}
     void forgetMIDIBinding(const QString&) override {}
