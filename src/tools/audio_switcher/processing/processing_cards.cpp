@@ -93,11 +93,23 @@ QColor ProcessingBars::currentColor() const {
 }
 
 void ProcessingBars::paintEvent(QPaintEvent*) {
+    // The bars never move: drawn once per size and colour, then copied.
+    const QColor color = currentColor();
+    const qreal ratio = devicePixelRatioF();
+    if (m_cache.isNull() || m_cache.deviceIndependentSize() != QSizeF(size()) || m_cacheColor != color ||
+        m_cache.devicePixelRatio() != ratio) {
+        m_cache = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_cache.setDevicePixelRatio(ratio);
+        m_cache.fill(Qt::transparent);
+        m_cacheColor = color;
+        QPainter p(&m_cache);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (const QRectF& r : processingBarRects(m_levels, QSizeF(size()))) p.drawRoundedRect(r, 1, 1);
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(currentColor());
-    for (const QRectF& r : processingBarRects(m_levels, QSizeF(size()))) p.drawPath(roundedRectPath(r, 1));
+    p.drawPixmap(0, 0, m_cache);
 }
 
 ProcessingPicture::ProcessingPicture(ProcessingPictureKind kind, bool isOn, QWidget* parent) : QWidget(parent), m_on(!isOn) {

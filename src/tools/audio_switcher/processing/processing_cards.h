@@ -9,6 +9,7 @@
 #include "kit/ui/look.h"
 #include "kit/ui/widgets.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -50,6 +51,8 @@ private:
     std::vector<double> m_levels;
     DynamicColor m_color;
     double m_opacity = 1;
+    QPixmap m_cache;
+    QColor m_cacheColor;
 };
 
 class ProcessingPicture : public QWidget {
