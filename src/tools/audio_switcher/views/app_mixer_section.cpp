@@ -504,6 +504,8 @@ void AppMixerSection::showEvent(QShowEvent* event) {
     m_store->mixerAppeared();
     resetOrder();
     m_lastIDs = currentAppIDs();
+    m_lastPinned = pinnedApps();
+    m_lastShowsRemembered = m_page.showsRememberedApps();
     rebuild();
 }
 
@@ -521,7 +523,8 @@ void AppMixerSection::resizeEvent(QResizeEvent* event) {
 }
 
 void AppMixerSection::storeChanged() {
-    if (!m_store) return;
+    // Off screen nothing is shown: the next showing starts from the store as it is then.
+    if (!m_store || !m_onScreen) return;
     const auto pinned = pinnedApps();
     const bool remembered = m_page.showsRememberedApps();
     const auto ids = currentAppIDs();

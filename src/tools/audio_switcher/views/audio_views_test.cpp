@@ -647,10 +647,13 @@ TEST_F(MixerTest, RowsAreKeptAndUpdatedInPlace) {
     EXPECT_EQ(before[0]->levelText(), QStringLiteral("90%"));
     EXPECT_EQ(before[0]->findChild<QLabel*>(QStringLiteral("mixerRowLevel"))->text(), QStringLiteral("90%"));
 
-    // Shown again (another section and back): the same rows, in the store's order.
+    // Shown again (another section and back): the same rows, showing what changed meanwhile.
     section->hide();
+    store.playing[1].settings.volume = 1.25f;
+    store.emitChanged();
     section->show();
     EXPECT_EQ(section->rows(), before);
+    EXPECT_EQ(before[1]->levelText(), QStringLiteral("125%"));
     EXPECT_EQ(store.mixers, 1);
 
     // An app that leaves takes only its own row.
