@@ -1,5 +1,6 @@
 // Audio Control's panel, mixer meters and page sections, offscreen:
-// the panel shown again, 30 app rows' meters at 15 Hz, and switching sections.
+// the panel shown again, 30 app rows' meters at 15 Hz, switching sections and
+// showing each section again.
 #include "tools/audio_switcher/controls/app_controls.h"
 #include "tools/audio_switcher/controls/audio_store_double.h"
 #include "tools/audio_switcher/page/audio_switcher_view.h"
@@ -93,15 +94,42 @@ void BM_SwitchSections(benchmark::State& state) {
     QApplication::processEvents();
     QPixmap target(view.size());
     const AudioControlSection order[] = {AudioControlSection::devices, AudioControlSection::appMixer,
-                                         AudioControlSection::settings, AudioControlSection::setups};
+                                         AudioControlSection::soundProcessing, AudioControlSection::settings,
+                                         AudioControlSection::setups};
     int i = 0;
     for (auto _ : state) {
-        page.setSection(order[i++ % 4]);
+        page.setSection(order[i++ % 5]);
         view.render(&target);
         benchmark::DoNotOptimize(target);
     }
 }
 BENCHMARK(BM_SwitchSections)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One section shown again after another one (which section costs what); the argument is the section.
+void BM_ShowSection(benchmark::State& state) {
+    AudioStoreDouble store;
+    fill(store, 20, 30, 40);
+    AudioControlPageState page;
+    AudioSwitcherView view(store, ViewEnvironment{}, &page);
+    view.resize(1100, 800);
+    view.show();
+    QApplication::processEvents();
+    QPixmap target(view.size());
+    const auto section = AudioControlSection(state.range(0));
+    state.SetLabel(rawValue(section).toStdString());
+    const auto other = section == AudioControlSection::devices ? AudioControlSection::settings : AudioControlSection::devices;
+    page.setSection(section);
+    view.render(&target);
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.setSection(other);
+        view.render(&target);
+        state.ResumeTiming();
+        page.setSection(section);
+        view.render(&target);
+    }
+}
+BENCHMARK(BM_ShowSection)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 } // namespace vantrel

@@ -40,8 +40,15 @@ VolumeBar::VolumeBar(AudioSwitcherStore& store, const QString& appID, float valu
 }
 
 void VolumeBar::setValue(float value) {
+    if (value == m_value) return;
     m_value = value;
     setAccessibleDescription(volumeBarValueText(value));
+    update();
+}
+
+void VolumeBar::setMuted(bool muted) {
+    if (muted == m_muted) return;
+    m_muted = muted;
     update();
 }
 

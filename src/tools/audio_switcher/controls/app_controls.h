@@ -30,6 +30,8 @@ public:
               std::function<void(float)> onChange, QWidget* parent = nullptr);
     float value() const { return m_value; }
     void setValue(float value);
+    void setMuted(bool muted);
+    bool isMuted() const { return m_muted; }
     // Read once per meter tick: repaints only when the level moved.
     void updateMeter();
     QSize sizeHint() const override;

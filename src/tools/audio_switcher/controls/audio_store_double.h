@@ -5,6 +5,8 @@
 
 #include "tools/audio_switcher/store/audio_switcher_store.h"
 
+#include "platform/permissions/system_permissions.h"
+
 #include "kit/testing/test_environment.h"
 #include "kit/ui/look.h"
 #include "kit/ui/symbols.h"
@@ -74,6 +76,9 @@ public:
     std::map<QString, QString> names;
     std::set<DialCorner> hotCorners;
     std::optional<PartialConfirmation> partial;
+    std::optional<SystemAudioAccess> systemAudioRead;
+    int systemAudioNotices = 0; // times a fresh read was announced
+    std::optional<QString> chosenCorrection; // the last file imported
     int mixers = 0, openings = 0;
     bool panelOpen = false;
     mutable QStringList calls;
@@ -225,6 +230,38 @@ public:
     bool hasAccessibility() const override { return accessibility; }
     void openAccessibilitySettings() override { calls << QStringLiteral("accessibilitySettings"); }
     void requestEventPostingAccess() override { calls << QStringLiteral("askPostEvents"); }
+    void setNightMode(bool on) override {
+        calls << QStringLiteral("night %1").arg(on);
+        s.appOptions.nightMode = on;
+        Q_EMIT changed();
+    }
+    void setLoudnessMatch(bool on) override {
+        calls << QStringLiteral("loudness %1").arg(on);
+        s.appOptions.loudnessMatch = on;
+        Q_EMIT changed();
+    }
+    void setDucksDuringCalls(bool on) override {
+        calls << QStringLiteral("ducking %1").arg(on);
+        s.appOptions.ducksDuringCalls = on;
+        Q_EMIT changed();
+    }
+    std::optional<SystemAudioAccess> systemAudioState() const override { return systemAudioRead; }
+    void setSystemAudioState(SystemAudioAccess state) override {
+        if (systemAudioRead == state) return;
+        systemAudioRead = state;
+        ++systemAudioNotices;
+        Q_EMIT changed();
+    }
+    void setAppAudioProblem(std::optional<AppAudioProblem> p) override {
+        calls << QStringLiteral("problem %1").arg(p ? int(p->kind) : -1);
+        if (problem == p) return;
+        problem = p;
+        Q_EMIT changed();
+    }
+    void importCorrection(const QString& path, const AudioDeviceInfo& d) override {
+        calls << QStringLiteral("import %1 %2").arg(path, d.uid);
+        chosenCorrection = path;
+    }
     std::optional<QString> midiLearning() const override { return learning; }
     void cancelMIDILearning() override {
         calls << QStringLiteral("cancelLearning");

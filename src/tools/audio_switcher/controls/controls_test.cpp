@@ -1,12 +1,17 @@
 // Level control, device rows, volume bar and problem row on the store double.
 #include "tools/audio_switcher/controls/app_controls.h"
+#include "tools/audio_switcher/controls/app_settings_popover.h"
 #include "tools/audio_switcher/controls/audio_store_double.h"
 #include "tools/audio_switcher/controls/device_row.h"
 #include "tools/audio_switcher/controls/level_control.h"
 
+#include "tools/audio_switcher/editor/equaliser.h"
+
 #include "kit/ui/view_test_support.h"
 #include "kit/ui/widgets.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -240,6 +245,119 @@ TEST(AppAudioProblemRow, MessagesAndButtons) {
         row.button()->click();
         EXPECT_EQ(store.calls.last(), QString::fromLatin1(c.call));
     }
+}
+
+// ---- The compact row's settings popover ----
+
+QStringList comboTexts(QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+TEST(AppSettingsPopover, AnAppWithoutSettings) {
+    AudioStoreDouble store;
+    store.loadMachine();
+    store.names[QStringLiteral("com.example.player")] = QString(); // no name: the id stands in
+    AppSettingsPopover popover(store, QStringLiteral("com.example.player"));
+    testing::shootAt(&popover, 360, QStringLiteral("audio-panel-settings-default"));
+    EXPECT_EQ(popover.width(), 360);
+    EXPECT_TRUE(testing::showsText(&popover, QStringLiteral("com.example.player")));
+    EXPECT_EQ(comboTexts(popover.outputPicker()),
+              (QStringList{"Mac's Output", "MacBook Pro Speakers", "AirPods Pro", "Studio Display Speakers"})); // no divider
+    EXPECT_FALSE(popover.findChild<KitButton*>(QStringLiteral("resetButton"))->isEnabled());
+    EXPECT_FALSE(popover.findChild<QCheckBox*>(QStringLiteral("equaliserToggle"))->isChecked());
+    EXPECT_EQ(popover.equalizer()->presetPicker()->currentText(), eqPresetTitle(EQPreset::flat));
+    ASSERT_EQ(popover.equalizer()->bands().size(), 10u);
+    for (auto* band : popover.equalizer()->bands()) EXPECT_EQ(band->value(), 0.0f);
+    EXPECT_EQ(popover.equalizer()->bands()[0]->accessibleName(), EQSettings::bandLabel(0) + QStringLiteral(" hertz"));
+    EXPECT_EQ(popover.findChild<QWidget*>(QStringLiteral("midiText")), nullptr); // the button alone
+    EXPECT_TRUE(testing::findButton(&popover, QStringLiteral("Learn MIDI Control")));
+}
+
+TEST(AppSettingsPopover, ControlsCallTheStore) {
+    AudioStoreDouble store;
+    store.loadMachine();
+    const QString id = QStringLiteral("com.apple.Music");
+    store.names[id] = QStringLiteral("Music");
+    AppSettingsPopover popover(store, id);
+    popover.show();
+    popover.outputPicker()->activated(2);
+    EXPECT_EQ(store.calls.last(), QStringLiteral("output bt com.apple.Music"));
+    popover.findChild<QCheckBox*>(QStringLiteral("equaliserToggle"))->click();
+    EXPECT_EQ(store.calls.last(), QStringLiteral("eqOn 1 com.apple.Music"));
+    popover.findChild<QSlider*>(QStringLiteral("balanceSlider"))->setValue(-40);
+    EXPECT_EQ(store.calls.last(), QStringLiteral("balance -0.4 com.apple.Music"));
+    auto* channels = [&] {
+        for (auto* box : popover.findChildren<QComboBox*>())
+            if (box->accessibleName() == QStringLiteral("Channels")) return box;
+        return static_cast<QComboBox*>(nullptr);
+    }();
+    ASSERT_TRUE(channels);
+    EXPECT_EQ(comboTexts(channels), (QStringList{"Stereo", "Mono", "Left and Right Swapped"}));
+    channels->activated(1);
+    EXPECT_EQ(store.calls.last(), QStringLiteral("channels 1 com.apple.Music"));
+    testing::findButton<QCheckBox>(&popover, QStringLiteral("Pin to top"))->click();
+    EXPECT_EQ(store.calls.last(), QStringLiteral("pin com.apple.Music"));
+    auto* reset = testing::findButton(&popover, QStringLiteral("Reset"));
+    ASSERT_TRUE(reset);
+    EXPECT_TRUE(reset->isEnabled()); // drawn again: the settings changed
+    reset->click();
+    EXPECT_EQ(store.calls.last(), QStringLiteral("resetApp com.apple.Music"));
+    testing::shootAt(&popover, 360, QStringLiteral("audio-panel-settings-changed"));
+}
+
+TEST(AppSettingsPopover, SavedOutputNotConnected) {
+    AudioStoreDouble store;
+    store.loadMachine();
+    const QString id = QStringLiteral("com.apple.Music");
+    store.entry(id).outputUID = QStringLiteral("gone");
+    store.entry(id).outputName = QStringLiteral("Living Room");
+    const auto entries = popoverOutputEntries(store, store.appSettings(id));
+    EXPECT_EQ(entries.back(), (std::pair<QString, QString>{"Living Room (not connected)", "gone"}));
+    store.entry(id).outputName.reset();
+    EXPECT_EQ(popoverOutputEntries(store, store.appSettings(id)).back().first, QStringLiteral("Saved output (not connected)"));
+    AppSettingsPopover popover(store, id);
+    EXPECT_EQ(popover.outputPicker()->currentText(), QStringLiteral("Saved output (not connected)"));
+}
+
+TEST(AppSettingsPopover, MIDIRowFollowsLearningInTheStore) {
+    AudioStoreDouble store;
+    const QString id = QStringLiteral("com.apple.Music");
+    AppSettingsPopover popover(store, id);
+    popover.show();
+    testing::findButton(&popover, QStringLiteral("Learn MIDI Control"))->click();
+    EXPECT_EQ(store.calls.last(), QStringLiteral("learn com.apple.Music"));
+    EXPECT_TRUE(testing::showsText(&popover, QStringLiteral("Move a knob or fader\u2026")));
+    EXPECT_TRUE(testing::findButton(&popover, QStringLiteral("Cancel")));
+    testing::shootAt(&popover, 360, QStringLiteral("audio-panel-settings-learning-midi"));
+    // A knob moved (learnt elsewhere): both views show the binding.
+    store.learning.reset();
+    store.s.appOptions.midiBindings[id] = MIDIBinding{2, 7};
+    store.emitChanged();
+    EXPECT_TRUE(testing::showsText(&popover, QStringLiteral("CC 7, channel 3")));
+    testing::findButton(&popover, QStringLiteral("Forget"))->click();
+    EXPECT_EQ(store.calls.last(), QStringLiteral("forget com.apple.Music"));
+    // Learning for another app shows this one's button again.
+    store.s.appOptions.midiBindings.clear();
+    store.learning = QStringLiteral("other");
+    store.emitChanged();
+    EXPECT_TRUE(testing::findButton(&popover, QStringLiteral("Learn MIDI Control")));
+}
+
+TEST(AppSettingsPopover, PopsUpFramelessBesideTheButton) {
+    AudioStoreDouble store;
+    QWidget host;
+    host.resize(200, 40);
+    host.show();
+    QPointer<AppSettingsPopover> popup = AppSettingsPopover::popUp(store, QStringLiteral("com.apple.Music"), &host);
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->isWindow());
+    EXPECT_TRUE(popup->windowFlags() & Qt::Popup);
+    EXPECT_TRUE(popup->windowFlags() & Qt::FramelessWindowHint);
+    popup->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 
 #include "tools/audio_switcher/controls/audio_store_double.h"
 #include "tools/audio_switcher/page/audio_switcher_view.h"
+#include "tools/audio_switcher/processing/headphone_correction_card.h"
+#include "tools/audio_switcher/processing/processing_cards.h"
+#include "tools/audio_switcher/processing/sound_processing_section.h"
 #include "tools/audio_switcher/store/audio_control_store.h"
 #include "tools/audio_switcher/store/audio_control_store_test_support.h"
 #include "tools/audio_switcher/views/app_mixer_section.h"
 
 #include "kit/base/virtual_main_loop.h"
+#include "kit/ui/view_test_support.h"
 #include "model/directory/tool_directory.h"
 #include "model/navigation/app_navigator.h"
 #include "model/navigation/sidebar_item.h"
@@ -27,6 +31,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -97,7 +102,7 @@ TEST(AudioSwitcherJoin, ThePageAndPanelComeFromTheRealStore) {
     const auto page = app.seam->page(ToolID::audioSwitcher);
     ASSERT_TRUE(page);
     EXPECT_EQ(audioPageStatusText(*app.store), QStringLiteral("On \u00B7 Output: MacBook Pro Speakers"));
-    for (const char* raw : {"devices", "appMixer", "setups", "settings"}) {
+    for (const char* raw : {"devices", "appMixer", "soundProcessing", "setups", "settings"}) {
         const QString section = QString::fromLatin1(raw);
         AudioControlPageState::shared().setSection(*audioControlSectionFromRaw(section));
         std::unique_ptr<QWidget> widget(page());
@@ -196,4 +201,48 @@ TEST(AudioSwitcherJoin, ThePageAsksAboutASetupThatAppliesInPartAndApplyingSwitch
     }
     EXPECT_EQ(output(), QStringLiteral("usb"));
     EXPECT_EQ(app.store->snapshot().defaults.at(AudioRoute::input), QStringLiteral("mic")) << "the missing microphone is skipped";
+}
+
+TEST(AudioSwitcherJoin, SoundProcessingOnTheRealStore) {
+    JoinedAudio app;
+    ASSERT_TRUE(app.store);
+    ASSERT_TRUE(app.waitForDevices());
+    app.permissions.setSystemAudio(SystemAudioAccess::denied);
+    AudioControlPageState::shared().setSection(AudioControlSection::soundProcessing);
+    std::unique_ptr<QWidget> widget(app.seam->page(ToolID::audioSwitcher)());
+    auto* view = qobject_cast<AudioSwitcherView*>(widget.get());
+    ASSERT_TRUE(view);
+    shootAt(view, 900, QStringLiteral("audio-join-page-soundProcessing-denied"), 900);
+    auto* section = view->sectionView()->findChild<SoundProcessingSection*>();
+    ASSERT_TRUE(section);
+    EXPECT_EQ(app.store->systemAudioState(), SystemAudioAccess::denied); // read as it showed
+
+    // Turned on while denied: kept, and the card says why it isn't running.
+    section->nightCard()->onSwitch()->click();
+    EXPECT_TRUE(app.store->settings().appOptions.nightMode);
+    EXPECT_TRUE(section->nightCard()->problemRow());
+    EXPECT_TRUE(section->statusLine()); // the store's own problem, at the top
+    // Allowed in System Settings, then back to the app.
+    app.permissions.setSystemAudio(SystemAudioAccess::granted);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(section->nightCard()->problemRow());
+
+    // A profile imported through the card for the output in use.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("HD 600 ParametricEQ.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Preamp: -6.2 dB\nFilter 1: ON LSC Fc 105 Hz Gain 6.5 dB Q 0.70\nFilter 2: ON PK Fc 2500 Hz Gain -3.1 dB Q 1.41\n");
+    file.close();
+    auto* card = section->correctionCard();
+    card->chooseFile = [&](const QString&) -> std::optional<QString> { return path; };
+    card->importProfile();
+    const auto& corrections = app.store->settings().devices.corrections;
+    ASSERT_EQ(corrections.size(), 1u);
+    EXPECT_EQ(corrections.begin()->second.name, QStringLiteral("HD 600 ParametricEQ"));
+    EXPECT_TRUE(showsText(card, QStringLiteral("HD 600 ParametricEQ: 2 filters, preamp -6.2 dB \u00B7 On")));
+    shootAt(view, 900, QStringLiteral("audio-join-page-soundProcessing-correction"), 900);
+    card->removeProfile();
+    EXPECT_TRUE(app.store->settings().devices.corrections.empty());
+    AudioControlPageState::shared().setSection(AudioControlSection::devices);
 }

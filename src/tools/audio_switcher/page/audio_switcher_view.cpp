@@ -4,6 +4,7 @@
 #include "tools/audio_switcher/page/settings_section.h"
 #include "tools/audio_switcher/page/setups_groups.h"
 #include "tools/audio_switcher/page/setups_section.h"
+#include "tools/audio_switcher/processing/sound_processing_section.h"
 
 #include "platform/alerts/alerts.h"
 
@@ -172,6 +173,7 @@ AudioSwitcherView::AudioSwitcherView(AudioSwitcherStore& store, const ViewEnviro
             setups->setups()->setAlerts(m_alerts);
             return setups;
         }
+        case AudioControlSection::soundProcessing: return new SoundProcessingSection(*m_store);
         default: return nullptr;
         }
     };

@@ -1,6 +1,7 @@
 #include "tools/audio_switcher/panel/app_mixer_list.h"
 
 #include "tools/audio_switcher/controls/app_controls.h"
+#include "tools/audio_switcher/controls/app_settings_popover.h"
 
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/symbols.h"
@@ -127,19 +128,8 @@ AppVolumeRow::AppVolumeRow(AudioSwitcherStore& store, const MixerApp& app, bool 
     settingsButton->setIcon(QIcon(symbolPixmap(QStringLiteral("ellipsis.circle"), 14, toneColor(Tone::secondary, scheme), 2.0)));
     settingsButton->setToolTip(QStringLiteral("Output, equaliser and balance for ") + app.name);
     settingsButton->setAccessibleName(app.name + QStringLiteral(" settings"));
-    const MixerApp shown = app;
-    connect(settingsButton, &QToolButton::clicked, this, [weak, shown, settingsButton] {
-        if (!weak) return;
-        QWidget* editor = weak->makeAppEditor(shown);
-        if (!editor) return;
-        auto* popup = new QWidget(settingsButton, Qt::Popup);
-        popup->setAttribute(Qt::WA_DeleteOnClose);
-        auto* v = new QVBoxLayout(popup);
-        v->setContentsMargins(12, 12, 12, 12);
-        v->addWidget(editor);
-        popup->adjustSize();
-        popup->move(settingsButton->mapToGlobal(QPoint(settingsButton->width(), 0)));
-        popup->show();
+    connect(settingsButton, &QToolButton::clicked, this, [weak, id, settingsButton] {
+        if (weak) AppSettingsPopover::popUp(*weak, id, settingsButton);
     });
     h->addWidget(settingsButton);
 }

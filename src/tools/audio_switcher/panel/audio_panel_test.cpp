@@ -1,11 +1,13 @@
 // The compact panel on the store double: keyboard navigation, the compact
 // mixer, setups and cards, with screenshots of each state.
+#include "tools/audio_switcher/controls/app_settings_popover.h"
 #include "tools/audio_switcher/controls/audio_store_double.h"
 #include "tools/audio_switcher/controls/device_row.h"
 #include "tools/audio_switcher/panel/app_mixer_list.h"
 #include "tools/audio_switcher/panel/audio_panel.h"
 #include "tools/audio_switcher/panel/panel_cards.h"
 
+#include "kit/ui/view_test_support.h"
 #include "kit/ui/widgets.h"
 
 #include <QApplication>
@@ -181,6 +183,28 @@ TEST(AppMixerList, LimitLevelsAndTheMuteLabel) {
     EXPECT_EQ(rows[1]->muteButton()->accessibleName(), QStringLiteral("Unmute Music"));
     rows[0]->muteButton()->click();
     EXPECT_EQ(store.calls.last(), QStringLiteral("toggle safari"));
+}
+
+TEST(AppMixerList, SettingsButtonOpensTheAppsPopover) {
+    AudioStoreDouble store;
+    store.loadMachine();
+    store.playing = {app("safari", "Safari", 1.0f), app("music", "Music", 0.4f)};
+    store.names[QStringLiteral("music")] = QStringLiteral("Music");
+    AppMixerList list(store, 6, false, true);
+    list.resize(320, 120);
+    list.show();
+    QToolButton* button = nullptr;
+    for (auto* b : list.rows()[1]->findChildren<QToolButton*>())
+        if (b->accessibleName() == QStringLiteral("Music settings")) button = b;
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Output, equaliser and balance for Music"));
+    button->click();
+    auto* popover = button->findChild<AppSettingsPopover*>();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isWindow());
+    EXPECT_TRUE(testing::showsText(popover, QStringLiteral("Music")));
+    testing::shootAt(popover, 360, QStringLiteral("audio-panel-app-settings"));
+    popover->close();
 }
 
 TEST(AppMixerList, CountsItselfAsAVisibleMixer) {

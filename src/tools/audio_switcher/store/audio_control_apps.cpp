@@ -78,6 +78,12 @@ bool AudioControlStore::supportsAppAudio() const {
     return m_env.hardware->supportsProcessTaps() || m_env.hardware->controlsProcessStreams();
 }
 
+void AudioControlStore::setSystemAudioState(SystemAudioAccess state) {
+    if (m_systemAudioState == state) return;
+    m_systemAudioState = state;
+    notify();
+}
+
 void AudioControlStore::setAppAudioProblem(std::optional<AppAudioProblem> problem) {
     if (m_appAudioProblem == problem) return;
     m_appAudioProblem = std::move(problem);

@@ -164,8 +164,9 @@ public:
     void setNotice(std::optional<AudioNotice> notice);
     const std::map<QString, QString>& shortcutProblems() const override { return m_shortcutProblems; }
     std::optional<AppAudioProblem> appAudioProblem() const override { return m_appAudioProblem; }
-    void setAppAudioProblem(std::optional<AppAudioProblem> problem);
-    std::optional<SystemAudioAccess> systemAudioState() const { return m_systemAudioState; }
+    void setAppAudioProblem(std::optional<AppAudioProblem> problem) override;
+    std::optional<SystemAudioAccess> systemAudioState() const override { return m_systemAudioState; }
+    void setSystemAudioState(SystemAudioAccess state) override;
     bool supportsAppAudio() const override;
     const std::vector<AudioApp>& apps() const { return m_apps; }
     const std::vector<MicUse>& micLog() const override { return m_micLog; }
@@ -227,7 +228,7 @@ public:
     void removeFromPriority(const QString& uid, AudioDirection direction);
 
     // Headphone corrections: an AutoEQ ParametricEQ.txt for an output.
-    void importCorrection(const QString& path, const AudioDeviceInfo& device);
+    void importCorrection(const QString& path, const AudioDeviceInfo& device) override;
 
     // Microphones.
     void muteMicrophones() override;
@@ -271,9 +272,9 @@ public:
     void setEQGain(float gain, int band, const QString& appID) override;
     void setOutput(const std::optional<AudioDeviceInfo>& device, const QString& appID) override;
     void setAllAppsMuted(bool muted) override;
-    void setNightMode(bool on);
-    void setLoudnessMatch(bool on);
-    void setDucksDuringCalls(bool on);
+    void setNightMode(bool on) override;
+    void setLoudnessMatch(bool on) override;
+    void setDucksDuringCalls(bool on) override;
     void togglePin(const QString& appID) override;
     void resetApp(const QString& appID) override;
     void resetAllApps() override;

@@ -22,6 +22,8 @@ class QWidget;
 
 namespace vantrel {
 
+enum class SystemAudioAccess : std::uint8_t;
+
 // Why per-app sound is off.
 struct AppAudioProblem {
     enum class Kind : std::uint8_t { failed, needsPermission, denied, unsupported };
@@ -195,6 +197,17 @@ public:
     virtual void openAccessibilitySettings() = 0;
     // Asks for the right to post events (the volume keys of the app in front).
     virtual void requestEventPostingAccess() = 0;
+    // Sound processing: the three switches, the System Audio Recording answer as last read
+    // (none before the first read), and headphone corrections.
+    virtual void setNightMode(bool on) = 0;
+    virtual void setLoudnessMatch(bool on) = 0;
+    virtual void setDucksDuringCalls(bool on) = 0;
+    virtual std::optional<SystemAudioAccess> systemAudioState() const = 0;
+    // Takes a fresh read; nothing is announced when it is the same.
+    virtual void setSystemAudioState(SystemAudioAccess state) = 0;
+    virtual void setAppAudioProblem(std::optional<AppAudioProblem> problem) = 0;
+    // Reads an AutoEQ ParametricEQ.txt and keeps it, switched on, for the output.
+    virtual void importCorrection(const QString& path, const AudioDeviceInfo& device) = 0;
     // The app whose MIDI control is being learned, cancelling it, and forgetting a learned one.
     virtual std::optional<QString> midiLearning() const = 0;
     virtual void cancelMIDILearning() = 0;

@@ -1,5 +1,7 @@
 #include "tools/audio_switcher/views/app_mixer_section.h"
 
+#include "tools/audio_switcher/controls/app_controls.h"
+
 #include "platform/core/user_defaults.h"
 
 #include "kit/ui/brand_colors.h"
@@ -8,7 +10,9 @@
 #include "kit/ui/widgets.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QEnterEvent>
+#include <QMenu>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -76,6 +80,38 @@ void AudioControlPageState::setShowsRememberedApps(bool on) {
 
 // ---- Row ----
 
+QString mixerRowSummary(const MixerApp& app) {
+    QStringList parts{app.isPlaying ? QStringLiteral("Playing") : QStringLiteral("Not playing")};
+    if (app.isUsingMicrophone) parts << QStringLiteral("Using the microphone");
+    if (mixerRowShowsEQ(app.settings)) parts << QStringLiteral("Equaliser on");
+    if (app.settings.outputUID && app.settings.outputName) parts << QStringLiteral("Plays through ") + *app.settings.outputName;
+    return parts.join(QStringLiteral(", "));
+}
+
+bool mixerRowShowsEQ(const AppAudioSettings& settings) {
+    return settings.eq.isOn && std::any_of(settings.eq.gains.begin(), settings.eq.gains.end(), [](float g) { return std::abs(g) > 0.05f; });
+}
+
+namespace {
+
+// The name and its badges, one button that chooses the row.
+class MixerNameButton : public QAbstractButton {
+public:
+    explicit MixerNameButton(QWidget* parent) : QAbstractButton(parent) {
+        setCheckable(true); // carries the selected state
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return layout() ? QSize(0, layout()->minimumSize().height()) : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+    void nextCheckState() override {} // the selection decides
+};
+
+} // namespace
+
 MixerAppRow::MixerAppRow(AudioSwitcherStore& store, const MixerApp& app, bool isSelected, std::function<void()> select,
                          QWidget* parent)
     : QWidget(parent), m_store(&store), m_app(app), m_selected(isSelected), m_select(std::move(select)) {
@@ -84,62 +120,135 @@ MixerAppRow::MixerAppRow(AudioSwitcherStore& store, const MixerApp& app, bool is
     row->setContentsMargins(8, 7, 8, 7);
     row->setSpacing(8);
 
-    auto* icon = new QLabel(this);
-    QPixmap pixmap = store.appIcon(app, 24, devicePixelRatioF());
-    if (!app.isRunning) {
-        QPixmap faded(pixmap.size());
-        faded.setDevicePixelRatio(pixmap.devicePixelRatio());
-        faded.fill(Qt::transparent);
-        QPainter p(&faded);
-        p.setOpacity(0.5);
-        p.drawPixmap(0, 0, pixmap);
-        pixmap = faded;
-    }
-    icon->setPixmap(pixmap);
-    icon->setFixedSize(24, 24);
-    row->addWidget(icon);
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(24, 24);
+    row->addWidget(m_icon);
 
     auto* middle = new QVBoxLayout;
     middle->setSpacing(3);
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
-    auto* name = new TextLabel(app.name, TextStyle::body, Tone::primary, this);
-    name->setTextStyle(TextStyle::body, isSelected ? QFont::DemiBold : QFont::Normal);
-    name->setOneLine(Qt::ElideRight);
-    name->setAccessibleName(app.name);
-    name->setObjectName(QStringLiteral("mixerRowName"));
-    line->addWidget(name, 1);
-    auto* level = new TextLabel(levelText(), TextStyle::caption, Tone::primary, this);
-    level->setObjectName(QStringLiteral("mixerRowLevel"));
-    level->setTextStyle(TextStyle::caption, QFont::Medium);
-    level->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    level->setFixedWidth(42);
-    if (isEffectivelyMuted()) level->setTone(Tone::secondary);
-    else if (app.settings.volume > 1.0f) level->setColor(brand::warning());
-    line->addWidget(level);
+    m_nameButton = new MixerNameButton(this);
+    m_nameButton->setObjectName(QStringLiteral("mixerRowNameButton"));
+    connect(m_nameButton, &QAbstractButton::clicked, this, [this] {
+        if (m_select) m_select();
+    });
+    auto* label = new QHBoxLayout(m_nameButton);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setSpacing(4);
+    m_name = new TextLabel(app.name, TextStyle::body, Tone::primary, m_nameButton);
+    m_name->setOneLine(Qt::ElideRight);
+    // Its own width when there is room, cut at the end when there isn't.
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_name->setObjectName(QStringLiteral("mixerRowName"));
+    label->addWidget(m_name, 0);
+    auto* mic = new SymbolView(QStringLiteral("mic.fill"), 9, m_nameButton);
+    mic->setColor(brand::warning());
+    m_mic = mic;
+    m_mic->setObjectName(QStringLiteral("micBadge"));
+    label->addWidget(m_mic);
+    auto* pin = new SymbolView(QStringLiteral("pin.fill"), 8, m_nameButton);
+    pin->setTone(Tone::secondary);
+    pin->setToolTip(QStringLiteral("Pinned to the top"));
+    m_pin = pin;
+    m_pin->setObjectName(QStringLiteral("pinBadge"));
+    label->addWidget(m_pin);
+    m_eq = new TextLabel(QStringLiteral("EQ"), TextStyle::caption, Tone::secondary, m_nameButton);
+    m_eq->setFontExplicit(systemFont(9, QFont::Bold));
+    m_eq->setTone(Tone::secondary);
+    m_eq->setObjectName(QStringLiteral("eqBadge"));
+    label->addWidget(m_eq);
+    m_output = new TextLabel(QString(), TextStyle::caption, Tone::secondary, m_nameButton);
+    m_output->setFontExplicit(systemFont(10.5));
+    m_output->setOneLine(Qt::ElideRight);
+    m_output->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_output->setObjectName(QStringLiteral("outputBadge"));
+    label->addWidget(m_output, 0);
+    label->addStretch(1);
+    line->addWidget(m_nameButton, 1);
+    m_level = new TextLabel(QString(), TextStyle::caption, Tone::primary, this);
+    m_level->setObjectName(QStringLiteral("mixerRowLevel"));
+    m_level->setTextStyle(TextStyle::caption, QFont::Medium);
+    m_level->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_level->setFixedWidth(42);
+    line->addWidget(m_level);
     middle->addLayout(line);
-    if (QWidget* bar = store.makeVolumeBar(app, isEffectivelyMuted())) {
-        bar->setParent(this);
-        bar->setAccessibleName(app.name + QStringLiteral(" volume"));
-        middle->addWidget(bar);
-    }
-    row->addLayout(middle, 1);
-
-    auto* mute = new QToolButton(this);
-    mute->setObjectName(QStringLiteral("mixerRowMute"));
-    mute->setAutoRaise(true);
-    mute->setFixedSize(24, 24);
-    const ColorScheme scheme = colorScheme(this);
-    mute->setIcon(QIcon(isEffectivelyMuted() ? symbolPixmap(QStringLiteral("speaker.slash.fill"), 16, brand::danger().resolve(scheme), 2.0)
-                                             : symbolPixmap(QStringLiteral("speaker.wave.2.fill"), 16, toneColor(Tone::secondary, scheme), 2.0)));
-    mute->setToolTip(muteButtonTip());
-    mute->setAccessibleName(muteButtonTip());
     QPointer<AudioSwitcherStore> weak(&store);
     const QString id = app.id;
-    connect(mute, &QToolButton::clicked, this, [weak, id] {
+    m_bar = new VolumeBar(store, id, app.settings.volume, false, false, [weak, id](float v) {
+        if (weak) weak->setVolume(v, id);
+    }, this);
+    middle->addWidget(m_bar);
+    row->addLayout(middle, 1);
+
+    m_mute = new QToolButton(this);
+    m_mute->setObjectName(QStringLiteral("mixerRowMute"));
+    m_mute->setAutoRaise(true);
+    m_mute->setFixedSize(24, 24);
+    connect(m_mute, &QToolButton::clicked, this, [weak, id] {
         if (weak) weak->toggleMute(id);
     });
-    row->addWidget(mute);
+    row->addWidget(m_mute);
+
+    const MixerApp first = app;
+    m_app = MixerApp{};
+    setApp(first, isSelected);
+}
+
+void MixerAppRow::setApp(const MixerApp& app, bool isSelected) {
+    const bool muted = app.settings.isMuted || (m_store && m_store->settings().appOptions.allMuted);
+    const bool appChanged = !(app == m_app);
+    if (!appChanged && isSelected == m_selected && m_shownMuted == muted) return;
+    const bool selectionChanged = isSelected != m_selected || !m_shownMuted;
+    m_app = app;
+    m_selected = isSelected;
+
+    if (m_store && m_shownRunning != app.isRunning) {
+        m_shownRunning = app.isRunning;
+        QPixmap pixmap = m_store->appIcon(app, 24, devicePixelRatioF());
+        if (!app.isRunning) {
+            QPixmap faded(pixmap.size());
+            faded.setDevicePixelRatio(pixmap.devicePixelRatio());
+            faded.fill(Qt::transparent);
+            QPainter p(&faded);
+            p.setOpacity(0.5);
+            p.drawPixmap(0, 0, pixmap);
+            pixmap = faded;
+        }
+        m_icon->setPixmap(pixmap);
+    }
+    if (appChanged) {
+        m_name->setText(app.name);
+        m_nameButton->setAccessibleName(app.name);
+        m_nameButton->setAccessibleDescription(mixerRowSummary(app));
+        m_mic->setVisible(app.isUsingMicrophone);
+        m_mic->setToolTip(app.name + QStringLiteral(" is using the microphone"));
+        m_pin->setVisible(app.settings.isPinned);
+        m_eq->setVisible(mixerRowShowsEQ(app.settings));
+        const bool ownOutput = app.settings.outputUID && app.settings.outputName;
+        m_output->setVisible(ownOutput);
+        m_output->setText(ownOutput ? QStringLiteral("\u2192 ") + *app.settings.outputName : QString());
+        m_bar->setAccessibleName(app.name + QStringLiteral(" volume"));
+        m_bar->setValue(app.settings.volume);
+    }
+    if (selectionChanged) {
+        m_name->setTextStyle(TextStyle::body, isSelected ? QFont::DemiBold : QFont::Normal);
+        m_nameButton->setChecked(isSelected);
+    }
+    m_level->setText(levelText());
+    if (muted) m_level->setTone(Tone::secondary);
+    else if (app.settings.volume > 1.0f) m_level->setColor(brand::warning());
+    else m_level->setTone(Tone::primary);
+    m_bar->setMuted(muted);
+    if (m_shownMuted != muted) {
+        const ColorScheme scheme = colorScheme(this);
+        m_mute->setIcon(QIcon(muted ? symbolPixmap(QStringLiteral("speaker.slash.fill"), 16, brand::danger().resolve(scheme), 2.0)
+                                    : symbolPixmap(QStringLiteral("speaker.wave.2.fill"), 16, toneColor(Tone::secondary, scheme), 2.0)));
+    }
+    m_shownMuted = muted;
+    m_mute->setToolTip(muteButtonTip());
+    m_mute->setAccessibleName(muteButtonTip());
+    QWidget::update();
 }
 
 bool MixerAppRow::isEffectivelyMuted() const {
@@ -153,6 +262,40 @@ QString MixerAppRow::levelText() const {
 
 QString MixerAppRow::muteButtonTip() const {
     return (m_app.settings.isMuted ? QStringLiteral("Unmute ") : QStringLiteral("Mute ")) + m_app.name;
+}
+
+std::vector<std::pair<QString, bool>> MixerAppRow::menuItems() const {
+    return {{m_app.settings.isPinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to Top"), true},
+            {QStringLiteral("Reset to 100%"), !m_app.settings.isUnchanged()}};
+}
+
+void MixerAppRow::choose(int menuItem) {
+    if (!m_store) return;
+    const auto items = menuItems();
+    if (menuItem < 0 || menuItem >= int(items.size()) || !items[std::size_t(menuItem)].second) return;
+    if (menuItem == 0) m_store->togglePin(m_app.id);
+    else m_store->resetApp(m_app.id);
+}
+
+QStringList MixerAppRow::shownBadges() const {
+    QStringList out;
+    for (QWidget* badge : {m_mic, static_cast<QWidget*>(m_pin), static_cast<QWidget*>(m_eq), static_cast<QWidget*>(m_output)})
+        if (!badge->isHidden()) out << badge->objectName();
+    return out;
+}
+
+void MixerAppRow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu;
+    const auto items = menuItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QAction* action = menu.addAction(items[i].first);
+        action->setEnabled(items[i].second);
+        QPointer<MixerAppRow> self(this);
+        connect(action, &QAction::triggered, &menu, [self, i] {
+            if (self) self->choose(int(i));
+        });
+    }
+    menu.exec(event->globalPos());
 }
 
 void MixerAppRow::paintEvent(QPaintEvent*) {
@@ -181,13 +324,13 @@ void MixerAppRow::mousePressEvent(QMouseEvent* event) {
 void MixerAppRow::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     m_hovered = true;
-    update();
+    QWidget::update();
 }
 
 void MixerAppRow::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     m_hovered = false;
-    update();
+    QWidget::update();
 }
 
 // ---- Section ----
@@ -232,6 +375,12 @@ AppMixerSection::AppMixerSection(AudioSwitcherStore& store, AudioControlPageStat
     m_listLayout = new QVBoxLayout(listContent);
     m_listLayout->setContentsMargins(6, 6, 6, 6);
     m_listLayout->setSpacing(4);
+    m_empty = new TextLabel(QString(), TextStyle::callout, Tone::secondary, listContent);
+    m_empty->setObjectName(QStringLiteral("mixerEmpty"));
+    m_empty->setWraps(true);
+    m_empty->setContentsMargins(8, 8, 8, 8);
+    m_listLayout->addWidget(m_empty);
+    m_listLayout->addStretch(1);
     scroll->setWidget(listContent);
     list->addWidget(scroll, 1);
     auto* divider = new QFrame(m_listColumn);
@@ -346,15 +495,7 @@ std::set<QString> AppMixerSection::pinnedApps() const {
     return pinned;
 }
 
-std::vector<MixerAppRow*> AppMixerSection::rows() const {
-    const auto found = m_listLayout->parentWidget()->findChildren<MixerAppRow*>(QString(), Qt::FindDirectChildrenOnly);
-    std::vector<MixerAppRow*> out(found.begin(), found.end());
-    // Layout order, not creation order.
-    std::sort(out.begin(), out.end(), [this](MixerAppRow* a, MixerAppRow* b) {
-        return m_listLayout->indexOf(a) < m_listLayout->indexOf(b);
-    });
-    return out;
-}
+std::vector<MixerAppRow*> AppMixerSection::rows() const { return m_rowOrder; }
 
 void AppMixerSection::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -363,6 +504,8 @@ void AppMixerSection::showEvent(QShowEvent* event) {
     m_store->mixerAppeared();
     resetOrder();
     m_lastIDs = currentAppIDs();
+    m_lastPinned = pinnedApps();
+    m_lastShowsRemembered = m_page.showsRememberedApps();
     rebuild();
 }
 
@@ -380,7 +523,8 @@ void AppMixerSection::resizeEvent(QResizeEvent* event) {
 }
 
 void AppMixerSection::storeChanged() {
-    if (!m_store) return;
+    // Off screen nothing is shown: the next showing starts from the store as it is then.
+    if (!m_store || !m_onScreen) return;
     const auto pinned = pinnedApps();
     const bool remembered = m_page.showsRememberedApps();
     const auto ids = currentAppIDs();
@@ -395,6 +539,34 @@ void AppMixerSection::storeChanged() {
     rebuild();
 }
 
+void AppMixerSection::showListNotice() {
+    const auto problem = m_store->appAudioProblem();
+    const bool supports = m_store->supportsAppAudio();
+    if (m_shownProblem && *m_shownProblem == problem && m_shownSupport == supports) return;
+    m_shownProblem = problem;
+    m_shownSupport = supports;
+    if (m_listNotice) {
+        m_listNotice->hide();
+        m_listNotice->setParent(nullptr);
+        m_listNotice->deleteLater();
+        m_listNotice = nullptr;
+    }
+    if (problem) {
+        m_listNotice = m_store->makeProblemRow(*problem);
+    } else if (!supports) {
+        auto* fact = new QWidget;
+        fact->setObjectName(QStringLiteral("mixerNotice"));
+        auto* h = new QHBoxLayout(fact);
+        h->setContentsMargins(8, 6, 8, 6);
+        h->addWidget(new SymbolView(QStringLiteral("info.circle"), 14));
+        auto* text = new TextLabel(QStringLiteral("Each app's volume needs macOS 14.2 or later."), TextStyle::callout, Tone::secondary);
+        text->setWraps(true);
+        h->addWidget(text, 1);
+        m_listNotice = fact;
+    }
+    if (m_listNotice) m_listLayout->insertWidget(0, m_listNotice);
+}
+
 void AppMixerSection::rebuild() {
     if (!m_store) return;
     const auto& settings = m_store->settings();
@@ -405,50 +577,56 @@ void AppMixerSection::rebuild() {
     m_muteAll->setToolTip(allMuted ? QStringLiteral("Bring every app's sound back")
                                    : QStringLiteral("Silence every app at once. The Mac's own volume isn't changed."));
     m_muteAll->setProperty("tint", allMuted ? QStringLiteral("BrandDanger") : QString());
-    if (allMuted) m_muteAll->setSymbol(QStringLiteral("speaker.slash.fill"), Tone::primary);
+    m_muteAll->setSymbol(allMuted ? QStringLiteral("speaker.slash.fill") : QString(), Tone::primary);
     m_reset->setEnabled(!settings.apps.empty() || allMuted);
     {
         const QSignalBlocker block(m_remembered);
         m_remembered->setChecked(m_page.showsRememberedApps());
     }
 
-    // The list: notice, empty text, rows.
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-    if (const auto problem = m_store->appAudioProblem()) {
-        if (QWidget* row = m_store->makeProblemRow(*problem)) m_listLayout->addWidget(row);
-    } else if (!m_store->supportsAppAudio()) {
-        auto* fact = new QWidget;
-        fact->setObjectName(QStringLiteral("mixerNotice"));
-        auto* h = new QHBoxLayout(fact);
-        h->setContentsMargins(8, 6, 8, 6);
-        h->addWidget(new SymbolView(QStringLiteral("info.circle"), 14));
-        auto* text = new TextLabel(QStringLiteral("Each app's volume needs macOS 14.2 or later."), TextStyle::callout, Tone::secondary);
-        text->setWraps(true);
-        h->addWidget(text, 1);
-        m_listLayout->addWidget(fact);
-    }
-    if (apps.empty()) {
-        auto* empty = new TextLabel(emptyText(), TextStyle::callout, Tone::secondary);
-        empty->setObjectName(QStringLiteral("mixerEmpty"));
-        empty->setWraps(true);
-        empty->setContentsMargins(8, 8, 8, 8);
-        m_listLayout->addWidget(empty);
-    }
+    // The list: notice, empty text, rows; kept, and only what changed is touched.
+    showListNotice();
+    m_empty->setText(emptyText());
+    m_empty->setVisible(apps.empty());
     const auto selected = selectedApp();
+    std::vector<MixerAppRow*> order;
+    order.reserve(apps.size());
+    std::set<QString> listed;
     for (const auto& app : apps) {
-        const QString id = app.id;
-        AudioControlPageState* page = &m_page;
-        m_listLayout->addWidget(new MixerAppRow(*m_store, app, selected && selected->id == id,
-                                                [page, id] { page->setSelectedApp(id); }));
+        listed.insert(app.id);
+        const bool isSelected = selected && selected->id == app.id;
+        auto it = m_rows.find(app.id);
+        if (it == m_rows.end()) {
+            const QString id = app.id;
+            AudioControlPageState* page = &m_page;
+            it = m_rows.emplace(app.id, new MixerAppRow(*m_store, app, isSelected, [page, id] { page->setSelectedApp(id); })).first;
+        } else {
+            it->second->setApp(app, isSelected);
+        }
+        order.push_back(it->second);
     }
-    m_listLayout->addStretch(1);
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (listed.count(it->first)) {
+            ++it;
+            continue;
+        }
+        MixerAppRow* gone = it->second;
+        m_listLayout->removeWidget(gone);
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+        it = m_rows.erase(it);
+    }
+    if (order != m_rowOrder) {
+        // Rows go after the notice and the empty text, in the list's order.
+        for (MixerAppRow* row : m_rowOrder) m_listLayout->removeWidget(row);
+        const int first = m_listLayout->indexOf(m_empty) + 1;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            m_listLayout->insertWidget(first + int(i), order[i]);
+            order[i]->show();
+        }
+        m_rowOrder = std::move(order);
+    }
 
     // The detail: the selected app's editor, made afresh for another app.
     const std::optional<QString> detailID = selected ? std::optional(selected->id) : std::nullopt;

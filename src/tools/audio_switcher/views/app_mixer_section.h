@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -18,6 +19,9 @@ class QScrollArea;
 class QVBoxLayout;
 class QHBoxLayout;
 class QCheckBox;
+class QLabel;
+class QAbstractButton;
+class QToolButton;
 
 namespace vantrel {
 
@@ -59,31 +63,61 @@ private:
     AudioControlSection m_section = AudioControlSection::devices;
 };
 
-// One app of the list.
+// What a mixer row's name button announces: "Playing, Using the microphone, Equaliser on, Plays through Studio".
+QString mixerRowSummary(const MixerApp& app);
+// The equaliser is on and shapes the sound (a band more than 0.05 dB from flat).
+bool mixerRowShowsEQ(const AppAudioSettings& settings);
+
+class VolumeBar;
+
+// One app of the list. Kept while the app is listed: a change of the app's
+// settings or of the selection updates it in place.
 class MixerAppRow : public QWidget {
     Q_OBJECT
 public:
     MixerAppRow(AudioSwitcherStore& store, const MixerApp& app, bool isSelected, std::function<void()> select,
                 QWidget* parent = nullptr);
+    // Shows `app` as it is now; nothing is redrawn when nothing changed.
+    void setApp(const MixerApp& app, bool isSelected);
     const MixerApp& app() const { return m_app; }
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
     bool isEffectivelyMuted() const;
     QString levelText() const;
     QString muteButtonTip() const;
+    // The context menu: titles and whether each is enabled; `choose` runs one.
+    std::vector<std::pair<QString, bool>> menuItems() const;
+    void choose(int menuItem);
+    // The badges shown after the name, by object name ("micBadge", "pinBadge", "eqBadge", "outputBadge").
+    QStringList shownBadges() const;
+    QAbstractButton* nameButton() const { return m_nameButton; }
+    VolumeBar* volumeBar() const { return m_bar; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QPointer<AudioSwitcherStore> m_store;
     MixerApp m_app;
-    bool m_selected;
+    bool m_selected = false;
+    std::optional<bool> m_shownMuted; // none until first shown
+    std::optional<bool> m_shownRunning;
     std::function<void()> m_select;
     bool m_hovered = false;
+    QLabel* m_icon = nullptr;
+    QAbstractButton* m_nameButton = nullptr;
+    TextLabel* m_name = nullptr;
+    QWidget* m_mic = nullptr;
+    QWidget* m_pin = nullptr;
+    TextLabel* m_eq = nullptr;
+    TextLabel* m_output = nullptr;
+    TextLabel* m_level = nullptr;
+    VolumeBar* m_bar = nullptr;
+    QToolButton* m_mute = nullptr;
 };
 
 class AppMixerSection : public QWidget {
@@ -121,6 +155,8 @@ private:
     void rebuild();
     std::set<QString> pinnedApps() const;
 
+    void showListNotice();
+
     QPointer<AudioSwitcherStore> m_store;
     AudioControlPageState& m_page;
     std::vector<QString> m_order;
@@ -134,6 +170,13 @@ private:
     KitButton* m_reset = nullptr;
     QWidget* m_listColumn = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
+    // The list's pieces, kept and updated: the notice (problem or older system), the empty text and one row per app.
+    QWidget* m_listNotice = nullptr;
+    std::optional<std::optional<AppAudioProblem>> m_shownProblem;
+    bool m_shownSupport = true;
+    TextLabel* m_empty = nullptr;
+    std::map<QString, MixerAppRow*> m_rows;
+    std::vector<MixerAppRow*> m_rowOrder;
     QWidget* m_detailHost = nullptr;
     QWidget* m_detail = nullptr;
     std::optional<QString> m_detailID;

@@ -1,5 +1,6 @@
 // The engine's views offscreen against a store double: the menu-bar item's
 // look and popover, the menu section and the mixer section, with screenshots.
+#include "tools/audio_switcher/controls/app_controls.h"
 #include "tools/audio_switcher/views/app_mixer_section.h"
 #include "tools/audio_switcher/views/audio_menu_items.h"
 #include "tools/audio_switcher/views/audio_status_item.h"
@@ -9,6 +10,7 @@
 #include "kit/ui/widgets.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -155,8 +157,8 @@ public:
     int panelOpenings() const override { return openingCount; }
     bool isPanelOpen() const override { return panelOpen; }
     void openPage() override {}
-    void togglePin(const QString&) override {}
-    void resetApp(const QString&) override {}
+    void togglePin(const QString& id) override { calls.push_back(QStringLiteral("pin ") + id); }
+    void resetApp(const QString& id) override { calls.push_back(QStringLiteral("reset ") + id); }
     void retryAppAudio() override {}
     void requestAppAudioPermission() override {}
     void openAppAudioPrivacySettings() override {}
@@ -182,6 +184,13 @@ public:
     bool hasAccessibility() const override { return true; }
     void openAccessibilitySettings() override {}
     void requestEventPostingAccess() override {}
+    void setNightMode(bool) override {}
+    void setLoudnessMatch(bool) override {}
+    void setDucksDuringCalls(bool) override {}
+    std::optional<SystemAudioAccess> systemAudioState() const override { return std::nullopt; }
+    void setSystemAudioState(SystemAudioAccess) override {}
+    void setAppAudioProblem(std::optional<AppAudioProblem>) override {}
+    void importCorrection(const QString&, const AudioDeviceInfo&) override {}
     std::optional<QString> midiLearning() const override { return std::nullopt; }
     void cancelMIDILearning() override {}
     void forgetMIDIBinding(const QString&) override {}
@@ -553,6 +562,108 @@ TEST_F(MixerTest, MuteAllResetAndVisibility) {
     section->show();
     section->hide();
     EXPECT_EQ(store.mixers, 0);
+}
+
+TEST(MixerAppRow, SummaryAndBadgesTable) {
+    struct Case {
+        const char* name;
+        bool playing, mic, pinned, eqOn;
+        float gain;
+        std::optional<QString> outputUID, outputName;
+        QStringList badges;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"plain", true, false, false, false, 0, {}, {}, {}, "Playing"},
+        {"quiet", false, false, false, false, 0, {}, {}, {}, "Not playing"},
+        {"mic and pin", true, true, true, false, 0, {}, {}, {"micBadge", "pinBadge"}, "Playing, Using the microphone"},
+        {"eq flat", true, false, false, true, 0.05f, {}, {}, {}, "Playing"},
+        {"eq off", true, false, false, false, 6, {}, {}, {}, "Playing"},
+        {"eq shaping", true, false, false, true, -0.06f, {}, {}, {"eqBadge"}, "Playing, Equaliser on"},
+        {"output", false, false, false, false, 0, QStringLiteral("usb"), QStringLiteral("Studio"), {"outputBadge"},
+         "Not playing, Plays through Studio"},
+        {"output without name", true, false, false, false, 0, QStringLiteral("usb"), {}, {}, "Playing"},
+        {"everything", true, true, true, true, 3, QStringLiteral("usb"), QStringLiteral("Studio"),
+         {"micBadge", "pinBadge", "eqBadge", "outputBadge"}, "Playing, Using the microphone, Equaliser on, Plays through Studio"},
+    };
+    FakeStore store;
+    for (const Case& c : cases) {
+        MixerApp app = mixerApp("m", "Music");
+        app.isPlaying = c.playing;
+        app.isUsingMicrophone = c.mic;
+        app.settings.isPinned = c.pinned;
+        app.settings.eq.isOn = c.eqOn;
+        app.settings.eq.gains[3] = c.gain;
+        app.settings.outputUID = c.outputUID;
+        app.settings.outputName = c.outputName;
+        EXPECT_EQ(mixerRowSummary(app), QString::fromLatin1(c.summary)) << c.name;
+        MixerAppRow row(store, app, false, {});
+        EXPECT_EQ(row.shownBadges(), c.badges) << c.name;
+        EXPECT_EQ(row.nameButton()->accessibleName(), QStringLiteral("Music")) << c.name;
+        EXPECT_EQ(row.nameButton()->accessibleDescription(), QString::fromLatin1(c.summary)) << c.name;
+    }
+}
+
+TEST(MixerAppRow, ContextMenuAndNameButton) {
+    FakeStore store;
+    MixerApp app = mixerApp("m", "Music");
+    int chosen = 0;
+    MixerAppRow row(store, app, false, [&] { ++chosen; });
+    using Items = std::vector<std::pair<QString, bool>>;
+    EXPECT_EQ(row.menuItems(), (Items{{"Pin to Top", true}, {"Reset to 100%", false}}));
+    row.choose(1); // disabled: nothing
+    EXPECT_TRUE(store.calls.empty());
+    row.choose(0);
+    EXPECT_EQ(store.calls.back(), QStringLiteral("pin m"));
+    app.settings.isPinned = true;
+    app.settings.volume = 0.5f;
+    row.setApp(app, true);
+    EXPECT_EQ(row.menuItems(), (Items{{"Unpin", true}, {"Reset to 100%", true}}));
+    row.choose(1);
+    EXPECT_EQ(store.calls.back(), QStringLiteral("reset m"));
+    EXPECT_EQ(row.levelText(), QStringLiteral("50%"));
+    EXPECT_TRUE(row.nameButton()->isChecked()); // the selected trait
+    row.nameButton()->click();
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(MixerTest, RowsAreKeptAndUpdatedInPlace) {
+    store.playing = {mixerApp("b", "Browser", 0.4f), mixerApp("m", "Music"), mixerApp("z", "Zoom")};
+    store.playing[1].isUsingMicrophone = true;
+    store.playing[1].settings.isPinned = true;
+    store.playing[2].settings.outputUID = QStringLiteral("usb");
+    store.playing[2].settings.outputName = QStringLiteral("Studio Display Speakers");
+    store.playing[2].settings.eq.isOn = true;
+    store.playing[2].settings.eq.gains[0] = 4;
+    open();
+    shoot(section.get(), QStringLiteral("page-appMixer-badges"));
+    const auto before = section->rows();
+    ASSERT_EQ(before.size(), 3u);
+
+    // A change of one app's volume: same rows, the level shown anew.
+    store.playing[0].settings.volume = 0.9f;
+    store.emitChanged();
+    EXPECT_EQ(section->rows(), before);
+    EXPECT_EQ(before[0]->levelText(), QStringLiteral("90%"));
+    EXPECT_EQ(before[0]->findChild<QLabel*>(QStringLiteral("mixerRowLevel"))->text(), QStringLiteral("90%"));
+
+    // Shown again (another section and back): the same rows, showing what changed meanwhile.
+    section->hide();
+    store.playing[1].settings.volume = 1.25f;
+    store.emitChanged();
+    section->show();
+    EXPECT_EQ(section->rows(), before);
+    EXPECT_EQ(before[1]->levelText(), QStringLiteral("125%"));
+    EXPECT_EQ(store.mixers, 1);
+
+    // An app that leaves takes only its own row.
+    store.playing.erase(store.playing.begin() + 1);
+    store.emitChanged();
+    EXPECT_EQ(section->rows(), (std::vector<MixerAppRow*>{before[0], before[2]}));
+    store.s.appOptions.allMuted = true;
+    store.emitChanged();
+    EXPECT_EQ(before[0]->levelText(), QStringLiteral("Muted"));
+    EXPECT_TRUE(before[0]->volumeBar()->isMuted());
 }
 
 } // namespace
