@@ -1,5 +1,8 @@
 #include "platform/charge/charge_helper_platform.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+
 #include "platform/charge/polkit_charge.h"
 #include "platform/charge/systemd_charge_helper.h"
 #include "platform/dbus/dbus_bus.h"
@@ -10,6 +13,7 @@
 #include "platform/sim/sim_mac.h"
 #include "platform/sim/sim_shared_state.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <nlohmann/json.hpp>
@@ -28,7 +32,15 @@ ChargeHelperPlatform::~ChargeHelperPlatform() {
 }
 
 QString simHelperSocketPath(const QString& simRoot, const QString& serviceName) {
-    return simRoot + "/run/" + serviceName + ".sock";
+    const QString inRoot = simRoot + "/run/" + serviceName + ".sock";
+    // A Unix socket address holds 107 bytes: a deep root gets a short name of
+    // its own in the user's runtime folder (peers are checked by uid anyway).
+    if (QFile::encodeName(inRoot).size() <= kMaxSocketPathBytes) return inRoot;
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(simRoot + "/" + serviceName), QCryptographicHash::Sha256).toHex().left(20);
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(base) || QFile::encodeName(base).size() > kMaxSocketPathBytes - 40) base = QStringLiteral("/tmp");
+    return base + "/vantrel-sim-" + QString::fromLatin1(digest) + ".sock";
 }
 
 namespace {

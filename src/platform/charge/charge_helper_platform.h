@@ -46,6 +46,9 @@ std::unique_ptr<ChargeHelperPlatform> makeSimChargeHelperPlatform(const QString&
 
 // The simulated Mac's service manager: the helper's registration and the
 // recorded app executable, under "serviceManager" in the shared state.
+// Where the simulated helper listens: in the simulated root when the path
+// fits a socket address, else a short name derived from the root.
+inline constexpr int kMaxSocketPathBytes = 100;
 QString simHelperSocketPath(const QString& simRoot, const QString& serviceName);
 
 } // namespace vantrel

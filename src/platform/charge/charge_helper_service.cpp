@@ -5,6 +5,7 @@
 #include "platform/process/proc_folder.h"
 #include "platform/sim/sim_shared_state.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
@@ -94,6 +95,12 @@ void SimChargeHelperService::ensureRunning() {
     m_state.update([&](Json& s) {
         Json& m = s["serviceManager"];
         if (alive(m.value("helperPid", std::int64_t(0))) || alive(m.value("startingPid", std::int64_t(0)))) return;
+        // A helper that ends at once (it couldn't listen) isn't started again
+        // at every connection attempt: one start a second at most.
+        const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        const std::int64_t last = m.value("lastStartMs", std::int64_t(0));
+        if (last > 0 && now >= last && now - last < 1000) return;
+        m["lastStartMs"] = now;
         start = true;
         m["startingPid"] = ::getpid(); // held under the state's lock: one starter at a time
     });
