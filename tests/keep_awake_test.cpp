@@ -93,7 +93,9 @@ bool eventually(F done, int ms = 10000) {
 
 } // namespace
 
-TEST(KeepAwakeApp, AClaudeProcessShowsUpAndItsSessionFileFollowsWithinASecond) {
+// How fast a rewrite reaches the app is bench_keep_awake's BM_SessionFileToStore;
+// here only that it does, through the real app and command.
+TEST(KeepAwakeApp, AClaudeProcessShowsUpAndItsSessionFileFollows) {
     QTemporaryDir dir;
     const QString claude = dir.path() + "/bin/claude";
     QDir().mkpath(dir.path() + "/bin");
@@ -115,10 +117,7 @@ TEST(KeepAwakeApp, AClaudeProcessShowsUpAndItsSessionFileFollowsWithinASecond) {
     EXPECT_EQ(session("Claude Code in site").value("state").toString(), "Working");
 
     write(sessionFile, R"({"status":"waiting","waitingFor":"permission","name":"second"})");
-    QElapsedTimer shown;
-    shown.start();
     ASSERT_TRUE(eventually([] { return session("Claude Code in site").value("name").toString() == "second"; }, 5000));
-    EXPECT_LT(shown.elapsed(), 1000);
     EXPECT_EQ(session("Claude Code in site").value("state").toString(), "Asks for permission");
 
     agent.kill();
