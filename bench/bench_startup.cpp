@@ -51,13 +51,14 @@ bool waitForReady(QProcess& p) {
     return false;
 }
 
-void BM_StartToIdleMainWindow(benchmark::State& state) {
-    QTemporaryDir home;
+// Starts the app in `home` once per iteration, timing each start to its idle
+// main window and noting resident memory then; returns the starts that worked.
+int timeStarts(benchmark::State& state, const QString& home) {
     double rssKb = 0;
     int runs = 0;
     for (auto _ : state) {
         QProcess p;
-        p.setProcessEnvironment(isolatedEnvironment(home.path()));
+        p.setProcessEnvironment(isolatedEnvironment(home));
         QElapsedTimer t;
         t.start();
         p.setReadChannel(QProcess::StandardError);
@@ -73,6 +74,12 @@ void BM_StartToIdleMainWindow(benchmark::State& state) {
         p.waitForFinished(10000);
     }
     if (runs) state.counters["rss_MB"] = rssKb / runs / 1024.0;
+    return runs;
+}
+
+void BM_StartToIdleMainWindow(benchmark::State& state) {
+    QTemporaryDir home;
+    timeStarts(state, home.path());
 }
 BENCHMARK(BM_StartToIdleMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
     ->ReportAggregatesOnly(true);
@@ -100,25 +107,7 @@ void BM_StartToIdleMainWindowWithLargeHistory(benchmark::State& state) {
         return;
     }
     file.close();
-    double rssKb = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        QProcess p;
-        p.setProcessEnvironment(isolatedEnvironment(home.path()));
-        QElapsedTimer t;
-        t.start();
-        p.setReadChannel(QProcess::StandardError);
-        p.start(appPath());
-        if (!waitForReady(p)) {
-            state.SkipWithError("the app did not become ready");
-            break;
-        }
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        rssKb += double(statusField(p.processId(), "VmRSS:"));
-        ++runs;
-        ::kill(pid_t(p.processId()), SIGTERM);
-        p.waitForFinished(10000);
-    }
+    const int runs = timeStarts(state, home.path());
     // Resident memory once the history has been read and the app is idle.
     if (runs) {
         QProcess p;
@@ -139,7 +128,6 @@ void BM_StartToIdleMainWindowWithLargeHistory(benchmark::State& state) {
     QFile after(support + "/history.json");
     if (!asides.isEmpty() || !after.open(QIODevice::ReadOnly) || decodeHistory(after.readAll()).entries.size() != std::size_t(entries.size()))
         state.SkipWithError("the app didn't keep the 10,000 entries");
-    if (runs) state.counters["rss_MB"] = rssKb / runs / 1024.0;
 }
 BENCHMARK(BM_StartToIdleMainWindowWithLargeHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)
     ->Repetitions(3)->ReportAggregatesOnly(true);
