@@ -1,5 +1,7 @@
 #include "tools/audio_switcher/audio_switcher.h"
 
+#include "tools/command_bar/command_bar.h"
+
 #include "kit/base/main_loop.h"
 #include "kit/services/input/media_key_tap.h"
 #include "kit/ui/brand_colors.h"
@@ -12,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/windows/workspace.h"
 #include "tools/audio_switcher/dial/volume_dial_host.h"
+#include "tools/audio_switcher/engine/saved_device.h"
 #include "tools/audio_switcher/engine/serial_queue.h"
 #include "tools/audio_switcher/editor/mixer_app_editor.h"
 #include "tools/audio_switcher/page/audio_page_views.h"
@@ -128,6 +131,92 @@ public:
 private:
     AudioControlStore* m_store;
 };
+
+} // namespace
+
+namespace {
+
+VantrelCommand toCommand(const AudioCommand& c) {
+    VantrelCommand v;
+    v.id = c.id;
+    v.title = c.title;
+    v.subtitle = c.subtitle;
+    v.symbol = c.symbol;
+    v.keywords = c.keywords;
+    v.shortcut = c.shortcut;
+    v.onlyWhenSearched = c.onlyWhenSearched;
+    v.run = c.run;
+    return v;
+}
+
+std::vector<VantrelCommand> toCommands(const std::vector<AudioCommand>& commands) {
+    std::vector<VantrelCommand> out;
+    out.reserve(commands.size());
+    for (const AudioCommand& c : commands) out.push_back(toCommand(c));
+    return out;
+}
+
+AudioRoute routeOf(AudioCommandPort::Route route) {
+    return route == AudioCommandPort::Route::output ? AudioRoute::output : AudioRoute::input;
+}
+
+// What the command catalogue lists of Audio Control: its own commands, the
+// typed ones, device switches and sound setups.
+AudioCommandPort audioCommandPort(QPointer<AudioControlStore> store) {
+    AudioCommandPort port;
+    port.isOn = [store] { return store && store->settings().isOn; };
+    port.micsAreMuted = [store] { return store && store->micsAreMuted(); };
+    port.muteAllShortcut = [store]() -> std::optional<KeyCombo> {
+        return store ? store->settings().muteAllShortcut : std::nullopt;
+    };
+    port.toggleMicrophones = [store] {
+        if (!store) return;
+        if (store->micsAreMuted())
+            store->restoreMicrophones();
+        else
+            store->muteMicrophones();
+    };
+    port.ownCommands = [store] { return store ? toCommands(store->appCommands()) : std::vector<VantrelCommand>{}; };
+    port.typedCommands = [store](const QString& query) {
+        return store ? toCommands(store->commands(query)) : std::vector<VantrelCommand>{};
+    };
+    port.devices = [store](AudioCommandPort::Route route) {
+        std::vector<AudioCommandPort::Device> out;
+        if (!store) return out;
+        for (const AudioDeviceInfo& d : store->snapshot().devicesFor(routeOf(route))) out.push_back({d.uid, d.name});
+        return out;
+    };
+    port.defaultUID = [store](AudioCommandPort::Route route) -> std::optional<QString> {
+        if (!store) return std::nullopt;
+        const auto& defaults = store->snapshot().defaults;
+        const auto it = defaults.find(routeOf(route));
+        return it == defaults.end() ? std::nullopt : std::optional<QString>(it->second);
+    };
+    port.duplicateLabel = [store](const QString& uid) -> std::optional<QString> {
+        if (!store) return std::nullopt;
+        const auto labels = duplicateNameLabels(store->snapshot().devices);
+        const auto it = labels.find(uid);
+        return it == labels.end() ? std::nullopt : std::optional<QString>(it->second);
+    };
+    port.select = [store](const QString& uid, AudioCommandPort::Route route) {
+        if (store) store->select(uid, routeOf(route));
+    };
+    port.presets = [store] {
+        std::vector<AudioCommandPort::Preset> out;
+        if (!store) return out;
+        for (const AudioPreset& p : store->settings().presets) out.push_back({p.id, p.name});
+        return out;
+    };
+    port.applySetup = [store](const QUuid& id) {
+        if (!store) return;
+        for (const AudioPreset& p : store->settings().presets)
+            if (p.id == id) {
+                store->applySetup(p, false);
+                return;
+            }
+    };
+    return port;
+}
 
 } // namespace
 
@@ -295,6 +384,7 @@ std::unique_ptr<QObject> joinAudioSwitcher(ToolSeam& seam) {
         if (weakStore) weakStore->cycleOutput(step);
     };
     seam.provide<AudioControlSource>(ToolID::audioSwitcher, source);
+    seam.provide<AudioCommandPort>(ToolID::audioSwitcher, audioCommandPort(weakStore));
 
     if (context.shortcutStores) {
         QPointer<ShortcutsAdapter> adapter(new ShortcutsAdapter(s));

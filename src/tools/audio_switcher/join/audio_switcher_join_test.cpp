@@ -11,6 +11,7 @@
 #include "tools/audio_switcher/store/audio_control_store.h"
 #include "tools/audio_switcher/store/audio_control_store_test_support.h"
 #include "tools/audio_switcher/views/app_mixer_section.h"
+#include "tools/command_bar/command_bar.h"
 
 #include "kit/base/virtual_main_loop.h"
 #include "kit/ui/view_test_support.h"
@@ -246,3 +247,58 @@ TEST(AudioSwitcherJoin, SoundProcessingOnTheRealStore) {
     EXPECT_TRUE(app.store->settings().devices.corrections.empty());
     AudioControlPageState::shared().setSection(AudioControlSection::devices);
 }
+
+namespace vantrel {
+namespace {
+
+// The command bar lists Audio Control through the port the join provides.
+TEST(AudioSwitcherJoin, TheCommandCataloguesPortReachesTheStore) {
+    JoinedAudio app;
+    ASSERT_TRUE(app.store);
+    ASSERT_TRUE(app.waitForDevices());
+    const auto* port = app.seam->find<AudioCommandPort>();
+    ASSERT_TRUE(port);
+    EXPECT_TRUE(port->isOn());
+    using Route = AudioCommandPort::Route;
+    const AudioSnapshot snapshot = app.store->snapshot();
+    std::vector<QString> outputs;
+    for (const auto& d : port->devices(Route::output)) outputs.push_back(d.uid);
+    std::vector<QString> expected;
+    for (const auto& d : snapshot.devicesFor(AudioRoute::output)) expected.push_back(d.uid);
+    EXPECT_EQ(outputs, expected);
+    EXPECT_EQ(port->defaultUID(Route::output), snapshot.defaults.at(AudioRoute::output));
+    EXPECT_EQ(port->defaultUID(Route::input), snapshot.defaults.at(AudioRoute::input));
+
+    const auto own = port->ownCommands();
+    ASSERT_GE(own.size(), 2u);
+    EXPECT_EQ(own[0].id, QStringLiteral("audio.muteApps"));
+    EXPECT_EQ(own[0].subtitle, QStringLiteral("Audio Control"));
+    EXPECT_EQ(own[1].id, QStringLiteral("audio.night"));
+    EXPECT_TRUE(port->typedCommands(QStringLiteral("mute")).empty()) << "one word builds nothing";
+
+    AudioPreset desk;
+    desk.name = QStringLiteral("Desk");
+    desk.output = SavedDevice{QStringLiteral("usb"), QStringLiteral("Desk Speakers"), AudioTransport::usb, std::nullopt};
+    app.store->saveSetup(desk);
+    ASSERT_EQ(port->presets().size(), 1u);
+    EXPECT_EQ(port->presets()[0].name, QStringLiteral("Desk"));
+
+    // Switching through the port is the store's select.
+    port->select(QStringLiteral("usb"), Route::output);
+    QDeadlineTimer deadline(5000);
+    while (port->defaultUID(Route::output) != QStringLiteral("usb") && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        app.loop.advance(0.05);
+    }
+    EXPECT_EQ(port->defaultUID(Route::output), QStringLiteral("usb"));
+
+    app.store->setSettings([&] {
+        auto s = app.store->settings();
+        s.isOn = false;
+        return s;
+    }());
+    EXPECT_FALSE(port->isOn());
+}
+
+} // namespace
+} // namespace vantrel
