@@ -2,6 +2,8 @@
 // openbox, the app on the desktop backend, copies made with xclip.
 #include "e2e_support.h"
 
+#include "platform/core/property_list.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -67,6 +69,15 @@ protected:
             GTEST_SKIP() << "xclip and Xvfb are installed by scripts/setup";
         display = std::make_unique<PrivateDisplay>();
         ASSERT_FALSE(display->name().isEmpty());
+        // Agents may run commands and see clips: the command catalogue's "Copy: …" rows.
+        const QJsonObject agents{{"allowsActions", true}, {"allowsDestructive", false}, {"sharesClipboard", true}};
+        QVariantMap domain;
+        domain.insert("agentAccess.settings", QJsonDocument(agents).toJson(QJsonDocument::Compact));
+        QDir().mkpath(QFileInfo(defaultsFile()).absolutePath());
+        QFile defaults(defaultsFile());
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        defaults.write(vantrel::plist::toBinary(domain));
+        defaults.close();
         app = std::make_unique<AppRun>(QStringList{},
                                        QStringList{"VANTREL_SIM=", "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display->name()});
         ASSERT_TRUE(app->waitReady()) << app->allStderr().toStdString();
@@ -209,4 +220,47 @@ TEST_F(ClipboardHistoryDesktop, TextImagesAndFilesAreKeptPrivatelyAndSecretsAreN
     EXPECT_EQ(permissions(folder() + "/history.json"), 0600);
     EXPECT_EQ(permissions(imageFolder + "/0.data"), 0600);
     EXPECT_FALSE(app->allStderr().contains("hello from xclip")) << "no clip content in logs";
+}
+
+// The command bar's "Copy: …" command puts an older clip back on the real clipboard.
+TEST_F(ClipboardHistoryDesktop, ACopyCommandPutsAClipBackOnTheClipboard) {
+    // Copied again until the app is watching, as above.
+    for (int attempt = 0; attempt < 5 && items().isEmpty(); ++attempt) {
+        copy("first clip");
+        waitForItems(1, {}, 2000);
+    }
+    ASSERT_EQ(items().size(), 1);
+    copy("second clip");
+    const QJsonArray clips = waitForItems(2);
+    ASSERT_EQ(clips.size(), 2) << app->allStderr().toStdString();
+    const QString id = clips[1].toObject().value("id").toString();
+    ASSERT_EQ(clips[1].toObject().value("preview").toString(), "first clip");
+
+    auto vantrel = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"VANTREL_CLIENT", "CLAUDECODE", "CODEX_SANDBOX", "CODEX_HOME", "CURSOR_AGENT"}) env.remove(name);
+        p.setProcessEnvironment(env);
+        p.start(commandPath(), args);
+        p.waitForFinished(20000);
+        return p.readAllStandardOutput();
+    };
+    const QString command = "clip." + id.toUpper();
+    const QByteArray listed = vantrel({"actions", "first", "--json"});
+    EXPECT_TRUE(listed.contains(command.toUtf8())) << listed.toStdString();
+    vantrel({"run", command});
+
+    QProcess read;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display->name());
+    read.setProcessEnvironment(env);
+    QByteArray now;
+    QDeadlineTimer deadline(10000);
+    while (now != "first clip" && !deadline.hasExpired()) {
+        read.start("xclip", {"-selection", "clipboard", "-o"});
+        read.waitForFinished(5000);
+        now = read.readAllStandardOutput();
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(now, "first clip") << app->allStderr().toStdString();
 }

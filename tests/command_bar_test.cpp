@@ -95,3 +95,19 @@ TEST(CommandBarApp, GarbageSettingsAndCountsStartWithTheDefaults) {
     ASSERT_TRUE(app.waitFinished());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
 }
+
+// Other tools' commands reach the catalogue through the ports their joins give.
+TEST(CommandBarApp, AudioControlAndBatteryCareListTheirCommands) {
+    writeDefaults({});
+    AppRun app;
+    ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
+    const QStringList all = actionIDs(run({"actions", "--json"}));
+    EXPECT_TRUE(all.contains("audio.muteAll")) << all.join(' ').toStdString();
+    EXPECT_TRUE(all.contains("audio.muteApps"));
+    EXPECT_TRUE(all.contains("battery.topUp"));
+    const QStringList outputs = actionIDs(run({"actions", "output", "--json"}));
+    EXPECT_TRUE(std::any_of(outputs.begin(), outputs.end(), [](const QString& id) { return id.startsWith("audio.output."); }))
+        << outputs.join(' ').toStdString();
+    app.terminate();
+    ASSERT_TRUE(app.waitFinished());
+}

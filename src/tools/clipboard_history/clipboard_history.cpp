@@ -1,5 +1,7 @@
 #include "tools/clipboard_history/clipboard_history.h"
 
+#include "tools/command_bar/command_bar.h"
+
 #include "kit/ui/vantrel_toast.h"
 
 #include "kit/services/files/app_folders.h"
@@ -221,6 +223,29 @@ std::unique_ptr<QObject> joinClipboardHistory(ToolSeam& seam) {
         return new ClipboardHistoryView(*weakStore, *pageState, pageEnv);
     });
     seam.setMenuItems(ToolID::clipboardHistory, [s, alerts] { return clipboardHistoryMenuItems(*s, alerts); });
+
+    // The command bar's "Copy: …" commands: a clip goes back on the clipboard, nothing is pasted.
+    ClipboardCommandPort commands;
+    commands.isOn = [weakStore] { return weakStore && weakStore->settings().isOn; };
+    commands.items = [weakStore](int limit) {
+        std::vector<ClipboardCommandPort::Item> out;
+        if (!weakStore) return out;
+        for (const ClipItem& clip : weakStore->items()) {
+            if (int(out.size()) >= limit) break;
+            out.push_back({clip.id, clip.preview});
+        }
+        return out;
+    };
+    commands.copy = [weakStore](const QUuid& id) {
+        if (!weakStore) return;
+        for (const ClipItem& clip : weakStore->items())
+            if (clip.id == id) {
+                const ClipItem copy = clip; // delivering reorders the history
+                weakStore->deliver(copy, ClipboardHistoryStore::Delivery::copy, [] { return true; }, [](const auto&) {});
+                return;
+            }
+    };
+    seam.provide(ToolID::clipboardHistory, commands);
 
     if (context.shortcutStores) {
         QPointer<ClipboardShortcutSlot> slot(new ClipboardShortcutSlot(s));

@@ -1,5 +1,7 @@
 #include "tools/battery_care/battery_care.h"
 
+#include "tools/command_bar/command_bar.h"
+
 #include "kit/services/files/app_folders.h"
 #include "kit/ui/vantrel_notifier.h"
 #include "model/navigation/app_navigator.h"
@@ -126,6 +128,21 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
     battery.runLink = [s](const QString& link, ChargeOrigin origin) { s->handleBatteryLink(link, origin); };
     battery.logAgentAction = [s](const AgentAction& action) { s->logAgentAction(action); };
     seam.provide(ToolID::batteryCare, battery);
+
+    // The command bar's top-up command; it follows the flag at search time.
+    QPointer<BatteryCareStore> weakCare(s);
+    BatteryCommandPort commands;
+    commands.topUpSet = [weakCare] { return weakCare && weakCare->settings().charge.topUp; };
+    commands.topUp = [weakCare] {
+        if (weakCare) weakCare->topUp();
+    };
+    commands.cancelTopUp = [weakCare] {
+        if (!weakCare) return;
+        BatteryCareSettings next = weakCare->settings();
+        next.charge.topUp = false;
+        weakCare->setSettings(next);
+    };
+    seam.provide(ToolID::batteryCare, commands);
 
     BatteryCareSource source;
     source.store = s;
