@@ -119,13 +119,14 @@ QWidget* agentSettings(BatteryCareStore* s) {
     // Keep Awake's own setting; hidden while that tool isn't there to keep it.
     if (s->tellsWhenAgentsFinish && s->setTellsWhenAgentsFinish) {
         QPointer<BatteryCareStore> weak(s);
+        QObject* changes = s->tellsWhenAgentsFinishChanges ? s->tellsWhenAgentsFinishChanges() : nullptr;
         layout->addWidget(new SettingsToggleRow(
             QStringLiteral("Tell me when an agent needs me or finishes"), QStringLiteral("With how long it took and how much battery it used."),
             Binding<bool>{[weak] { return weak && weak->tellsWhenAgentsFinish && weak->tellsWhenAgentsFinish(); },
                           [weak](bool on) {
                               if (weak && weak->setTellsWhenAgentsFinish) weak->setTellsWhenAgentsFinish(on);
                           },
-                          s},
+                          changes ? changes : s},
             QStringLiteral("The same setting as in Keep Awake.")));
     }
     auto* control = new QWidget;

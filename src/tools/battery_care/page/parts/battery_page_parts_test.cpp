@@ -288,7 +288,7 @@ TEST(AgentsCard, RowsSharesButtonsAndSettings) {
     EXPECT_EQ(rig.alerts.shown().back().informativeText,
               "It's asked to stop, like pressing Control-C. Work it hasn't saved may be lost.");
 
-    rig.measured.clear();
+    rig.measured = {group("macOS and other", EnergyGroup::Kind::system, 2, 2)}; // the agents ended
     store.sampleTick();
     settle(card.get());
     showCard(card.get());
@@ -331,7 +331,7 @@ TEST(DevToolsCard, DrawsVerbsAndThermalSubtitles) {
                  {ThermalState::fair, "Your Mac is warm but running at full speed."},
                  {ThermalState::critical, "Your Mac is very hot and much slower until it cools."}};
     for (const T& t : table) EXPECT_EQ(devToolsSubtitle(t.state), t.text);
-    rig.measured.clear();
+    rig.measured = {group("macOS and other", EnergyGroup::Kind::system, 2, 2)}; // the tools ended
     store.sampleTick();
     settle(card.get());
     showCard(card.get());
