@@ -8,6 +8,7 @@
 #include "model/directory/tool_directory.h"
 #include "model/navigation/app_navigator.h"
 #include "model/seam/tool_seam.h"
+#include "platform/calendar/calendar_store.h"
 #include "platform/core/user_defaults.h"
 #include "platform/platform.h"
 #include "tools/battery_care/page/parts/battery_page_parts.h"
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace vantrel;
 
@@ -96,5 +98,45 @@ TEST(BatteryCareJoin, AgentNoticesFollowKeepAwakesSetting) {
     EXPECT_FALSE(store->tellsWhenAgentsFinish());
     store->setTellsWhenAgentsFinish(true);
     EXPECT_FALSE(store->tellsWhenAgentsFinish());
+    joined.reset();
+}
+
+TEST(BatteryCareJoin, ThePagesTripSwitchAsksTheMachinesCalendar) {
+    VirtualMainLoop loop(QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC));
+    MemoryUserDefaults defaults;
+    AppNavigator navigator;
+    ToolDirectory::Members members;
+    members.navigator = &navigator;
+    members.clock = &loop.clock();
+    members.machine.hasTrackpad = [] { return false; };
+    members.machine.readsBattery = [] { return true; };
+    ToolDirectory directory(members);
+    SimCalendarStore calendar(loop, nlohmann::json::object());
+    calendar.setRequestAnswer(true);
+    Platform platform;
+    platform.loop = &loop;
+    platform.defaults = &defaults;
+    platform.calendar = &calendar;
+    ToolContext context;
+    context.platform = &platform;
+    context.loop = &loop;
+    context.navigator = &navigator;
+    ToolSeam seam(context, directory);
+    std::unique_ptr<QObject> joined = joinBatteryCare(seam);
+    auto* store = qobject_cast<BatteryCareStore*>(joined.get());
+    ASSERT_TRUE(store);
+
+    std::unique_ptr<QWidget> page(seam.page(ToolID::batteryCare)());
+    ASSERT_TRUE(page);
+    SettingsToggleRow* trips = nullptr;
+    for (auto* row : page->findChildren<SettingsToggleRow*>())
+        if (row->titleLabel() && row->titleLabel()->text() == QLatin1String("Full battery for trips")) trips = row;
+    ASSERT_TRUE(trips);
+    trips->toggle()->click();
+    EXPECT_EQ(calendar.requests(), 1);
+    EXPECT_FALSE(store->settings().smartTopUp) << "not before the answer";
+    loop.runPending();
+    EXPECT_TRUE(store->settings().smartTopUp);
+    page.reset();
     joined.reset();
 }

@@ -1,6 +1,7 @@
 #include "tools/battery_care/page/parts/battery_page_parts.h"
 
 #include "kit/ui/settings_rows.h"
+#include "platform/calendar/calendar_store.h"
 #include "kit/ui/view_test_support.h"
 #include "tools/battery_care/store/battery_care_test_support.h"
 
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace vantrel {
 namespace {
@@ -536,27 +538,45 @@ TEST(ScheduleBlock, EmptyListAddAndApproval) {
     EXPECT_EQ(store.settings().schedules.size(), 1u);
 }
 
-TEST(ScheduleBlock, TripsAskForTheCalendarFirst) {
-    for (bool granted : {false, true}) {
+TEST(ScheduleBlock, TripsAskTheStoresCalendarFirst) {
+    struct Case {
+        const char* name;
+        CalendarAccess access;
+        bool grants;
+        std::optional<QString> error;
+        int requests;
+        bool on;
+    } cases[] = {
+        {"not asked yet, granted", CalendarAccess::notDetermined, true, std::nullopt, 1, true},
+        {"not asked yet, refused", CalendarAccess::notDetermined, false, std::nullopt, 1, false},
+        {"the system fails", CalendarAccess::notDetermined, true, QStringLiteral("The calendar database is locked."), 1, false},
+        {"adding events only", CalendarAccess::writeOnly, false, std::nullopt, 1, false},
+        {"full access already", CalendarAccess::fullAccess, false, std::nullopt, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         StoreRig rig;
+        SimCalendarStore calendar(rig.loop, nlohmann::json::object());
+        calendar.setAccess(c.access);
+        calendar.setRequestAnswer(c.grants, c.error);
+        rig.calendar = &calendar;
         BatteryCareStore& store = rig.start();
         rig.loop.runPending();
-        BatteryPartsServices services;
-        int asked = 0;
-        services.calendarHasFullAccess = [] { return false; };
-        services.requestCalendarAccess = [&](std::function<void(bool)> answer) {
-            ++asked;
-            answer(granted);
-        };
-        std::unique_ptr<QWidget> block(makeScheduleBlock(store, services));
+        std::unique_ptr<QWidget> block(makeScheduleBlock(store, BatteryPartsServices{}));
         showCard(block.get());
-        shownChild<SettingsToggleRow>(block.get(), QString())->toggle()->click();
+        SettingsToggleRow* trips = shownChild<SettingsToggleRow>(block.get(), QString());
+        ASSERT_NE(trips, nullptr);
+        trips->toggle()->click();
+        EXPECT_FALSE(trips->toggle()->isChecked() && c.requests) << "off while the question is open";
+        rig.loop.runPending();
         settle(block.get());
-        EXPECT_EQ(asked, 1);
-        EXPECT_EQ(store.settings().smartTopUp, granted);
-        if (!granted) continue;
+        EXPECT_EQ(calendar.requests(), c.requests);
+        EXPECT_EQ(store.settings().smartTopUp, c.on);
+        EXPECT_EQ(BatteryCareSettings::load(rig.defaults).smartTopUp, c.on) << "a refusal saves nothing";
+        if (!c.on) continue;
         showCard(block.get(), 760);
         EXPECT_TRUE(shows(block.get(), "Needs an administrator's approval"));
+        if (c.requests) vantrel::testing::saveScreenshot(block.get(), QStringLiteral("battery_schedule_trips_after_calendar_access"));
         auto* hours = shownChild<QSpinBox>(block.get(), "tripHours");
         ASSERT_NE(hours, nullptr);
         EXPECT_EQ(hours->minimum(), 1);
@@ -565,7 +585,8 @@ TEST(ScheduleBlock, TripsAskForTheCalendarFirst) {
         settle(block.get());
         EXPECT_TRUE(shows(block.get(), "Top up 3 hours before a trip in your calendar."));
         shownChild<SettingsToggleRow>(block.get(), QString())->toggle()->click();
-        EXPECT_EQ(asked, 1); // switching off never asks
+        rig.loop.runPending();
+        EXPECT_EQ(calendar.requests(), c.requests) << "switching off never asks";
         EXPECT_FALSE(store.settings().smartTopUp);
     }
 }
