@@ -284,9 +284,11 @@ TEST(AgentsCard, RowsSharesButtonsAndSettings) {
     showCard(card.get());
     EXPECT_TRUE(shows(card.get(), "Paused"));
     EXPECT_TRUE(shows(card.get(), "Resume"));
+    vantrel::testing::saveScreenshot(card.get(), QStringLiteral("battery_agents_card_working_and_paused"));
     rig.alerts.enqueueAnswer(1);
     press(card.get(), "Stop");
     EXPECT_EQ(rig.alerts.shown().back().messageText, "Stop Claude Code?");
+    EXPECT_EQ(rig.alerts.shown().back().buttons.first(), "Stop");
     EXPECT_EQ(rig.alerts.shown().back().informativeText,
               "It's asked to stop, like pressing Control-C. Work it hasn't saved may be lost.");
 
@@ -320,6 +322,7 @@ TEST(DevToolsCard, DrawsVerbsAndThermalSubtitles) {
     showCard(card.get());
     EXPECT_TRUE(shows(card.get(), "Your Mac is hot and slowing down to cool off: builds and tests take longer right now."));
     EXPECT_TRUE(shows(card.get(), "Shut Down"));
+    vantrel::testing::saveScreenshot(card.get(), QStringLiteral("battery_dev_tools_card_hot"));
     EXPECT_EQ(devToolDescription(docker), "Docker's Linux machine keeps running even with no containers busy.");
     rig.alerts.enqueueAnswer(1);
     press(card.get(), "Shut Down");
