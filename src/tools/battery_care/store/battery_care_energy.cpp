@@ -97,6 +97,7 @@ void BatteryCareStore::sampleEnergy() {
     // The interval follows the agents; this tick is already under way.
     if (wasWorking != !m_agents.workingSessions().empty()) restartSampler(false);
 
+    if (m_agents.finished.empty()) return;
     const bool tells = tellsWhenAgentsFinish ? tellsWhenAgentsFinish() : m_settings.agentFinishedAlert;
     if (!tells) return;
     const double capacity = m_state ? fullEnergy(*m_state) : 0;
