@@ -93,6 +93,15 @@ struct KeepAwakeSource {
     std::function<void(const AISession&)> showSession;
 };
 
+// Keep Awake's "tell me when an agent needs me or finishes", for the other
+// tools that tell of agents (`provide`d through the seam). `store` emits changed().
+struct AgentNoticeSetting {
+    QPointer<QObject> store;
+    std::function<bool()> isOn;
+    // Saved as every Keep Awake setting is, with its follow-up work.
+    std::function<void(bool on)> setOn;
+};
+
 class ToolSeam;
 
 std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam);

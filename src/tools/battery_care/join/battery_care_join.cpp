@@ -14,6 +14,7 @@
 #include "tools/battery_care/page/battery_care_page.h"
 #include "tools/battery_care/services/helper_transport.h"
 #include "tools/battery_care/store/battery_care_store.h"
+#include "tools/keep_awake/keep_awake.h"
 
 #include <QPointer>
 #include <QSysInfo>
@@ -84,6 +85,24 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
     hooks.batteryStatusLine = [s] { return s->statusLine(); };
     seam.join(ToolID::batteryCare, std::move(hooks), s);
     (void)hasBattery;
+
+    // Keep Awake keeps the setting for agent notices. Looked up when asked,
+    // so it reads as off once Keep Awake is gone.
+    QPointer<ToolSeam> weakSeam(&seam);
+    auto notices = [weakSeam]() -> const AgentNoticeSetting* {
+        return weakSeam ? weakSeam->find<AgentNoticeSetting>() : nullptr;
+    };
+    s->tellsWhenAgentsFinish = [notices] {
+        const AgentNoticeSetting* n = notices();
+        return n && n->isOn && n->isOn();
+    };
+    s->setTellsWhenAgentsFinish = [notices](bool on) {
+        if (const AgentNoticeSetting* n = notices(); n && n->setOn) n->setOn(on);
+    };
+    s->tellsWhenAgentsFinishChanges = [notices]() -> QObject* {
+        const AgentNoticeSetting* n = notices();
+        return n ? n->store.data() : nullptr;
+    };
 
     if (PermissionCenter* permissions = context.permissions) {
         QPointer<BatteryCareStore> weak(s);

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -56,6 +57,9 @@ double BatteryCareStore::agentClockNow() const { return m_deps.loop ? m_deps.loo
 void BatteryCareStore::setDevices(std::vector<MobileBattery> devices) { set(m_devices, devices); }
 
 void BatteryCareStore::sampleEnergy() {
+    const double at = agentClockNow();
+    const double elapsed = m_lastEnergySample > 0 ? at - m_lastEnergySample : 0;
+    m_lastEnergySample = at;
     std::vector<EnergyGroup> next;
     if (m_deps.measureGroups) {
         next = m_deps.measureGroups();
@@ -77,12 +81,12 @@ void BatteryCareStore::sampleEnergy() {
             next = energy::groups(watts, facts);
         }
     }
-    const double at = agentClockNow();
-    const double elapsed = m_lastEnergySample > 0 ? at - m_lastEnergySample : 0;
-    m_lastEnergySample = at;
+    // Nothing could be read: the agents stay as they were rather than all seeming to end.
+    if (next.empty()) return;
+    const bool wasWorking = !m_agents.workingSessions().empty();
     AgentTracker agents = m_agents;
     agents.update(next, at, elapsed);
-    const bool agentsChanged = agents.sessions != m_agents.sessions;
+    const bool agentsChanged = agents.sessions != m_agents.sessions || !agents.finished.empty();
     m_agents = std::move(agents);
     if (next != m_groups) {
         m_groups = std::move(next);
@@ -90,6 +94,82 @@ void BatteryCareStore::sampleEnergy() {
     } else if (agentsChanged) {
         Q_EMIT changed();
     }
+    // The interval follows the agents; this tick is already under way.
+    if (wasWorking != !m_agents.workingSessions().empty()) restartSampler(false);
+
+    if (m_agents.finished.empty()) return;
+    const bool tells = tellsWhenAgentsFinish ? tellsWhenAgentsFinish() : m_settings.agentFinishedAlert;
+    if (!tells) return;
+    const double capacity = m_state ? fullEnergy(*m_state) : 0;
+    for (const AgentSession& a : m_agents.finished) {
+        // Keep Awake tells of Claude Code itself, from its transcripts.
+        if (a.kind == AgentKind::claudeCode) continue;
+        // A paused agent went quiet because it was stopped, not because it finished.
+        if (a.isPaused) continue;
+        const double share = capacity > 0 ? a.joules / 3600.0 / capacity * 100.0 : 0;
+        QString body = QStringLiteral("After ") + durationText(at - a.startedAt);
+        if (share >= 1) body += QStringLiteral(", using %1% of the battery.").arg(qint64(std::round(share)));
+        else body += QLatin1Char('.');
+        notice(QStringLiteral("agent.") + QString::number(a.id), groupName(a.kind) + QStringLiteral(" finished"), body);
+    }
+}
+
+void BatteryCareStore::guardAgents() {
+    if (!m_state) return;
+    const BatteryState& s = *m_state;
+    if (s.isPluggedIn && !m_guardPaused.empty()) {
+        const std::vector<std::int32_t> stopped = std::move(m_guardPaused);
+        m_guardPaused.clear();
+        for (std::int32_t pid : stopped) signal(pid, SIGCONT);
+        auto touches = [&stopped](const std::vector<std::int32_t>& pids) {
+            return std::any_of(pids.begin(), pids.end(), [&stopped](std::int32_t p) {
+                return std::find(stopped.begin(), stopped.end(), p) != stopped.end();
+            });
+        };
+        for (auto it = m_paused.begin(); it != m_paused.end();) {
+            if (!touches(it->second)) {
+                ++it;
+                continue;
+            }
+            m_pauseTimers.erase(it->first);
+            it = m_paused.erase(it);
+        }
+        for (auto& [id, session] : m_agents.sessions)
+            if (std::find(stopped.begin(), stopped.end(), id) != stopped.end()) session.isPaused = false;
+        Q_EMIT changed();
+        notice(QStringLiteral("resumed"), QStringLiteral("Agents carry on"),
+               QStringLiteral("Your Mac is plugged in, so paused agents are working again."));
+    }
+    const bool low = !s.isPluggedIn && s.percent <= m_settings.guardPercent;
+    const std::vector<AgentSession> working = m_agents.workingSessions();
+    switch (m_settings.lowBatteryGuard) {
+    case BatteryCareSettings::LowBatteryGuard::off: return;
+    case BatteryCareSettings::LowBatteryGuard::tell:
+        latchedNotice(QStringLiteral("guard"), low && !working.empty(),
+                      working.empty() ? QString()
+                                      : groupName(working.front().kind) + QStringLiteral(" is working on %1% battery").arg(s.percent),
+                      QStringLiteral("Plug in to keep it going."));
+        return;
+    case BatteryCareSettings::LowBatteryGuard::pause: break;
+    }
+    if (!low || !m_guardPaused.empty() || working.empty()) return;
+    QStringList names;
+    for (const AgentSession& a : working) {
+        std::vector<std::int32_t> stopped;
+        for (std::int32_t pid : a.pids) {
+            // This app and pids of 1 or less are never stopped (see signal()).
+            if (pid <= 1 || pid == std::int32_t(m_deps.ownPid)) continue;
+            signal(pid, SIGSTOP);
+            stopped.push_back(pid);
+            m_guardPaused.push_back(pid);
+        }
+        m_paused[QStringLiteral("agent.") + rawValue(a.kind) + QLatin1Char('.') + QString::number(a.id)] = stopped;
+        if (auto it = m_agents.sessions.find(a.id); it != m_agents.sessions.end()) it->second.isPaused = true;
+        names.push_back(groupName(a.kind));
+    }
+    Q_EMIT changed();
+    notice(QStringLiteral("paused"), QStringLiteral("Paused ") + names.join(QStringLiteral(", ")),
+           QStringLiteral("The battery is at %1%. It carries on when you plug in.").arg(s.percent));
 }
 
 void BatteryCareStore::signal(std::int32_t pid, int sig) {

@@ -415,5 +415,191 @@ TEST(BatteryLegacy, ClearedDefaultStopsTheWatch) {
     EXPECT_FALSE(store.isWatchingLegacyRemoval());
 }
 
+
+namespace agents {
+
+EnergyGroup agentGroup(AgentKind kind, std::int32_t pid, double watts) {
+    EnergyGroup g = group(QStringLiteral("agent.") + rawValue(kind) + '.' + QString::number(pid), EnergyGroup::Kind::agent, watts,
+                          {pid, pid + 1});
+    g.agent = kind;
+    g.name = groupName(kind);
+    return g;
+}
+
+const EnergyGroup kSystem = group("system", EnergyGroup::Kind::system, 4, {2});
+
+} // namespace agents
+
+TEST(BatteryAgents, AFinishedAgentIsToldOnceWithTimeAndShare) {
+    struct Case {
+        const char* name;
+        AgentKind kind;
+        double busyWatts;
+        std::optional<bool> keepAwakeSays; // none: Keep Awake isn't there
+        bool finishedAlert;
+        QString title;                     // empty: no notice
+        QString body;
+    } cases[] = {
+        {"3% of a 56 Wh battery", AgentKind::codex, 10, std::nullopt, true, "Codex finished", "After 12 min, using 3% of the battery."},
+        {"under 1% leaves the share out", AgentKind::codex, 0.7, std::nullopt, true, "Codex finished", "After 12 min."},
+        {"Claude Code is told of by Keep Awake", AgentKind::claudeCode, 10, std::nullopt, true, "", ""},
+        {"Keep Awake's setting off wins", AgentKind::codex, 10, false, true, "", ""},
+        {"Keep Awake's setting on wins", AgentKind::gemini, 10, true, false, "Gemini CLI finished",
+         "After 12 min, using 3% of the battery."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnergyRig rig;
+        BatteryCareSettings settings;
+        settings.agentFinishedAlert = c.finishedAlert;
+        settings.alertHealth = false;
+        settings.save(rig.defaults);
+        rig.measured = {agents::agentGroup(c.kind, 50, c.busyWatts), agents::kSystem};
+        BatteryCareStore& store = rig.start();
+        if (c.keepAwakeSays) store.tellsWhenAgentsFinish = [on = *c.keepAwakeSays] { return on; };
+        EXPECT_EQ(store.sampleInterval(), 3) << "an agent at work samples every 3 s";
+        rig.loop.advance(600);
+        rig.measured = {agents::agentGroup(c.kind, 50, 0.1), agents::kSystem}; // quiet from here
+        rig.loop.advance(120);
+        EXPECT_TRUE(rig.notices.empty()) << "quiet for two minutes is not yet finished";
+        rig.loop.advance(3);
+        if (c.title.isEmpty()) {
+            EXPECT_TRUE(rig.notices.empty());
+        } else {
+            ASSERT_EQ(rig.notices.size(), 1u);
+            EXPECT_EQ(std::get<0>(rig.notices[0]), "vantrel.batteryCare.alert.agent.50");
+            EXPECT_EQ(std::get<1>(rig.notices[0]), c.title);
+            EXPECT_EQ(std::get<2>(rig.notices[0]), c.body);
+        }
+        EXPECT_EQ(store.sampleInterval(), 15) << "back to 15 s once no agent works";
+        rig.loop.advance(600);
+        EXPECT_LE(rig.notices.size(), 1u) << "told once";
+    }
+}
+
+TEST(BatteryAgents, AnAgentWhoseProcessEndsIsToldAndAnUnreadableSampleEndsNothing) {
+    EnergyRig rig;
+    rig.measured = {agents::agentGroup(AgentKind::aider, 70, 5), agents::kSystem};
+    BatteryCareStore& store = rig.start();
+    rig.loop.advance(30);
+    rig.measured.clear(); // nothing could be read
+    rig.loop.advance(30);
+    EXPECT_TRUE(store.agents().sessions.contains(70));
+    EXPECT_TRUE(rig.notices.empty());
+    rig.measured = {agents::kSystem};
+    rig.loop.advance(3);
+    ASSERT_EQ(rig.notices.size(), 1u);
+    EXPECT_EQ(std::get<1>(rig.notices[0]), "Aider finished");
+    EXPECT_FALSE(store.agents().sessions.contains(70));
+}
+
+TEST(BatteryAgents, AgentsKeepTheMacAwakeWhileTheyWork) {
+    for (const bool keepsAwake : {true, false}) {
+        SCOPED_TRACE(keepsAwake);
+        EnergyRig rig;
+        BatteryCareSettings settings;
+        settings.agentKeepsAwake = keepsAwake;
+        settings.save(rig.defaults);
+        rig.measured = {agents::agentGroup(AgentKind::codex, 50, 3), agents::agentGroup(AgentKind::gemini, 60, 3), agents::kSystem};
+        BatteryCareStore& store = rig.start();
+        EXPECT_EQ(rig.power.names(), keepsAwake ? QStringList{"Vantrel: Codex, Gemini CLI at work"} : QStringList{});
+        EXPECT_EQ(store.holdKeys().contains("agent"), keepsAwake);
+        rig.measured = {agents::agentGroup(AgentKind::gemini, 60, 3), agents::kSystem};
+        rig.loop.advance(3);
+        EXPECT_EQ(rig.power.names().size(), keepsAwake ? 1 : 0) << "the hold is kept, not retaken, while one works";
+        rig.measured = {agents::kSystem};
+        rig.loop.advance(3);
+        EXPECT_TRUE(rig.power.names().isEmpty());
+        EXPECT_FALSE(store.holdKeys().contains("agent"));
+    }
+}
+
+TEST(BatteryAgents, TurningTheSettingOffLetsTheMacSleepAtOnce) {
+    EnergyRig rig;
+    rig.measured = {agents::agentGroup(AgentKind::codex, 50, 3), agents::kSystem};
+    BatteryCareStore& store = rig.start();
+    ASSERT_EQ(rig.power.names().size(), 1);
+    BatteryCareSettings next = store.settings();
+    next.agentKeepsAwake = false;
+    store.setSettings(next);
+    EXPECT_TRUE(rig.power.names().isEmpty());
+}
+
+TEST(BatteryAgents, TheLowBatteryGuardTellsOnce) {
+    EnergyRig rig;
+    BatteryCareSettings settings;
+    settings.lowBatteryGuard = BatteryCareSettings::LowBatteryGuard::tell;
+    settings.guardPercent = 15;
+    settings.alertLow = false;
+    settings.alertHealth = false;
+    settings.save(rig.defaults);
+    rig.power.reading = aBattery(15, false);
+    rig.measured = {agents::agentGroup(AgentKind::codex, 50, 3), agents::kSystem};
+    rig.start();
+    rig.loop.advance(9);
+    ASSERT_EQ(rig.notices.size(), 1u);
+    EXPECT_EQ(std::get<0>(rig.notices[0]), "vantrel.batteryCare.alert.guard");
+    EXPECT_EQ(std::get<1>(rig.notices[0]), "Codex is working on 15% battery");
+    EXPECT_EQ(std::get<2>(rig.notices[0]), "Plug in to keep it going.");
+    EXPECT_TRUE(rig.signals.empty()) << "telling stops nothing";
+    rig.power.reading = aBattery(16, false); // above the guard: the latch clears
+    rig.loop.advance(3);
+    rig.power.reading = aBattery(14, false);
+    rig.loop.advance(3);
+    EXPECT_EQ(rig.notices.size(), 2u);
+}
+
+TEST(BatteryAgents, TheGuardPausesEveryWorkingAgentAndPluggingInResumesThem) {
+    for (const bool guardOffBeforePlugging : {false, true}) {
+        SCOPED_TRACE(guardOffBeforePlugging);
+        EnergyRig rig;
+        BatteryCareSettings settings;
+        settings.lowBatteryGuard = BatteryCareSettings::LowBatteryGuard::pause;
+        settings.guardPercent = 20;
+        settings.alertLow = false;
+        settings.alertHealth = false;
+        settings.save(rig.defaults);
+        rig.power.reading = aBattery(50, false);
+        EnergyGroup claude = agents::agentGroup(AgentKind::claudeCode, 50, 3);
+        claude.pids = {50, 51, std::int32_t(kOwnPid)}; // never stop ourselves
+        rig.measured = {claude, agents::agentGroup(AgentKind::codex, 60, 3), agents::kSystem};
+        BatteryCareStore& store = rig.start();
+        rig.loop.advance(30);
+        EXPECT_TRUE(rig.signals.empty());
+        rig.power.reading = aBattery(20, false);
+        rig.loop.advance(3);
+        EXPECT_EQ(rig.signals, (std::vector<std::pair<std::int32_t, int>>{{50, SIGSTOP}, {51, SIGSTOP}, {60, SIGSTOP}, {61, SIGSTOP}}));
+        EXPECT_EQ(store.guardPaused(), (std::vector<std::int32_t>{50, 51, 60, 61}));
+        EXPECT_TRUE(store.paused().contains("agent.claudeCode.50"));
+        EXPECT_TRUE(store.paused().contains("agent.codex.60"));
+        EXPECT_TRUE(store.agents().sessions.at(50).isPaused);
+        ASSERT_EQ(rig.notices.size(), 1u);
+        EXPECT_EQ(std::get<0>(rig.notices[0]), "vantrel.batteryCare.alert.paused");
+        EXPECT_EQ(std::get<1>(rig.notices[0]), "Paused Claude Code, Codex");
+        EXPECT_EQ(std::get<2>(rig.notices[0]), "The battery is at 20%. It carries on when you plug in.");
+        // Stopped agents draw nothing; they are neither paused again nor told of as finished.
+        rig.measured = {agents::agentGroup(AgentKind::claudeCode, 50, 0), agents::agentGroup(AgentKind::codex, 60, 0), agents::kSystem};
+        rig.loop.advance(600);
+        EXPECT_EQ(rig.signals.size(), 4u);
+        EXPECT_EQ(rig.notices.size(), 1u);
+        if (guardOffBeforePlugging) {
+            BatteryCareSettings next = store.settings();
+            next.lowBatteryGuard = BatteryCareSettings::LowBatteryGuard::off;
+            store.setSettings(next);
+        }
+        rig.signals.clear();
+        rig.power.reading = aBattery(20, true);
+        rig.loop.advance(15);
+        EXPECT_EQ(rig.signals, (std::vector<std::pair<std::int32_t, int>>{{50, SIGCONT}, {51, SIGCONT}, {60, SIGCONT}, {61, SIGCONT}}));
+        EXPECT_TRUE(store.guardPaused().empty());
+        EXPECT_TRUE(store.paused().empty());
+        EXPECT_FALSE(store.agents().sessions.at(50).isPaused);
+        ASSERT_EQ(rig.notices.size(), 2u);
+        EXPECT_EQ(std::get<0>(rig.notices[1]), "vantrel.batteryCare.alert.resumed");
+        EXPECT_EQ(std::get<1>(rig.notices[1]), "Agents carry on");
+        EXPECT_EQ(std::get<2>(rig.notices[1]), "Your Mac is plugged in, so paused agents are working again.");
+    }
+}
+
 } // namespace
 } // namespace vantrel

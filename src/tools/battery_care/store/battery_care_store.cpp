@@ -216,54 +216,24 @@ void BatteryCareStore::setPageVisible(bool visible) {
     if (m_state || (m_deps.power && BatteryState::read(*m_deps.power))) restartSampler();
 }
 
-void BatteryCareStore::restartSampler() {
+void BatteryCareStore::restartSampler(bool tickNow) {
     if (!m_deps.loop) return;
-    m_sampleInterval = m_pageVisible ? 3.0 : 15.0;
+    m_sampleInterval = m_pageVisible || !m_agents.workingSessions().empty() ? 3.0 : 15.0;
     WEAK_SELF;
     m_sampleTimer.every(*m_deps.loop, m_sampleInterval, [weak] {
         STORE_OR_RETURN();
         self->sampleTick();
     });
-    sampleTick();
+    if (tickNow) sampleTick();
 }
 
 void BatteryCareStore::sampleTick() {
     sampleState();
-    sampleEnergy();
     finishOneShotModes();
+    sampleEnergy();
     updateAwakeHolds();
-    // The six battery alerts, each latched until its condition clears.
-    if (m_state) {
-        const BatteryState& s = *m_state;
-        const BatteryCareSettings& c = m_settings;
-        auto alert = [this](const QString& key, bool condition, const QString& title, const QString& body) {
-            if (!condition) {
-                m_latched.erase(key);
-                return;
-            }
-            if (!m_latched.insert(key).second) return;
-            if (m_deps.notify) m_deps.notify(QStringLiteral("vantrel.batteryCare.alert.") + key, title, body);
-        };
-        const double temperature = s.temperature.value_or(0);
-        alert(QStringLiteral("low"), c.alertLow && !s.isPluggedIn && s.percent <= c.alertLowPercent,
-              QStringLiteral("Battery at %1%").arg(s.percent), QStringLiteral("Plug in soon."));
-        alert(QStringLiteral("minutes"),
-              c.alertMinutes && !s.isPluggedIn && s.minutesRemaining && *s.minutesRemaining <= c.alertMinutesLeft,
-              QStringLiteral("About %1 minutes left").arg(s.minutesRemaining.value_or(0)),
-              QStringLiteral("Plug in soon, or save your work."));
-        alert(QStringLiteral("hot"), c.alertHot && temperature >= c.alertHotTemperature, QStringLiteral("Your battery is hot"),
-              QStringLiteral("It's %1°. Heat wears it fastest.").arg(qint64(std::trunc(temperature))));
-        alert(QStringLiteral("charger"), c.alertWeakCharger && chargerCantKeepUp(), QStringLiteral("Your charger can't keep up"),
-              QStringLiteral("The battery is draining while plugged in. A stronger charger would help."));
-        alert(QStringLiteral("health"),
-              c.alertHealth && s.designCapacity > 0 && std::min(double(s.maxCapacity) / s.designCapacity, 1.0) < 0.8,
-              QStringLiteral("Your battery is worn"),
-              QStringLiteral("It holds %1% of its original charge.").arg(s.healthPercent()));
-        const bool due = m_helper && m_helper->lastCalibration &&
-                         toReferenceSeconds(now()) - *m_helper->lastCalibration > double(c.calibrationDays) * 86400.0;
-        alert(QStringLiteral("calibrate"), c.alertCalibration && c.charge.isOn && c.charge.limit <= 99 && due,
-              QStringLiteral("Time to calibrate"), QStringLiteral("A calibration keeps the battery's readings accurate."));
-    }
+    checkAlerts();
+    guardAgents();
     if (m_helperState != InstallState::installed || m_pageVisible) refreshInstallState();
     if (m_helperState == InstallState::installed && m_pageVisible) {
         WEAK_SELF;
@@ -272,6 +242,43 @@ void BatteryCareStore::sampleTick() {
             self->refreshHelperStatus();
         });
     }
+}
+
+void BatteryCareStore::notice(const QString& key, const QString& title, const QString& body) {
+    if (m_deps.notify) m_deps.notify(QStringLiteral("vantrel.batteryCare.alert.") + key, title, body);
+}
+
+void BatteryCareStore::latchedNotice(const QString& key, bool condition, const QString& title, const QString& body) {
+    if (!condition) {
+        m_latched.erase(key);
+        return;
+    }
+    if (m_latched.insert(key).second) notice(key, title, body);
+}
+
+void BatteryCareStore::checkAlerts() {
+    if (!m_state) return;
+    const BatteryState& s = *m_state;
+    const BatteryCareSettings& c = m_settings;
+    const double temperature = s.temperature.value_or(0);
+    latchedNotice(QStringLiteral("low"), c.alertLow && !s.isPluggedIn && s.percent <= c.alertLowPercent,
+                  QStringLiteral("Battery at %1%").arg(s.percent), QStringLiteral("Plug in soon."));
+    latchedNotice(QStringLiteral("minutes"),
+                  c.alertMinutes && !s.isPluggedIn && s.minutesRemaining && *s.minutesRemaining <= c.alertMinutesLeft,
+                  QStringLiteral("About %1 minutes left").arg(s.minutesRemaining.value_or(0)),
+                  QStringLiteral("Plug in soon, or save your work."));
+    latchedNotice(QStringLiteral("hot"), c.alertHot && temperature >= c.alertHotTemperature, QStringLiteral("Your battery is hot"),
+                  QStringLiteral("It's %1°. Heat wears it fastest.").arg(qint64(std::trunc(temperature))));
+    latchedNotice(QStringLiteral("charger"), c.alertWeakCharger && chargerCantKeepUp(), QStringLiteral("Your charger can't keep up"),
+                  QStringLiteral("The battery is draining while plugged in. A stronger charger would help."));
+    latchedNotice(QStringLiteral("health"),
+                  c.alertHealth && s.designCapacity > 0 && std::min(double(s.maxCapacity) / s.designCapacity, 1.0) < 0.8,
+                  QStringLiteral("Your battery is worn"),
+                  QStringLiteral("It holds %1% of its original charge.").arg(s.healthPercent()));
+    const bool due = m_helper && m_helper->lastCalibration &&
+                     toReferenceSeconds(now()) - *m_helper->lastCalibration > double(c.calibrationDays) * 86400.0;
+    latchedNotice(QStringLiteral("calibrate"), c.alertCalibration && c.charge.isOn && c.charge.limit <= 99 && due,
+                  QStringLiteral("Time to calibrate"), QStringLiteral("A calibration keeps the battery's readings accurate."));
 }
 
 void BatteryCareStore::minuteTick() {
@@ -663,6 +670,15 @@ void BatteryCareStore::checkSmartTopUp() {
 // --- awake holds --------------------------------------------------------------
 
 void BatteryCareStore::updateAwakeHolds() {
+    const std::vector<AgentSession> working = m_agents.workingSessions();
+    if (m_settings.agentKeepsAwake && !working.empty()) {
+        QStringList names;
+        for (const AgentSession& a : working) names.push_back(groupName(a.kind));
+        hold(QStringLiteral("agent"), QStringLiteral("Vantrel: ") + names.join(QStringLiteral(", ")) + QStringLiteral(" at work"),
+             std::nullopt);
+    } else {
+        release(QStringLiteral("agent"));
+    }
     const ChargeConfig& c = m_settings.charge;
     const bool limit = m_settings.stayAwakeUntilLimit && c.isOn && m_state && m_state->isPluggedIn && m_state->percent < c.limit;
     if (limit) hold(QStringLiteral("limit"), QStringLiteral("Vantrel: charging to %1%").arg(c.limit), std::nullopt);

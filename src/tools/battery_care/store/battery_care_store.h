@@ -199,6 +199,12 @@ public:
     const std::vector<MobileBattery>& devices() const { return m_devices; }
     bool devicesAvailable() const;
     void sampleEnergy();
+    // The six battery alerts, each latched until its condition clears.
+    void checkAlerts();
+    // On a low battery: tells of, or pauses, the agents at work; resumes them when plugged in.
+    void guardAgents();
+    // The agents' processes the low-battery guard stopped.
+    const std::vector<std::int32_t>& guardPaused() const { return m_guardPaused; }
     // The clock agent sessions are timed on (seconds).
     double agentClockNow() const;
     // Never this app's own process, nor a pid of 1 or less.
@@ -219,6 +225,8 @@ public:
     bool isWatchingLegacyRemoval() const { return m_legacyWatch.isActive(); }
     // Keep Awake's setting behind "Tell me when an agent needs me or finishes".
     std::function<void(bool)> setTellsWhenAgentsFinish;
+    // The object whose changed() signal says that setting may differ; none: the store's own.
+    std::function<QObject*()> tellsWhenAgentsFinishChanges;
 
 Q_SIGNALS:
     void changed();
@@ -227,9 +235,13 @@ private:
     bool handleApplyReply(const std::optional<HelperReply>& reply, ChargeOrigin origin);
     void apply(const BatteryCareSettings& previous);
     void updateAwakeHolds();
+    // Posts a notice once while `condition` holds; a false condition clears the latch.
+    void latchedNotice(const QString& key, bool condition, const QString& title, const QString& body);
+    void notice(const QString& key, const QString& title, const QString& body);
     void hold(const QString& key, const QString& name, std::optional<double> minutes);
     void release(const QString& key);
-    void restartSampler();
+    // Re-arms the sample timer for the page and the agents; `tickNow` runs a tick at once.
+    void restartSampler(bool tickNow = true);
     void loadAgentLog();
     void saveAgentLog() const;
     QDateTime now() const;
@@ -276,6 +288,7 @@ private:
     ScopedTimer m_sampleTimer;
     ScopedTimer m_minuteTimer;
     std::set<QString> m_latched;
+    std::vector<std::int32_t> m_guardPaused;
     LinkQuestion m_linkQuestion;
     bool m_ownQuestionShowing = false;
     QDateTime m_ownQuietUntil;

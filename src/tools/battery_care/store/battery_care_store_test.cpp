@@ -466,6 +466,85 @@ TEST(BatteryCareStore, SixAlertsLatchedUntilTheirConditionClears) {
     EXPECT_EQ(rig.notices.size(), 6u) << "low and minutes fire again after clearing";
 }
 
+TEST(BatteryCareStore, WeakChargerAndCalibrationAlerts) {
+    struct Case {
+        const char* name;
+        int chargerWatts;           // 0: no charger reported
+        int amperage;               // at 12.5 V
+        double systemWatts;
+        bool helperHoldsCharge;
+        std::optional<double> daysSinceCalibration; // none: no calibration known
+        bool limitOn;
+        std::int64_t limit;
+        QStringList titles;
+    } cases[] = {
+        {"30 W charger, draining 3 W, drawing 28 W", 30, -240, 28, false, std::nullopt, false, 80, {"Your charger can't keep up"}},
+        {"the helper holds the charge", 30, -240, 28, true, std::nullopt, false, 80, {}},
+        {"draining only 2 W", 30, -160, 28, false, std::nullopt, false, 80, {}},
+        {"drawing 24 W of 30", 30, -240, 24, false, std::nullopt, false, 80, {}},
+        {"no charger reported", 0, -240, 28, false, std::nullopt, false, 80, {}},
+        {"calibration due", 96, 100, 20, false, 31, true, 80, {"Time to calibrate"}},
+        {"calibrated 29 days ago", 96, 100, 20, false, 29, true, 80, {}},
+        {"limit 100", 96, 100, 20, false, 31, true, 100, {}},
+        {"limit off", 96, 100, 20, false, 31, false, 80, {}},
+        {"never calibrated", 96, 100, 20, false, std::nullopt, true, 80, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreRig rig;
+        BatteryState b = aBattery(60, true);
+        rig.power.reading = aBattery(60, false); // read once the helper's status is known
+        if (c.chargerWatts) b.charger = BatteryState::Charger{c.chargerWatts, std::nullopt, false};
+        b.amperage = c.amperage;
+        b.systemWatts = c.systemWatts;
+        BatteryCareSettings settings;
+        settings.charge.isOn = c.limitOn;
+        settings.charge.limit = c.limit;
+        settings.calibrationDays = 30;
+        settings.save(rig.defaults);
+        BatteryCareStore& store = rig.start();
+        rig.helper->status.chargingStopped = c.helperHoldsCharge;
+        rig.helper->status.config = store.settings().charge;
+        if (c.daysSinceCalibration)
+            rig.helper->status.lastCalibration = toReferenceSeconds(rig.loop.clock().now()) - *c.daysSinceCalibration * 86400.0;
+        rig.loop.runPending();
+        ASSERT_TRUE(store.helper().has_value());
+        rig.notices.clear();
+        rig.power.reading = b;
+        store.sampleState();
+        store.checkAlerts();
+        QStringList titles;
+        for (const auto& n : rig.notices) titles << std::get<1>(n);
+        EXPECT_EQ(titles, c.titles);
+    }
+}
+
+TEST(BatteryCareStore, StaysAwakeWhileChargingToTheLimit) {
+    StoreRig rig;
+    rig.power.reading = aBattery(70, true);
+    BatteryCareSettings settings;
+    settings.stayAwakeUntilLimit = true;
+    settings.charge.isOn = true;
+    settings.charge.limit = 80;
+    settings.save(rig.defaults);
+    BatteryCareStore& store = rig.start();
+    rig.helper->status.config = store.settings().charge; // the helper runs the same limit
+    EXPECT_EQ(rig.power.names(), QStringList{"Vantrel: charging to 80%"});
+    rig.power.reading = aBattery(80, true);
+    rig.loop.advance(15);
+    EXPECT_TRUE(rig.power.names().isEmpty()) << "at the limit";
+    rig.power.reading = aBattery(70, false);
+    rig.loop.advance(15);
+    EXPECT_TRUE(rig.power.names().isEmpty()) << "unplugged";
+    rig.power.reading = aBattery(70, true);
+    rig.loop.advance(15);
+    EXPECT_EQ(rig.power.names().size(), 1);
+    BatteryCareSettings next = store.settings();
+    next.stayAwakeUntilLimit = false;
+    store.setSettings(next);
+    EXPECT_TRUE(rig.power.names().isEmpty()) << "the settings apply lets go at once";
+}
+
 TEST(BatteryCareStore, StatusLineAndHealthSummary) {
     StoreRig rig;
     BatteryCareStore& store = rig.start();

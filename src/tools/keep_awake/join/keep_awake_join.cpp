@@ -195,6 +195,11 @@ std::unique_ptr<QObject> joinKeepAwake(ToolSeam& seam) {
     KeepAwakeSource source = keepAwakeSource(*s);
     source.showSession = [show](const AISession& session) { show->show(session); };
     seam.provide(ToolID::keepAwake, source);
+    AgentNoticeSetting notices;
+    notices.store = s;
+    notices.isOn = [s] { return s->settings().tellsWhenAgentsNeedYou; };
+    notices.setOn = [s](bool on) { s->setTellsWhenAgentsNeedYou(on); };
+    seam.provide(ToolID::keepAwake, notices);
     KeepAwakePageServices services;
     services.showSession = source.showSession;
     if (platform && platform->permissions) {

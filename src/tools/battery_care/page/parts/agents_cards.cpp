@@ -41,11 +41,12 @@ std::optional<DrainFacts> drainFacts(const EnergyGroup& g) {
     return kDrains[int(*g.drain)];
 }
 
-void confirmStop(BatteryCareStore* s, const EnergyGroup& g, const QString& label, const QString& message) {
+void confirmStop(BatteryCareStore* s, const EnergyGroup& g, const QString& label, const QString& message,
+                 const QString& button) {
     AlertRequest request;
     request.messageText = label + QLatin1Char('?');
     request.informativeText = message;
-    request.buttons = {label, QStringLiteral("Cancel")};
+    request.buttons = {button, QStringLiteral("Cancel")};
     QPointer<BatteryCareStore> weak(s);
     if (s->ask(request) != 0 || !weak) return;
     weak->quitGroup(g);
@@ -101,7 +102,8 @@ QWidget* agentRow(BatteryCareStore* s, const AgentSession& a, double now) {
         QObject::connect(stop, &QPushButton::clicked, stop, [weak, group] {
             if (!weak) return;
             confirmStop(weak, group, QStringLiteral("Stop ") + (group.name.isEmpty() ? QStringLiteral("the agent") : group.name),
-                        QStringLiteral("It's asked to stop, like pressing Control-C. Work it hasn't saved may be lost."));
+                        QStringLiteral("It's asked to stop, like pressing Control-C. Work it hasn't saved may be lost."),
+                        QStringLiteral("Stop"));
         });
         line->addWidget(stop);
     }
@@ -119,13 +121,14 @@ QWidget* agentSettings(BatteryCareStore* s) {
     // Keep Awake's own setting; hidden while that tool isn't there to keep it.
     if (s->tellsWhenAgentsFinish && s->setTellsWhenAgentsFinish) {
         QPointer<BatteryCareStore> weak(s);
+        QObject* changes = s->tellsWhenAgentsFinishChanges ? s->tellsWhenAgentsFinishChanges() : nullptr;
         layout->addWidget(new SettingsToggleRow(
             QStringLiteral("Tell me when an agent needs me or finishes"), QStringLiteral("With how long it took and how much battery it used."),
             Binding<bool>{[weak] { return weak && weak->tellsWhenAgentsFinish && weak->tellsWhenAgentsFinish(); },
                           [weak](bool on) {
                               if (weak && weak->setTellsWhenAgentsFinish) weak->setTellsWhenAgentsFinish(on);
                           },
-                          s},
+                          changes ? changes : s},
             QStringLiteral("The same setting as in Keep Awake.")));
     }
     auto* control = new QWidget;
@@ -301,7 +304,7 @@ QWidget* makeDevToolsCard(BatteryCareStore& store) {
                 stop->setSmall(true);
                 QPointer<BatteryCareStore> weak(s);
                 QObject::connect(stop, &QPushButton::clicked, stop, [weak, g, label] {
-                    if (weak) confirmStop(weak, g, label, QStringLiteral("It's asked to stop, never forced."));
+                    if (weak) confirmStop(weak, g, label, QStringLiteral("It's asked to stop, never forced."), label);
                 });
                 line->addWidget(stop);
                 rows.push_back(row);

@@ -39,9 +39,6 @@ struct BatteryPartsServices {
     std::function<QString()> commandPath;
     // Unset: the desktop clipboard.
     std::function<void(const QString&)> copyText;
-    // Calendar access for trips: whether it is full, and asking for it. Unset: no question is needed.
-    std::function<bool()> calendarHasFullAccess;
-    std::function<void(std::function<void(bool granted)>)> requestCalendarAccess;
     // Labels of the weekday toggles, Sunday first; empty: the locale's narrow names.
     QStringList dayNames;
 };

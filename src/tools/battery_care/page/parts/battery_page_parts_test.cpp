@@ -1,6 +1,7 @@
 #include "tools/battery_care/page/parts/battery_page_parts.h"
 
 #include "kit/ui/settings_rows.h"
+#include "platform/calendar/calendar_store.h"
 #include "kit/ui/view_test_support.h"
 #include "tools/battery_care/store/battery_care_test_support.h"
 
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace vantrel {
 namespace {
@@ -282,13 +284,15 @@ TEST(AgentsCard, RowsSharesButtonsAndSettings) {
     showCard(card.get());
     EXPECT_TRUE(shows(card.get(), "Paused"));
     EXPECT_TRUE(shows(card.get(), "Resume"));
+    vantrel::testing::saveScreenshot(card.get(), QStringLiteral("battery_agents_card_working_and_paused"));
     rig.alerts.enqueueAnswer(1);
     press(card.get(), "Stop");
     EXPECT_EQ(rig.alerts.shown().back().messageText, "Stop Claude Code?");
+    EXPECT_EQ(rig.alerts.shown().back().buttons.first(), "Stop");
     EXPECT_EQ(rig.alerts.shown().back().informativeText,
               "It's asked to stop, like pressing Control-C. Work it hasn't saved may be lost.");
 
-    rig.measured.clear();
+    rig.measured = {group("macOS and other", EnergyGroup::Kind::system, 2, 2)}; // the agents ended
     store.sampleTick();
     settle(card.get());
     showCard(card.get());
@@ -318,6 +322,7 @@ TEST(DevToolsCard, DrawsVerbsAndThermalSubtitles) {
     showCard(card.get());
     EXPECT_TRUE(shows(card.get(), "Your Mac is hot and slowing down to cool off: builds and tests take longer right now."));
     EXPECT_TRUE(shows(card.get(), "Shut Down"));
+    vantrel::testing::saveScreenshot(card.get(), QStringLiteral("battery_dev_tools_card_hot"));
     EXPECT_EQ(devToolDescription(docker), "Docker's Linux machine keeps running even with no containers busy.");
     rig.alerts.enqueueAnswer(1);
     press(card.get(), "Shut Down");
@@ -331,7 +336,7 @@ TEST(DevToolsCard, DrawsVerbsAndThermalSubtitles) {
                  {ThermalState::fair, "Your Mac is warm but running at full speed."},
                  {ThermalState::critical, "Your Mac is very hot and much slower until it cools."}};
     for (const T& t : table) EXPECT_EQ(devToolsSubtitle(t.state), t.text);
-    rig.measured.clear();
+    rig.measured = {group("macOS and other", EnergyGroup::Kind::system, 2, 2)}; // the tools ended
     store.sampleTick();
     settle(card.get());
     showCard(card.get());
@@ -536,27 +541,45 @@ TEST(ScheduleBlock, EmptyListAddAndApproval) {
     EXPECT_EQ(store.settings().schedules.size(), 1u);
 }
 
-TEST(ScheduleBlock, TripsAskForTheCalendarFirst) {
-    for (bool granted : {false, true}) {
+TEST(ScheduleBlock, TripsAskTheStoresCalendarFirst) {
+    struct Case {
+        const char* name;
+        CalendarAccess access;
+        bool grants;
+        std::optional<QString> error;
+        int requests;
+        bool on;
+    } cases[] = {
+        {"not asked yet, granted", CalendarAccess::notDetermined, true, std::nullopt, 1, true},
+        {"not asked yet, refused", CalendarAccess::notDetermined, false, std::nullopt, 1, false},
+        {"the system fails", CalendarAccess::notDetermined, true, QStringLiteral("The calendar database is locked."), 1, false},
+        {"adding events only", CalendarAccess::writeOnly, false, std::nullopt, 1, false},
+        {"full access already", CalendarAccess::fullAccess, false, std::nullopt, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         StoreRig rig;
+        SimCalendarStore calendar(rig.loop, nlohmann::json::object());
+        calendar.setAccess(c.access);
+        calendar.setRequestAnswer(c.grants, c.error);
+        rig.calendar = &calendar;
         BatteryCareStore& store = rig.start();
         rig.loop.runPending();
-        BatteryPartsServices services;
-        int asked = 0;
-        services.calendarHasFullAccess = [] { return false; };
-        services.requestCalendarAccess = [&](std::function<void(bool)> answer) {
-            ++asked;
-            answer(granted);
-        };
-        std::unique_ptr<QWidget> block(makeScheduleBlock(store, services));
+        std::unique_ptr<QWidget> block(makeScheduleBlock(store, BatteryPartsServices{}));
         showCard(block.get());
-        shownChild<SettingsToggleRow>(block.get(), QString())->toggle()->click();
+        SettingsToggleRow* trips = shownChild<SettingsToggleRow>(block.get(), QString());
+        ASSERT_NE(trips, nullptr);
+        trips->toggle()->click();
+        EXPECT_FALSE(trips->toggle()->isChecked() && c.requests) << "off while the question is open";
+        rig.loop.runPending();
         settle(block.get());
-        EXPECT_EQ(asked, 1);
-        EXPECT_EQ(store.settings().smartTopUp, granted);
-        if (!granted) continue;
+        EXPECT_EQ(calendar.requests(), c.requests);
+        EXPECT_EQ(store.settings().smartTopUp, c.on);
+        EXPECT_EQ(BatteryCareSettings::load(rig.defaults).smartTopUp, c.on) << "a refusal saves nothing";
+        if (!c.on) continue;
         showCard(block.get(), 760);
         EXPECT_TRUE(shows(block.get(), "Needs an administrator's approval"));
+        if (c.requests) vantrel::testing::saveScreenshot(block.get(), QStringLiteral("battery_schedule_trips_after_calendar_access"));
         auto* hours = shownChild<QSpinBox>(block.get(), "tripHours");
         ASSERT_NE(hours, nullptr);
         EXPECT_EQ(hours->minimum(), 1);
@@ -565,7 +588,8 @@ TEST(ScheduleBlock, TripsAskForTheCalendarFirst) {
         settle(block.get());
         EXPECT_TRUE(shows(block.get(), "Top up 3 hours before a trip in your calendar."));
         shownChild<SettingsToggleRow>(block.get(), QString())->toggle()->click();
-        EXPECT_EQ(asked, 1); // switching off never asks
+        rig.loop.runPending();
+        EXPECT_EQ(calendar.requests(), c.requests) << "switching off never asks";
         EXPECT_FALSE(store.settings().smartTopUp);
     }
 }

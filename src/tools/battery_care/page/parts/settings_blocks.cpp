@@ -182,7 +182,7 @@ QWidget* makeScheduleBlock(BatteryCareStore& store, const BatteryPartsServices& 
             for (const BatterySchedule& x : s->settings().schedules) key += x.id.toString() + QString::number(int(x.action));
             return key;
         },
-        [s, dayNames, services]() -> QWidget* {
+        [s, dayNames]() -> QWidget* {
             auto* block = new SettingsBlock(QStringLiteral("Schedule"));
             const BatteryCareSettings& settings = s->settings();
             for (const BatterySchedule& x : settings.schedules) {
@@ -218,7 +218,7 @@ QWidget* makeScheduleBlock(BatteryCareStore& store, const BatteryPartsServices& 
                 QStringLiteral("Full battery for trips"),
                 QStringLiteral("Top up %1 hours before a trip in your calendar.").arg(settings.smartTopUpHours),
                 Binding<bool>{[weak] { return weak && weak->settings().smartTopUp; },
-                              [weak, services](bool on) {
+                              [weak](bool on) {
                                   if (!weak) return;
                                   auto setTrips = [weak](bool value) {
                                       if (!weak) return;
@@ -226,9 +226,9 @@ QWidget* makeScheduleBlock(BatteryCareStore& store, const BatteryPartsServices& 
                                       next.smartTopUp = value;
                                       weak->setSettings(next);
                                   };
-                                  if (on && services.calendarHasFullAccess && !services.calendarHasFullAccess() &&
-                                      services.requestCalendarAccess) {
-                                      services.requestCalendarAccess([setTrips](bool granted) {
+                                  // Trips are found in the calendar: ask for it first; a refusal leaves the switch off.
+                                  if (on && !weak->calendar().hasFullAccess()) {
+                                      weak->calendar().requestAccess([setTrips](bool granted, std::optional<QString>) {
                                           if (granted) setTrips(true);
                                       });
                                       return;
