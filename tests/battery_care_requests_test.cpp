@@ -501,7 +501,8 @@ TEST_F(BatteryRequests, LimitLinksOutsideFiftyToAHundredOrNotANumberChangeNothin
     AppRun app({}, appEnvironment());
     ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
     for (const char* link : {"vantrel://battery/limit/49", "vantrel://battery/limit/101", "vantrel://battery/limit/eighty",
-                             "vantrel://battery/limit", "vantrel://battery/limit/85.5", "vantrel://battery/limit/-80"})
+                             "vantrel://battery/limit", "vantrel://battery/limit/85.5", "vantrel://battery/limit/-80",
+                             "vantrel://battery/limit/%2085"})
         openLink(link);
     // A good link after them: once it is handled, the bad ones were too.
     openLink("vantrel://battery/limit/50");
