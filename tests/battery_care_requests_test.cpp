@@ -68,6 +68,8 @@ bool running(std::int64_t pid) {
     return stat && stat->state != 'Z' && stat->state != 'X';
 }
 
+std::string str(const QString& text) { return text.toStdString(); }
+
 struct Output {
     int status = -1;
     QString out, err;
@@ -288,16 +290,16 @@ TEST_F(BatteryRequests, CommandAndAgentChargeRequestsFollowTheAdministratorsPoli
         ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
         const Output topUp = cli({"battery", "top-up"});
         EXPECT_EQ(topUp.status, 1);
-        EXPECT_EQ(topUp.err, kAdministratorRefusal + "\n");
+        EXPECT_EQ(str(topUp.err), str(kAdministratorRefusal + "\n"));
         const Output limit = cli({"battery", "limit", "85"});
         EXPECT_EQ(limit.status, 1);
-        EXPECT_EQ(limit.err, kAdministratorRefusal + "\n");
+        EXPECT_EQ(str(limit.err), str(kAdministratorRefusal + "\n"));
         const ToolAnswer agentTopUp = mcp("top_up", Json::object());
         EXPECT_TRUE(agentTopUp.isError);
-        EXPECT_EQ(agentTopUp.text, kAdministratorRefusal);
+        EXPECT_EQ(str(agentTopUp.text), str(kAdministratorRefusal));
         const ToolAnswer agentLimit = mcp("set_charge_limit", {{"percent", 85}});
         EXPECT_TRUE(agentLimit.isError);
-        EXPECT_EQ(agentLimit.text, kAdministratorRefusal);
+        EXPECT_EQ(str(agentLimit.text), str(kAdministratorRefusal));
         app.terminate();
         ASSERT_TRUE(app.waitFinished());
     }
@@ -322,7 +324,7 @@ TEST_F(BatteryRequests, CommandAndAgentChargeRequestsFollowTheAdministratorsPoli
         const std::size_t promptsBefore = prompts();
         const Output limit = cli({"battery", "limit", "85"});
         EXPECT_EQ(limit.status, 0) << limit.err.toStdString();
-        EXPECT_EQ(limit.out, "Asked Vantrel to hold the battery at 85%.\n");
+        EXPECT_EQ(str(limit.out), str("Asked Vantrel to hold the battery at 85%.\n"));
         // Only the command may change charging: the helper took it, so it came tagged `cli`.
         EXPECT_TRUE(waitFor([&] { return helperLimit() == 85; })) << app.allStderr().toStdString();
         const Output topUp = cli({"battery", "top-up"});
@@ -332,7 +334,7 @@ TEST_F(BatteryRequests, CommandAndAgentChargeRequestsFollowTheAdministratorsPoli
         // The agent isn't the command: still refused, and nothing reaches the helper.
         const ToolAnswer agentLimit = mcp("set_charge_limit", {{"percent", 90}});
         EXPECT_TRUE(agentLimit.isError);
-        EXPECT_EQ(agentLimit.text, kAdministratorRefusal);
+        EXPECT_EQ(str(agentLimit.text), str(kAdministratorRefusal));
         // Nobody was asked for an administrator's approval on the way.
         EXPECT_EQ(prompts(), promptsBefore);
         app.terminate();
@@ -355,11 +357,11 @@ TEST_F(BatteryRequests, CommandAndAgentChargeRequestsFollowTheAdministratorsPoli
         ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
         const ToolAnswer agentLimit = mcp("set_charge_limit", {{"percent", 90}});
         EXPECT_FALSE(agentLimit.isError) << agentLimit.text.toStdString();
-        EXPECT_EQ(agentLimit.text, "Asked Vantrel to hold the battery at 90%; its charging helper does it.");
+        EXPECT_EQ(str(agentLimit.text), str("Asked Vantrel to hold the battery at 90%; its charging helper does it."));
         EXPECT_TRUE(waitFor([&] { return helperLimit() == 90; })) << app.allStderr().toStdString();
         const Output limit = cli({"battery", "limit", "75"});
         EXPECT_EQ(limit.status, 1);
-        EXPECT_EQ(limit.err, kAdministratorRefusal + "\n");
+        EXPECT_EQ(str(limit.err), str(kAdministratorRefusal + "\n"));
         app.terminate();
         ASSERT_TRUE(app.waitFinished());
     }
@@ -386,11 +388,11 @@ TEST_F(BatteryRequests, KeepAwakeFromTheCommandAndAgentsNeedsTheKeepAwakePermiss
         ASSERT_TRUE(app.waitReady()) << app.allStderr().toStdString();
         const Output command = cli({"run", "open_link", "url=" + link});
         EXPECT_EQ(command.status, 1);
-        EXPECT_EQ(command.err, kUserRefusal + "\n");
+        EXPECT_EQ(str(command.err), str(kUserRefusal + "\n"));
         const ToolAnswer agent = mcp("keep_awake", {{"minutes", 45}, {"reason", "Build"}});
         EXPECT_TRUE(agent.isError);
-        EXPECT_EQ(agent.text, "The user hasn't allowed keep_awake. They can turn it on in Vantrel \u203A Battery Care \u203A "
-                              "For Developers and AI Agents.");
+        EXPECT_EQ(str(agent.text), str("The user hasn't allowed keep_awake. They can turn it on in Vantrel \u203A Battery Care \u203A "
+                              "For Developers and AI Agents."));
         EXPECT_EQ(awakeHolds(hold), 0);
         app.terminate();
         ASSERT_TRUE(app.waitFinished());
@@ -408,7 +410,7 @@ TEST_F(BatteryRequests, KeepAwakeFromTheCommandAndAgentsNeedsTheKeepAwakePermiss
         // The same reason from an agent renews the hold rather than adding one.
         const ToolAnswer agent = mcp("keep_awake", {{"minutes", 45}, {"reason", "Build"}});
         EXPECT_FALSE(agent.isError) << agent.text.toStdString();
-        EXPECT_EQ(agent.text, "Keeping the Mac awake for 45 minutes.");
+        EXPECT_EQ(str(agent.text), str("Keeping the Mac awake for 45 minutes."));
         EXPECT_TRUE(waitFor([&] { return agentLog().size() == 3; }));
         EXPECT_EQ(awakeHolds(hold), 1);
         app.terminate();
@@ -515,7 +517,7 @@ TEST_F(BatteryRequests, LimitLinksOutsideFiftyToAHundredOrNotANumberChangeNothin
     for (const char* bad : {"49", "101", "eighty"}) {
         const Output limit = cli({"battery", "limit", bad});
         EXPECT_EQ(limit.status, 2) << bad;
-        EXPECT_EQ(limit.err, "Give a limit from 50 to 100.\n") << bad;
+        EXPECT_EQ(str(limit.err), str("Give a limit from 50 to 100.\n")) << bad;
     }
     app.terminate();
     ASSERT_TRUE(app.waitFinished());
