@@ -263,6 +263,12 @@ void HostPlatform::installCore() {
     }
     if (m_role != PlatformRole::app) return;
     p.alerts = makeAlerts();
+    // A scripted run may answer its alerts from the scenario: {"alerts": {"answers": [1, 0]}}.
+    if (auto* scripted = dynamic_cast<ScriptedAlerts*>(p.alerts.get()))
+        if (const auto& section = p.mac->section("alerts"); section.is_object() && section.contains("answers") &&
+                                                            section["answers"].is_array())
+            for (const auto& answer : section["answers"])
+                if (answer.is_number_integer()) scripted->enqueueAnswer(answer.get<int>());
     p.defaults = std::make_unique<PlistUserDefaults>(PlistUserDefaults::defaultPath(m_bundleIdentifier), m_loop);
     m_platform.alerts = p.alerts.get();
     m_platform.defaults = p.defaults.get();

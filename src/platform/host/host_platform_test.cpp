@@ -247,3 +247,30 @@ TEST(HostPlatform, TheChargeHelpersRegistrationIsTheInstallStateThePermissionsSh
     EXPECT_FALSE(p.chargeHelper->unregisterHelper());
     EXPECT_EQ(p.permissions->batteryHelperInstallState(), BatteryHelperInstallState::notInstalled);
 }
+
+TEST(HostPlatform, AScriptedRunAnswersItsAlertsFromTheScenarioThenWithTheFirstButton) {
+    const QString root = vantrel::testing::makeTempDir("simroot");
+    const QString scenario = root + "/alerts-mac.json";
+    QFile file(scenario);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"alerts": {"answers": [1, "2", 2]}})");
+    file.close();
+    qputenv("VANTREL_SIM_ROOT", QFile::encodeName(root + "/mac"));
+    qputenv("VANTREL_SIM", QFile::encodeName(scenario));
+    qputenv("VANTREL_SCRIPTED_ALERTS", "1");
+    VirtualMainLoop loop;
+    {
+        HostPlatform host(PlatformRole::app, &loop, {"com.example.Vantrel", Backend::simulated, {}, nullptr});
+        ASSERT_TRUE(host.platform().alerts);
+        AlertRequest request;
+        request.messageText = "Allow?";
+        request.buttons = {"Don't Allow", "Allow", "Later"};
+        // A text is no answer; once the list is used up, the first button.
+        EXPECT_EQ(host.platform().alerts->runModal(request), 1);
+        EXPECT_EQ(host.platform().alerts->runModal(request), 2);
+        EXPECT_EQ(host.platform().alerts->runModal(request), 0);
+    }
+    qunsetenv("VANTREL_SCRIPTED_ALERTS");
+    qunsetenv("VANTREL_SIM");
+    qunsetenv("VANTREL_SIM_ROOT");
+}

@@ -748,7 +748,8 @@ void BatteryCareStore::handleBatteryLink(const QString& link, ChargeOrigin origi
     } else if (first == QLatin1String("limit")) {
         if (parts.size() < 2) return;
         bool ok = false;
-        const int limit = parts[1].toInt(&ok);
+        // toInt would also take " 85": only the number as written counts.
+        const int limit = parts[1].trimmed() == parts[1] ? parts[1].toInt(&ok) : 0;
         if (!ok || limit < 50 || limit > 100) return;
         name = QStringLiteral("set_charge_limit");
         detail = QStringLiteral("hold the battery at %1%").arg(limit);

@@ -300,7 +300,10 @@ TEST(BatteryCareStore, BatteryLinksAreParsedAndBadInputDoesNothing) {
     store.refreshHelperStatus();
     rig.loop.runPending();
     for (const char* bad : {"vantrel://battery/limit/49", "vantrel://battery/limit/101", "vantrel://battery/limit/eighty",
-                            "vantrel://battery/limit", "vantrel://battery", "vantrel://battery/explode"})
+                            "vantrel://battery/limit", "vantrel://battery", "vantrel://battery/explode",
+                            // Not whole numbers as written: padded, hexadecimal, with a fraction.
+                            "vantrel://battery/limit/%2085", "vantrel://battery/limit/85%09", "vantrel://battery/limit/0x55",
+                            "vantrel://battery/limit/85.0"})
         store.handleBatteryLink(bad, ChargeOrigin::link);
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(store.agentLog().empty());
