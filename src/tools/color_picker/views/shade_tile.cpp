@@ -207,9 +207,23 @@ void ShadeTile::setShade(const ShadeScale::Shade& shade, std::optional<VisionDef
 }
 
 void ShadeTile::paintEvent(QPaintEvent*) {
+    // The rounded backdrop only changes with the size and scheme: drawn once, then a plain blend (a path fill
+    // this large goes through Qt's fill threads, which a slider step would wait on eleven times).
+    const QColor fill = fillColor(FillLevel::quinary, colorScheme(this));
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (m_backdrop.size() != pixels || m_backdropColor != fill || m_backdrop.devicePixelRatio() != ratio) {
+        m_backdrop = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        QPainter b(&m_backdrop);
+        b.setRenderHint(QPainter::Antialiasing);
+        b.fillPath(roundedRectPath(QRectF(rect()), 10), fill);
+        m_backdropColor = fill;
+    }
     QPainter p(this);
+    p.drawImage(0, 0, m_backdrop);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(roundedRectPath(QRectF(rect()), 10), fillColor(FillLevel::quinary, colorScheme(this)));
     if (isTileSelected(m_store.editorColor(), m_shade.color))
         if (auto* picture = findChild<QWidget*>(QStringLiteral("tileSwatch"))) {
             const QRectF ring = QRectF(picture->geometry()).adjusted(-4, -4, 4, 4);

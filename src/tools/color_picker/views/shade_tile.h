@@ -4,6 +4,8 @@
 #include "tools/color_picker/model/shade_scale.h"
 #include "tools/color_picker/model/vision_deficiency.h"
 
+#include <QColor>
+#include <QImage>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -70,6 +72,8 @@ private:
     TextLabel* m_value;
     ContrastRow m_white;
     ContrastRow m_black;
+    QImage m_backdrop;
+    QColor m_backdropColor;
 };
 
 } // namespace vantrel
