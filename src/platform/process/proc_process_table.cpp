@@ -1,5 +1,7 @@
 #include "platform/process/proc_process_table.h"
 
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <dirent.h>
@@ -147,6 +149,12 @@ std::vector<ListeningPort> ProcfsProcessTable::listeningPorts(std::int32_t pid) 
     for (quint64 inode : inodes)
         if (auto it = listening.find(inode); it != listening.end()) out.push_back(it->second);
     return out;
+}
+
+bool ProcfsProcessTable::sendSignal(std::int32_t pid, int signal) {
+    // Never the whole process group or every process: only one real pid.
+    if (pid <= 1) return false;
+    return ::kill(pid_t(pid), signal) == 0;
 }
 
 } // namespace vantrel

@@ -26,6 +26,7 @@ public:
     std::optional<double> cpuSeconds(std::int32_t pid) const override;
     std::optional<QString> workingDirectory(std::int32_t pid) const override;
     std::vector<ListeningPort> listeningPorts(std::int32_t pid) const override;
+    bool sendSignal(std::int32_t pid, int signal) override;
 
     // The "btime" line of the folder's stat file; 0 when it can't be read.
     std::int64_t bootTime() const;

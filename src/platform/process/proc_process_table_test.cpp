@@ -1,10 +1,13 @@
 #include "platform/process/proc_process_table.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QThread>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
+#include <csignal>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -90,3 +93,38 @@ TEST(ProcfsProcessTable, CountsProcessorTimeOfABusyProcess) {
     while (double(std::clock() - start) / CLOCKS_PER_SEC < 0.3) x = x + 1;
     EXPECT_GT(table.cpuSeconds(::getpid()).value_or(-1), before + 0.2);
 }
+
+namespace vantrel {
+namespace {
+
+// Stopping and continuing a child as Battery Care's Pause does; never pid 1 or less.
+TEST(ProcfsProcessTable, SignalsStopAndContinueAChild) {
+    QProcess child;
+    child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    const auto pid = std::int32_t(child.processId());
+    ProcfsProcessTable table;
+    auto state = [pid] {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) return QChar();
+        const QByteArray line = f.readAll();
+        const int close = line.lastIndexOf(')');
+        return close < 0 ? QChar() : QChar::fromLatin1(line.at(close + 2));
+    };
+    auto waitFor = [&](QChar wanted) {
+        for (int i = 0; i < 200 && state() != wanted; ++i) QThread::msleep(5);
+        return state();
+    };
+    ASSERT_TRUE(table.sendSignal(pid, SIGSTOP));
+    EXPECT_EQ(waitFor(QLatin1Char('T')), QLatin1Char('T'));
+    ASSERT_TRUE(table.sendSignal(pid, SIGCONT));
+    EXPECT_EQ(waitFor(QLatin1Char('S')), QLatin1Char('S'));
+    EXPECT_FALSE(table.sendSignal(1, SIGSTOP));
+    EXPECT_FALSE(table.sendSignal(0, SIGSTOP));
+    EXPECT_FALSE(table.sendSignal(-1, SIGSTOP));
+    child.kill();
+    child.waitForFinished();
+}
+
+} // namespace
+} // namespace vantrel

@@ -44,6 +44,8 @@ public:
     virtual std::optional<QString> workingDirectory(std::int32_t /*pid*/) const { return std::nullopt; }
     // Empty when the process's sockets can't be read.
     virtual std::vector<ListeningPort> listeningPorts(std::int32_t /*pid*/) const { return {}; }
+    // Sends a signal (stop, continue, terminate); false when it couldn't be sent.
+    virtual bool sendSignal(std::int32_t /*pid*/, int /*signal*/) { return false; }
 
     // None when the process's information can't be read.
     virtual std::optional<std::int32_t> parentProcessId(std::int32_t pid) const = 0;

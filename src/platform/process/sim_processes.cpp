@@ -200,4 +200,16 @@ void SimProcesses::setSystemVersion(const QString& version) {
     m_supported = versionAtLeast(version, 14, 4);
 }
 
+bool SimProcesses::sendSignal(std::int32_t pid, int signal) {
+    if (pid <= 1) return false;
+    std::lock_guard lock(m_mutex);
+    m_signals.emplace_back(pid, signal);
+    return true;
+}
+
+std::vector<std::pair<std::int32_t, int>> SimProcesses::signalsSent() const {
+    std::lock_guard lock(m_mutex);
+    return m_signals;
+}
+
 } // namespace vantrel

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 #include <nlohmann/json_fwd.hpp>
 
 namespace vantrel {
@@ -54,6 +56,9 @@ public:
     std::optional<double> cpuSeconds(std::int32_t pid) const override;
     std::optional<QString> workingDirectory(std::int32_t pid) const override;
     std::vector<ListeningPort> listeningPorts(std::int32_t pid) const override;
+    // Recorded, never sent: the simulated Mac's processes are not this machine's to stop.
+    bool sendSignal(std::int32_t pid, int signal) override;
+    std::vector<std::pair<std::int32_t, int>> signalsSent() const;
 
     // Whether the scenario gave a table of processes at all. Without one the
     // host lists the machine's own processes for these queries instead
@@ -80,6 +85,7 @@ private:
     bool m_supported = true;
     bool m_hasTable = false;
     const ProcessTable* m_fallback = nullptr;
+    std::vector<std::pair<std::int32_t, int>> m_signals;
 };
 
 } // namespace vantrel

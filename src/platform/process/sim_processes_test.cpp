@@ -38,3 +38,18 @@ TEST(SimProcesses, OlderSystemsAndUnreadableListsSaySo) {
 
 } // namespace
 } // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(SimProcesses, SignalsAreRecordedNotSent) {
+    SimProcesses processes;
+    EXPECT_TRUE(processes.sendSignal(4242, 19));
+    EXPECT_TRUE(processes.sendSignal(4242, 18));
+    EXPECT_FALSE(processes.sendSignal(1, 19));
+    const std::vector<std::pair<std::int32_t, int>> expected{{4242, 19}, {4242, 18}};
+    EXPECT_EQ(processes.signalsSent(), expected);
+}
+
+} // namespace
+} // namespace vantrel

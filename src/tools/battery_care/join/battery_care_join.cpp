@@ -11,6 +11,7 @@
 #include "tools/battery_care/services/mobile_device_watcher.h"
 #include "platform/charge/charge_helper_service.h"
 #include "platform/platform.h"
+#include "platform/process/process_table.h"
 #include "tools/battery_care/page/battery_care_page.h"
 #include "tools/battery_care/services/helper_transport.h"
 #include "tools/battery_care/store/battery_care_store.h"
@@ -47,6 +48,9 @@ std::unique_ptr<QObject> joinBatteryCare(ToolSeam& seam) {
         deps.service = platform->chargeHelper;
         deps.workspace = platform->workspace;
         deps.processes = platform->processes;
+        // Pausing and resuming energy groups: sent on the desktop, recorded on the simulated Mac.
+        if (ProcessTable* table = platform->processTable)
+            deps.signalProcess = [table](std::int32_t pid, int signal) { table->sendSignal(pid, signal); };
         if (platform->mobileDevices && context.loop) deps.mobile = mobileDeviceWatching(*platform->mobileDevices, *context.loop);
         deps.calendar = platform->calendar;
         if (platform->chargeHelper && platform->chargeAuthorizations && context.loop) {
