@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <set>
+#include <map>
 
 namespace vantrel {
 namespace {
@@ -142,11 +144,17 @@ struct WholeCase {
     }
 };
 
+// The event loop's turn: posted events (layout, painting) and the views put away with deleteLater.
+void loopTurn() {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 std::unique_ptr<QWidget> shownPage(BatteryCareStore& store) {
     std::unique_ptr<QWidget> page(makeBatteryCarePage(store));
     page->resize(900, 1600);
     page->show();
-    QApplication::processEvents();
+    loopTurn();
     return page;
 }
 
@@ -184,7 +192,7 @@ void BM_StoreChangeRedrawn(benchmark::State& state) {
     if (!c.whole()) return state.SkipWithError("the fixture isn't 12 apps, 5 agents and 400 days");
     for (auto _ : state) {
         c.tick();
-        QApplication::processEvents();
+        loopTurn();
     }
 }
 BENCHMARK(BM_StoreChangeRedrawn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -197,7 +205,7 @@ void BM_StoreChangeDrawOnly(benchmark::State& state) {
         state.PauseTiming();
         c.tick();
         state.ResumeTiming();
-        QApplication::processEvents();
+        loopTurn();
     }
 }
 BENCHMARK(BM_StoreChangeDrawOnly)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -209,6 +217,33 @@ void BM_RepaintWholePage(benchmark::State& state) {
     for (auto _ : state) page->repaint();
 }
 BENCHMARK(BM_RepaintWholePage)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+
+#include <QLabel>
+void BM_Debug(benchmark::State& state) {
+    WholeCase c;
+    auto page = shownPage(c.store());
+    for (int i = 0; i < 3; ++i) { c.tick(); loopTurn(); }
+    std::map<QLabel*, QString> before;
+    for (QLabel* l : page->findChildren<QLabel*>()) before[l] = l->text();
+    auto widgets = page->findChildren<QWidget*>();
+    std::set<QWidget*> old(widgets.begin(), widgets.end());
+    struct Counter : QObject { std::map<QString,int> n; bool eventFilter(QObject* o, QEvent* e) override { if (e->type()==QEvent::Paint) n[QString(o->metaObject()->className()) + " " + o->objectName() + (o->parent() ? " < " + o->parent()->objectName() : QString())]++; if (e->type()==QEvent::LayoutRequest) n["LR " + QString(o->metaObject()->className()) + " " + o->objectName()]++; return false; } } counter;
+    qApp->installEventFilter(&counter);
+    c.tick();
+    loopTurn();
+    qApp->removeEventFilter(&counter);
+    for (auto& [k, v] : counter.n) fprintf(stderr, "paint %d %s\n", v, qPrintable(k));
+    int fresh = 0;
+    for (QWidget* w : page->findChildren<QWidget*>()) if (!old.count(w)) { ++fresh; fprintf(stderr, "new %s %s parent %s\n", w->metaObject()->className(), qPrintable(w->objectName()), w->parentWidget() ? qPrintable(w->parentWidget()->objectName()) : ""); }
+    for (QLabel* l : page->findChildren<QLabel*>()) if (before.count(l) && before[l] != l->text()) {
+        QString chain; for (QWidget* p = l->parentWidget(); p; p = p->parentWidget()) if (!p->objectName().isEmpty()) { chain = p->objectName(); break; }
+        fprintf(stderr, "changed [%s] %s -> %s (%s) fixed=%d\n", l->metaObject()->className(), qPrintable(before[l].left(40)), qPrintable(l->text().left(40)), qPrintable(chain), l->minimumSize() == l->maximumSize());
+    }
+    fprintf(stderr, "widgets %d fresh %d\n", int(widgets.size()), fresh);
+    for (auto _ : state) {}
+}
+BENCHMARK(BM_Debug)->Iterations(1);
 
 void BM_RecordAndSave1500Days(benchmark::State& state) {
     const QString folder = vantrel::testing::makeTempDir("bench-history");

@@ -378,7 +378,9 @@ QWidget* chargingCard(BatteryCareStore* s, const BatteryCarePageServices& servic
                         : QStringLiteral("none"))
                 .arg(c.isOn).arg(c.limit).arg(c.sailing).arg(c.topUp).arg(c.discharge)
                 .arg(s->installMessage().value_or(QString()) + QString::number(s->canForceRemoval()))
-                .arg(s->state() ? s->state()->percent : -1);
+                // Only whether Run Down can start, not the percent itself: a new reading mustn't remake the card.
+                .arg(QString::number(s->state() && double(c.limit) < double(s->state()->percent)) + QLatin1Char('|') +
+                     QString::number(c.heatLimit));
         },
         [s, services]() -> QWidget* {
             if (auto kind = chargingCardNotice(*s)) return helperNotice(s, *kind, services);
