@@ -19,8 +19,6 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <set>
-#include <map>
 
 namespace vantrel {
 namespace {
@@ -217,33 +215,6 @@ void BM_RepaintWholePage(benchmark::State& state) {
     for (auto _ : state) page->repaint();
 }
 BENCHMARK(BM_RepaintWholePage)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-
-
-#include <QLabel>
-void BM_Debug(benchmark::State& state) {
-    WholeCase c;
-    auto page = shownPage(c.store());
-    for (int i = 0; i < 3; ++i) { c.tick(); loopTurn(); }
-    std::map<QLabel*, QString> before;
-    for (QLabel* l : page->findChildren<QLabel*>()) before[l] = l->text();
-    auto widgets = page->findChildren<QWidget*>();
-    std::set<QWidget*> old(widgets.begin(), widgets.end());
-    struct Counter : QObject { std::map<QString,int> n; bool eventFilter(QObject* o, QEvent* e) override { if (e->type()==QEvent::Paint) n[QString(o->metaObject()->className()) + " " + o->objectName() + (o->parent() ? " < " + o->parent()->objectName() : QString())]++; if (e->type()==QEvent::LayoutRequest) n["LR " + QString(o->metaObject()->className()) + " " + o->objectName()]++; return false; } } counter;
-    qApp->installEventFilter(&counter);
-    c.tick();
-    loopTurn();
-    qApp->removeEventFilter(&counter);
-    for (auto& [k, v] : counter.n) fprintf(stderr, "paint %d %s\n", v, qPrintable(k));
-    int fresh = 0;
-    for (QWidget* w : page->findChildren<QWidget*>()) if (!old.count(w)) { ++fresh; fprintf(stderr, "new %s %s parent %s\n", w->metaObject()->className(), qPrintable(w->objectName()), w->parentWidget() ? qPrintable(w->parentWidget()->objectName()) : ""); }
-    for (QLabel* l : page->findChildren<QLabel*>()) if (before.count(l) && before[l] != l->text()) {
-        QString chain; for (QWidget* p = l->parentWidget(); p; p = p->parentWidget()) if (!p->objectName().isEmpty()) { chain = p->objectName(); break; }
-        fprintf(stderr, "changed [%s] %s -> %s (%s) fixed=%d\n", l->metaObject()->className(), qPrintable(before[l].left(40)), qPrintable(l->text().left(40)), qPrintable(chain), l->minimumSize() == l->maximumSize());
-    }
-    fprintf(stderr, "widgets %d fresh %d\n", int(widgets.size()), fresh);
-    for (auto _ : state) {}
-}
-BENCHMARK(BM_Debug)->Iterations(1);
 
 void BM_RecordAndSave1500Days(benchmark::State& state) {
     const QString folder = vantrel::testing::makeTempDir("bench-history");
