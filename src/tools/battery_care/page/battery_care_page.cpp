@@ -12,12 +12,14 @@
 #include "tools/battery_care/page/care_card.h"
 #include "tools/battery_care/store/battery_care_store.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -376,7 +378,9 @@ QWidget* chargingCard(BatteryCareStore* s, const BatteryCarePageServices& servic
                         : QStringLiteral("none"))
                 .arg(c.isOn).arg(c.limit).arg(c.sailing).arg(c.topUp).arg(c.discharge)
                 .arg(s->installMessage().value_or(QString()) + QString::number(s->canForceRemoval()))
-                .arg(s->state() ? s->state()->percent : -1);
+                // Only whether Run Down can start, not the percent itself: a new reading mustn't remake the card.
+                .arg(QString::number(s->state() && double(c.limit) < double(s->state()->percent)) + QLatin1Char('|') +
+                     QString::number(c.heatLimit));
         },
         [s, services]() -> QWidget* {
             if (auto kind = chargingCardNotice(*s)) return helperNotice(s, *kind, services);
@@ -427,6 +431,22 @@ QWidget* powerModesBlock(BatteryCareStore* s) {
             return block;
         });
     return holder;
+}
+
+bool aPageShows() {
+    const auto widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget* w) {
+        return w->objectName() == QLatin1String("batteryCarePage") && w->isVisible();
+    });
+}
+
+// The store's slower pace, once the hide or the page's teardown is over: its
+// tick at that moment would have the views follow it while they are taken down.
+void hiddenLater(QPointer<BatteryCareStore> store) {
+    if (!store) return;
+    QTimer::singleShot(0, store.data(), [store] {
+        if (store && !aPageShows()) store->setPageVisible(false);
+    });
 }
 
 QWidget* noticeView(BatteryCareStore* s, const BatteryNoticeSpec& spec, const BatteryCarePageServices& services) {
@@ -592,7 +612,7 @@ QWidget* makeBatteryCarePage(BatteryCareStore& store, BatteryCarePageServices se
                 m_store->setPageVisible(true);
                 m_store->refreshHelperStatus();
             } else if (event->type() == QEvent::Hide) {
-                m_store->setPageVisible(false);
+                hiddenLater(m_store);
             }
             return false;
         }
@@ -601,9 +621,7 @@ QWidget* makeBatteryCarePage(BatteryCareStore& store, BatteryCarePageServices se
         QPointer<BatteryCareStore> m_store;
     };
     new VisibilityWatch(s, page);
-    QObject::connect(page, &QObject::destroyed, s, [weak = QPointer<BatteryCareStore>(s)] {
-        if (weak) weak->setPageVisible(false);
-    });
+    QObject::connect(page, &QObject::destroyed, s, [weak = QPointer<BatteryCareStore>(s)] { hiddenLater(weak); });
     return page;
 }
 

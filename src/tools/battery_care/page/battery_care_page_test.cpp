@@ -228,5 +228,55 @@ TEST(BatteryCarePage, AMacWithoutABattery) {
     EXPECT_EQ(batteryRingColor(store), "gray");
 }
 
+// Every tick measures new rates and a new order, so the slower tick that follows a hide changes the views:
+// a page taken down while shown must not have them follow it mid-teardown.
+TEST(BatteryCarePage, PageTakenDownWhileShownAndHidden) {
+    StoreRig rig;
+    double scale = 1;
+    rig.adjust = [&scale](BatteryCareStore::Dependencies& d) {
+        d.measureGroups = [&scale] {
+            std::vector<EnergyGroup> out;
+            const int count = 2 + int(scale) % 5;
+            for (int i = 0; i < count; ++i) {
+                EnergyGroup g;
+                g.id = QStringLiteral("app.%1").arg(i);
+                g.name = QStringLiteral("App %1").arg(i);
+                g.watts = i == int(scale) % count ? 50 : i + 1;
+                g.pids = g.rootPIDs = {1000 + i};
+                out.push_back(g);
+            }
+            scale += 1;
+            return out;
+        };
+    };
+    BatteryCareStore& store = rig.start();
+    rig.loop.runPending();
+    {
+        auto page = pageFor(store);
+        page->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(store.isPageVisible());
+        page->hide();
+        QApplication::processEvents();
+        EXPECT_FALSE(store.isPageVisible());
+        page->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(store.isPageVisible());
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(store.isPageVisible());
+    // A page shown again right after another was taken down keeps the page's pace.
+    {
+        auto first = pageFor(store);
+        first->show();
+        QApplication::processEvents();
+        first.reset();
+        auto second = pageFor(store);
+        second->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(store.isPageVisible());
+    }
+}
+
 } // namespace
 } // namespace vantrel

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -64,17 +65,35 @@ public:
         setFixedHeight(160);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(QStringLiteral("Battery health over time"));
-        onChanged(&store, this, [this] { update(); });
+        // No repaint of its own on store changes: it draws the history only, and the card
+        // makes a new chart when the history changes.
     }
 
 protected:
+    // A year of days is drawn once per size and scheme: the page repaints around the chart on every reading.
     void paintEvent(QPaintEvent*) override {
         if (!m_store) return;
+        const qreal ratio = devicePixelRatioF();
+        const ColorScheme scheme = colorScheme(this);
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        const std::size_t dayCount = m_store->history().days.size();
+        if (m_drawn.isNull() || m_drawn.size() != pixels || m_drawnScheme != scheme || m_drawnDays != dayCount) {
+            m_drawn = QPixmap(pixels);
+            m_drawn.setDevicePixelRatio(ratio);
+            m_drawn.fill(Qt::transparent);
+            QPainter p(&m_drawn);
+            draw(p, scheme);
+            m_drawnScheme = scheme;
+            m_drawnDays = dayCount;
+        }
+        QPainter(this).drawPixmap(0, 0, m_drawn);
+    }
+
+private:
+    void draw(QPainter& p, ColorScheme scheme) {
         const std::vector<BatteryDay> days = chartDays(m_store->history());
         if (days.size() < 2) return;
-        QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme scheme = colorScheme(this);
         const QFont axisFont = textFont(TextStyle::caption2);
         p.setFont(axisFont);
         const QFontMetricsF fm(axisFont);
@@ -147,6 +166,9 @@ protected:
     }
 
 private:
+    QPixmap m_drawn;
+    ColorScheme m_drawnScheme = ColorScheme::light;
+    std::size_t m_drawnDays = 0;
     QPointer<BatteryCareStore> m_store;
 };
 

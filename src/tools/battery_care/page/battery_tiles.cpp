@@ -62,6 +62,46 @@ void setTextIfChanged(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
 }
 
+// Holds one single-line label without a layout. A label's new text asks its
+// parent for a layout pass, which reaches the whole page; here a text that
+// still fits the space it has is only repainted, and only a text that needs
+// more asks the page to lay out again.
+class TextFence final : public QWidget {
+public:
+    explicit TextFence(QLabel* label) : m_label(label) {
+        label->setParent(this);
+        setSizePolicy(label->sizePolicy());
+        m_hint = label->sizeHint();
+        m_minimum = label->minimumSizeHint();
+    }
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSizeHint() const override { return m_minimum; }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            const QSize hint = m_label->sizeHint(), minimum = m_label->minimumSizeHint();
+            const bool fits = hint.height() == m_hint.height() && hint.width() <= width() && minimum.height() == m_minimum.height() &&
+                              minimum.width() <= width();
+            if (!fits) {
+                m_hint = hint;
+                m_minimum = minimum;
+                updateGeometry();
+            }
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        m_label->setGeometry(rect());
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QLabel* m_label;
+    QSize m_hint, m_minimum;
+};
+
 // One tile; its texts follow each new reading in place.
 class TileView final : public RoundedSurface {
 public:
@@ -85,9 +125,9 @@ public:
         column->addLayout(titleRow);
         m_verdict = new TextLabel(spec.verdict, TextStyle::title2);
         m_verdict->setTextStyle(TextStyle::title2, QFont::DemiBold);
-        column->addWidget(m_verdict);
+        column->addWidget(new TextFence(m_verdict));
         m_value = new TextLabel(spec.value, TextStyle::title3, Tone::secondary);
-        column->addWidget(m_value);
+        column->addWidget(new TextFence(m_value));
         column->addStretch();
         m_note = new TextLabel(spec.note, TextStyle::caption, Tone::secondary);
         m_note->setWraps(true);
@@ -167,7 +207,7 @@ public:
         column->addWidget(m_title);
         m_value = new TextLabel(node.value, TextStyle::caption, Tone::secondary);
         m_value->setAlignment(Qt::AlignHCenter);
-        column->addWidget(m_value);
+        column->addWidget(new TextFence(m_value));
         set(node);
     }
     void set(const PowerFlowSpec::Node& node) {
@@ -195,7 +235,7 @@ public:
         column->addWidget(m_symbol, 0, Qt::AlignHCenter);
         m_label = new TextLabel(arrow.label, TextStyle::caption2, Tone::secondary);
         m_label->setAlignment(Qt::AlignHCenter);
-        column->addWidget(m_label);
+        column->addWidget(new TextFence(m_label));
         set(arrow);
     }
     void set(const PowerFlowSpec::Arrow& arrow) {

@@ -196,6 +196,36 @@ TEST(BatteryTilesView, NoReadingTakesNoSpaceAndAReadingShowsBoth) {
     EXPECT_FALSE(flow->isVisible());
 }
 
+// A new value that fits is only repainted; one that needs more room still gets it.
+TEST(BatteryTilesView, EveryValueHasTheRoomItNeedsAfterANewReading) {
+    StoreRig rig;
+    rig.power.reading = reading([](BatteryState& s) {
+        s.percent = 5;
+        s.amperage = 0;
+    });
+    BatteryCareStore& store = rig.start();
+    auto box = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(box.get());
+    layout->addWidget(makeBatteryCards(store));
+    layout->addWidget(makePowerFlowCard(store));
+    shown(box.get(), 760);
+    for (int step = 0; step < 3; ++step) {
+        rig.power.reading->percent = step == 1 ? 100 : 7;
+        rig.power.reading->isCharging = step == 1;
+        rig.power.reading->isPluggedIn = step == 1;
+        rig.power.reading->amperage = step == 1 ? 9000 : -20000;
+        rig.power.reading->voltage = step == 1 ? 12.5 : 20;
+        store.sampleState();
+        QApplication::processEvents();
+        for (QLabel* l : box->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->wordWrap()) continue;
+            EXPECT_GE(l->width(), l->sizeHint().width()) << qPrintable(l->text()) << " at step " << step;
+            EXPECT_GE(l->height(), l->sizeHint().height()) << qPrintable(l->text()) << " at step " << step;
+        }
+    }
+    EXPECT_TRUE(labels(box.get()).contains("-400.0 W"));
+}
+
 TEST(BatteryTilesView, OneRowFrom842PointsElseTwoByTwo) {
     struct Case {
         const char* what;

@@ -1,1 +1,0 @@
-vantrel_bench(bench_battery_store vantrel_tools_battery_care_store vantrel_platform_process)
