@@ -53,6 +53,26 @@ void confirmStop(BatteryCareStore* s, const EnergyGroup& g, const QString& label
     weak->resampleAfterQuit();
 }
 
+// The agent row's parts that decide its widgets; everything else is written in place.
+QString agentRowShape(BatteryCareStore* s, const AgentSession& a) {
+    QString shape = QString::number(int(a.kind)) + QString::number(a.isWorking) + QString::number(a.isPaused) +
+                    QString::number(agentShareText(a, s->state()).has_value());
+    if (const auto g = agentGroup(*s, a)) {
+        shape += QLatin1Char('g') + g->id + QLatin1Char('|') + g->name + QLatin1Char('|') +
+                 QString::number(s->paused().contains(g->id)) + QString::number(s->canPause(*g));
+        for (std::int32_t pid : g->pids) shape += QLatin1Char(',') + QString::number(pid);
+        for (std::int32_t pid : g->rootPIDs) shape += QLatin1Char(';') + QString::number(pid);
+    }
+    return shape;
+}
+
+void updateAgentRow(BatteryCareStore* s, QWidget* row, const AgentSession& a, double now) {
+    if (auto* status = row->findChild<TextLabel*>(QStringLiteral("agentStatus"))) status->setText(agentStatusText(a, now));
+    if (auto* watts = row->findChild<TextLabel*>(QStringLiteral("agentWatts"))) watts->setText(QString::asprintf("%.1f W", a.watts));
+    if (auto* share = row->findChild<TextLabel*>(QStringLiteral("agentShare")))
+        share->setText(agentShareText(a, s->state()).value_or(QString()));
+}
+
 QWidget* agentRow(BatteryCareStore* s, const AgentSession& a, double now) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("agentRow"));
@@ -68,16 +88,19 @@ QWidget* agentRow(BatteryCareStore* s, const AgentSession& a, double now) {
     column->setSpacing(1);
     column->addWidget(new TextLabel(agentName(a.kind), TextStyle::body));
     auto* status = new TextLabel(agentStatusText(a, now), TextStyle::caption, Tone::secondary);
+    status->setObjectName(QStringLiteral("agentStatus"));
     if (a.isPaused) status->setColor(brand::warning());
     column->addWidget(status);
     line->addLayout(column, 1);
     auto* numbers = new QVBoxLayout;
     numbers->setSpacing(1);
     auto* watts = new TextLabel(QString::asprintf("%.1f W", a.watts), TextStyle::callout);
+    watts->setObjectName(QStringLiteral("agentWatts"));
     watts->setAlignment(Qt::AlignRight);
     numbers->addWidget(watts);
     if (const auto share = agentShareText(a, s->state())) {
         auto* l = new TextLabel(*share, TextStyle::caption, Tone::secondary);
+        l->setObjectName(QStringLiteral("agentShare"));
         l->setAlignment(Qt::AlignRight);
         numbers->addWidget(l);
     }
@@ -222,36 +245,46 @@ QWidget* makeAgentsCard(BatteryCareStore& store) {
     BatteryCareStore* s = &store;
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("agentsCard"));
-    rebuildOn(
-        s, holder,
-        [s] {
-            QString key = QStringLiteral("agents");
-            for (const auto& [id, a] : s->agents().sessions) {
-                key += QString::number(id) + QString::number(a.isWorking) + QString::number(a.isPaused) +
-                       QString::asprintf("%.1f", a.watts) + agentShareText(a, s->state()).value_or(QString()) +
-                       QString::number(a.pids.size()) + QString::number(agentGroup(*s, a).has_value()) +
-                       QString::number(s->paused().contains(agentGroup(*s, a).value_or(EnergyGroup{}).id));
+    // The box is rebuilt only between "no agents" and the list; rows follow the sessions by id.
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    auto rows = std::make_shared<std::optional<RowList>>();
+    auto current = std::make_shared<QPointer<QWidget>>();
+    auto refresh = [s, holderLayout, rows, current] {
+        std::vector<AgentSession> sessions;
+        for (const auto& [id, a] : s->agents().sessions) sessions.push_back(a);
+        std::stable_sort(sessions.begin(), sessions.end(), [](const AgentSession& a, const AgentSession& b) { return a.watts > b.watts; });
+        const bool wantsList = !sessions.empty();
+        if (!*current || wantsList != rows->has_value()) {
+            if (*current) {
+                (*current)->hide();
+                (*current)->deleteLater();
             }
-            return key;
-        },
-        [s]() -> QWidget* {
+            rows->reset();
             auto* box = new QWidget;
             auto* layout = new QVBoxLayout(box);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->setSpacing(12);
-            std::vector<AgentSession> sessions;
-            for (const auto& [id, a] : s->agents().sessions) sessions.push_back(a);
-            std::stable_sort(sessions.begin(), sessions.end(), [](const AgentSession& a, const AgentSession& b) { return a.watts > b.watts; });
-            if (sessions.empty()) {
+            if (!wantsList) {
                 layout->addWidget(new TextLabel(QStringLiteral("No agents running right now."), TextStyle::body, Tone::secondary));
             } else {
-                const double now = s->agentClockNow();
-                std::vector<QWidget*> rows;
-                for (const AgentSession& a : sessions) rows.push_back(agentRow(s, a, now));
-                layout->addWidget(rowsPanel(rows));
+                QWidget* panel = rowsPanel({});
+                layout->addWidget(panel);
+                rows->emplace(panel);
             }
-            return box;
-        });
+            *current = box;
+            holderLayout->addWidget(box);
+        }
+        if (!wantsList) return;
+        const double now = s->agentClockNow();
+        std::vector<KeptRow> kept;
+        for (const AgentSession& a : sessions)
+            kept.push_back(KeptRow{QString::number(a.id), agentRowShape(s, a), [s, a, now] { return agentRow(s, a, now); },
+                                   [s, a, now](QWidget* row) { updateAgentRow(s, row, a, now); }});
+        (*rows)->show(kept);
+    };
+    refresh();
+    onChanged(s, holder, refresh);
     // The settings stay put while the list changes: their controls follow the store themselves.
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);

@@ -80,9 +80,10 @@ QWidget* codeBlock(const QString& text, const std::function<void(const QString&)
     button->setSymbol(QStringLiteral("doc.on.doc"));
     button->setIconOnly(true);
     button->setToolTip(QStringLiteral("Copy"));
-    QObject::connect(button, &QPushButton::clicked, button, [copy, text] {
-        if (copy) copy(text);
-        else QApplication::clipboard()->setText(text);
+    // What the block shows now: its text may be written in place.
+    QObject::connect(button, &QPushButton::clicked, button, [copy, code] {
+        if (copy) copy(code->text());
+        else QApplication::clipboard()->setText(code->text());
     });
     row->addWidget(button, 0, Qt::AlignTop);
     return panel;
@@ -98,6 +99,8 @@ struct CardState {
     std::optional<QString> installMessage;
     bool isInstalled = false;
     AgentClient client = AgentClient::claude;
+    // The sample commands, whose prompt line follows the reading in place.
+    QPointer<QLabel> sample;
 };
 
 } // namespace
@@ -389,7 +392,9 @@ QWidget* makeBatteryAutomationCard(BatteryCareStore& store, const BatteryPartsSe
         } else if (state->isInstalled) {
             command->addWidget(caption(QStringLiteral("Installed in ~/.local/bin. If Terminal can't find vantrel, add ~/.local/bin to your PATH.")));
         }
-        command->addWidget(codeBlock(sampleCommands(s->state()), services.copyText));
+        QWidget* samples = codeBlock(sampleCommands(s->state()), services.copyText);
+        state->sample = samples->findChild<QLabel*>(QStringLiteral("code"));
+        command->addWidget(samples);
         column->addLayout(command);
 
         auto* mcp = new QVBoxLayout;
@@ -506,7 +511,7 @@ QWidget* makeBatteryAutomationCard(BatteryCareStore& store, const BatteryPartsSe
         layout->addWidget(next);
     };
     auto key = [s] {
-        QString k = sampleCommands(s->state()) + allowedChangesLine(s->helper(), ChargeOrigin::cli) +
+        QString k = allowedChangesLine(s->helper(), ChargeOrigin::cli) +
                     allowedChangesLine(s->helper(), ChargeOrigin::mcp) +
                     QString::number(s->settings().agentPermissions.contains(QStringLiteral("keep_awake")));
         int n = 0;
@@ -518,9 +523,12 @@ QWidget* makeBatteryAutomationCard(BatteryCareStore& store, const BatteryPartsSe
     };
     *last = key();
     (*rebuildNow)();
-    onChanged(s, holder, [key, last, rebuildNow] {
+    onChanged(s, holder, [s, state, key, last, rebuildNow] {
         const QString now = key();
-        if (now == *last) return;
+        if (now == *last) {
+            if (state->sample) state->sample->setText(sampleCommands(s->state()));
+            return;
+        }
         *last = now;
         (*rebuildNow)();
     });

@@ -14,6 +14,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <csignal>
+#include <set>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -488,6 +489,144 @@ TEST(AutomationCard, EachClientInstallTheToggleAndTheRequestList) {
     showCard(card.get());
     EXPECT_FALSE(shows(card.get(), "What agents asked for"));
     EXPECT_TRUE(store.agentLog().empty());
+}
+
+// --- a reading that only changes values keeps every card's widgets ---
+
+// The live widgets of that name, in creation order.
+QList<QPointer<QWidget>> liveChildren(QWidget* root, const QString& name) {
+    QList<QPointer<QWidget>> out;
+    for (QWidget* w : root->findChildren<QWidget*>(name)) out << QPointer<QWidget>(w);
+    return out;
+}
+
+// The same widgets, none deleted, hidden or new (their order may change).
+bool sameWidgets(const QList<QPointer<QWidget>>& before, const QList<QPointer<QWidget>>& after) {
+    std::set<QWidget*> a, b;
+    for (const auto& w : before) {
+        if (!w || w->isHidden()) return false;
+        a.insert(w);
+    }
+    for (const auto& w : after) b.insert(w);
+    return a == b && a.size() == size_t(before.size());
+}
+
+QWidget* rowNamed(QWidget* card, const QString& name) {
+    for (QWidget* row : card->findChildren<QWidget*>("energyRow"))
+        if (row->accessibleName() == name) return row;
+    return nullptr;
+}
+
+TEST(ValuesInPlace, EnergyRowsKeepTheirWidgetsWhenRatesOrderAndMinutesMove) {
+    Rig rig;
+    BatteryState b = aBattery(50, false);
+    b.maxCapacity = 5000;
+    b.voltage = 12; // 60 Wh
+    b.hardwarePercent = 50;
+    rig.power.reading = b;
+    rig.measured = {group("Heavy", EnergyGroup::Kind::app, 9, 10), group("Light", EnergyGroup::Kind::app, 1, 11)};
+    BatteryCareStore& store = rig.go();
+    std::unique_ptr<QWidget> card(makeEnergyCard(store));
+    showCard(card.get());
+    const auto rows = liveChildren(card.get(), "energyRow");
+    const auto labels = liveChildren(card.get(), "energyRate");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_NE(rowNamed(card.get(), "Heavy")->findChild<QLabel*>("energyGain"), nullptr);
+
+    rig.measured = {group("Heavy", EnergyGroup::Kind::app, 0.2, 10), group("Light", EnergyGroup::Kind::app, 12, 11)};
+    store.sampleTick();
+    settle(card.get());
+    showCard(card.get());
+    EXPECT_TRUE(sameWidgets(rows, liveChildren(card.get(), "energyRow")));
+    EXPECT_TRUE(sameWidgets(labels, liveChildren(card.get(), "energyRate")));
+    QWidget* heavy = rowNamed(card.get(), "Heavy");
+    QWidget* light = rowNamed(card.get(), "Light");
+    ASSERT_TRUE(heavy && light);
+    EXPECT_LT(light->y(), heavy->y()); // now the heavier one, first
+    EXPECT_EQ(heavy->findChild<QLabel*>("energyRate")->text(), "0.3%/hr");
+    EXPECT_EQ(light->findChild<QLabel*>("energyRate")->text(), "20.0%/hr");
+    EXPECT_EQ(heavy->findChild<QLabel*>("energyGain"), nullptr); // too little to gain now
+    const auto minutes = store.minutesGained(visibleEnergyGroups(store, {}, false).front());
+    auto* gain = light->findChild<QLabel*>("energyGain");
+    EXPECT_EQ(gain != nullptr, minutes.has_value());
+    if (gain && minutes) {
+        EXPECT_EQ(gain->text(), QStringLiteral("Quit it to gain about %1 min").arg(*minutes));
+        EXPECT_TRUE(gain->isVisible());
+    }
+
+    rig.alerts.enqueueAnswer(1); // Cancel: the first Quit is the first row's
+    press(card.get(), "Quit");
+    EXPECT_EQ(rig.alerts.shown().back().messageText, "Quit Light?");
+
+    rig.measured[0].watts = 9; // the minutes come back, into the same row
+    store.sampleTick();
+    settle(card.get());
+    showCard(card.get());
+    EXPECT_TRUE(sameWidgets(rows, liveChildren(card.get(), "energyRow")));
+    ASSERT_NE(heavy->findChild<QLabel*>("energyGain"), nullptr);
+    EXPECT_TRUE(heavy->findChild<QLabel*>("energyGain")->isVisible());
+    EXPECT_EQ(heavy->findChild<QLabel*>("energyGain")->text(),
+              QStringLiteral("Quit it to gain about %1 min").arg(store.minutesGained(visibleEnergyGroups(store, "Heavy", false).at(0)).value_or(-1)));
+}
+
+TEST(ValuesInPlace, AgentRowsKeepTheirWidgetsWhenWattsAndSharesMove) {
+    Rig rig;
+    BatteryState b = aBattery(70, false);
+    b.maxCapacity = 5000;
+    b.voltage = 10; // 50 Wh
+    rig.power.reading = b;
+    EnergyGroup claude = group("Claude Code", EnergyGroup::Kind::agent, 4, 500);
+    claude.agent = AgentKind::claudeCode;
+    EnergyGroup codex = group("Codex", EnergyGroup::Kind::agent, 2, 600);
+    codex.agent = AgentKind::codex;
+    rig.measured = {claude, codex};
+    BatteryCareStore& store = rig.go();
+    store.sampleTick();
+    std::unique_ptr<QWidget> card(makeAgentsCard(store));
+    showCard(card.get());
+    const auto rows = liveChildren(card.get(), "agentRow");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(shows(card.get(), "4.0 W"));
+
+    rig.measured[0].watts = 5.5;
+    store.sampleTick();
+    settle(card.get());
+    showCard(card.get());
+    EXPECT_TRUE(sameWidgets(rows, liveChildren(card.get(), "agentRow")));
+    EXPECT_TRUE(shows(card.get(), "5.5 W"));
+    EXPECT_FALSE(shows(card.get(), "4.0 W"));
+    QStringList shares;
+    for (const auto& [id, a] : store.agents().sessions)
+        if (const auto share = agentShareText(a, store.state())) shares << *share;
+    for (const QString& share : shares) EXPECT_TRUE(shows(card.get(), share)) << share.toStdString();
+}
+
+TEST(ValuesInPlace, AutomationCardWritesThePromptSampleInPlace) {
+    Rig rig;
+    rig.power.reading = aBattery(70, false);
+    BatteryCareStore& store = rig.go();
+    BatteryPartsServices services;
+    QString copied;
+    services.commandIsInstalled = [] { return true; };
+    services.commandPath = [] { return QStringLiteral("/home/me/.local/bin/vantrel"); };
+    services.copyText = [&](const QString& t) { copied = t; };
+    std::unique_ptr<QWidget> card(makeBatteryAutomationCard(store, services));
+    showCard(card.get());
+    const auto blocks = liveChildren(card.get(), "codeBlock");
+    const auto toggles = liveChildren(card.get(), "keepAwakePermission");
+    ASSERT_EQ(blocks.size(), 3);
+    EXPECT_TRUE(shows(card.get(), sampleCommands(store.state())));
+
+    rig.power.reading->percent = 41;
+    store.sampleTick();
+    settle(card.get());
+    showCard(card.get());
+    EXPECT_TRUE(sameWidgets(blocks, liveChildren(card.get(), "codeBlock")));
+    EXPECT_TRUE(sameWidgets(toggles, liveChildren(card.get(), "keepAwakePermission")));
+    ASSERT_TRUE(sampleCommands(store.state()).contains("# for your prompt: 41%"));
+    EXPECT_TRUE(shows(card.get(), sampleCommands(store.state())));
+    press(card.get(), "Copy");
+    EXPECT_EQ(copied, sampleCommands(store.state())); // the text shown now, not the one built with the block
 }
 
 // --- schedule, alerts, menu bar, devices ---

@@ -43,6 +43,44 @@ struct EnergyViewState {
     bool showsAll = false;
 };
 
+// What decides a row's widgets and the group its buttons act on; rates and minutes are written in place.
+QString energyRowShape(BatteryCareStore* s, const EnergyGroup& g) {
+    QStringList shape{g.name, QString::number(int(g.kind)), g.appPath.value_or(QString()), QString::number(s->paused().contains(g.id)),
+                      QString::number(s->settings().favourites.contains(g.name)), QString::number(s->canPause(g))};
+    for (std::int32_t pid : g.pids) shape << QString::number(pid);
+    shape << QStringLiteral(";");
+    for (std::int32_t pid : g.rootPIDs) shape << QString::number(pid);
+    return shape.join(QLatin1Char('|'));
+}
+
+// The rate, its warning colour and the minutes a quit would give back.
+void updateEnergyRow(BatteryCareStore* s, QWidget* row, const EnergyGroup& g) {
+    bool high = false;
+    if (auto* rate = row->findChild<TextLabel*>(QStringLiteral("energyRate"))) {
+        rate->setText(energyRateText(s->state(), g.watts, &high));
+        if (high) rate->setColor(brand::warning());
+        else rate->setTone(Tone::primary);
+    }
+    auto* column = row->findChild<QVBoxLayout*>(QStringLiteral("energyColumn"));
+    auto* label = row->findChild<TextLabel*>(QStringLiteral("energyGain"));
+    const auto gain = s->minutesGained(g);
+    if (!gain) {
+        if (label) {
+            if (column) column->removeWidget(label);
+            delete label;
+        }
+        return;
+    }
+    const QString text = QStringLiteral("Quit it to gain about %1 min").arg(*gain);
+    if (label) {
+        label->setText(text);
+        return;
+    }
+    label = new TextLabel(text, TextStyle::caption, Tone::secondary);
+    label->setObjectName(QStringLiteral("energyGain"));
+    if (column) column->addWidget(label);
+}
+
 QWidget* energyRow(BatteryCareStore* s, const EnergyGroup& g) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("energyRow"));
@@ -62,6 +100,7 @@ QWidget* energyRow(BatteryCareStore* s, const EnergyGroup& g) {
         line->addWidget(symbol);
     }
     auto* column = new QVBoxLayout;
+    column->setObjectName(QStringLiteral("energyColumn"));
     column->setSpacing(1);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(4);
@@ -79,19 +118,13 @@ QWidget* energyRow(BatteryCareStore* s, const EnergyGroup& g) {
     }
     nameLine->addStretch();
     column->addLayout(nameLine);
-    if (const auto gain = s->minutesGained(g)) {
-        auto* label = new TextLabel(QStringLiteral("Quit it to gain about %1 min").arg(*gain), TextStyle::caption, Tone::secondary);
-        label->setObjectName(QStringLiteral("energyGain"));
-        column->addWidget(label);
-    }
     line->addLayout(column, 1);
-    bool high = false;
-    auto* rate = new TextLabel(energyRateText(s->state(), g.watts, &high), TextStyle::callout);
+    auto* rate = new TextLabel(QString(), TextStyle::callout);
     rate->setObjectName(QStringLiteral("energyRate"));
     rate->setFixedWidth(80);
     rate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (high) rate->setColor(brand::warning());
     line->addWidget(rate);
+    updateEnergyRow(s, row, g);
     if (g.kind == EnergyGroup::Kind::system) {
         auto* mac = new TextLabel(QStringLiteral("macOS"), TextStyle::caption, Tone::secondary);
         mac->setFixedWidth(110);
@@ -200,63 +233,55 @@ QWidget* makeEnergyCard(BatteryCareStore& store) {
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(6);
+    // Rebuilt when the query, "show all" or the count behind its button changes, or between empty and not;
+    // otherwise the rows follow the groups by id and take their rates and minutes in place.
     auto last = std::make_shared<QString>(QStringLiteral("\x01"));
+    auto rows = std::make_shared<std::optional<RowList>>();
     auto refresh = std::make_shared<std::function<void(bool)>>();
-    *refresh = [s, state, listLayout, last, refresh](bool force) {
+    *refresh = [s, state, listLayout, last, rows, refresh](bool force) {
         const auto shown = visibleEnergyGroups(*s, state->query, state->showsAll);
         const int all = listedEnergyGroupCount(*s);
-        // The rows' shape; a change of only rates and minutes is written into the rows in place.
-        QStringList key{state->query, QString::number(state->showsAll), QString::number(all)};
-        for (const EnergyGroup& g : shown) {
-            key << g.id << QString::number(s->minutesGained(g).has_value()) << QString::number(s->paused().contains(g.id))
-                << QString::number(s->settings().favourites.contains(g.name));
-            for (std::int32_t pid : g.pids) key << QString::number(pid);
-        }
-        const QString joined = key.join(QLatin1Char('|'));
-        if (!force && joined == *last) {
-            auto* panel = listLayout->count() ? listLayout->itemAt(0)->widget() : nullptr;
-            const auto rows = panel ? panel->findChildren<QWidget*>(QStringLiteral("energyRow")) : QList<QWidget*>();
-            for (int i = 0; i < rows.size() && i < int(shown.size()); ++i) {
-                bool high = false;
-                if (auto* rate = rows[i]->findChild<TextLabel*>(QStringLiteral("energyRate"))) {
-                    rate->setText(energyRateText(s->state(), shown[size_t(i)].watts, &high));
-                    if (high) rate->setColor(brand::warning());
-                    else rate->setTone(Tone::primary);
+        const QString joined = QStringList{state->query, QString::number(state->showsAll), QString::number(all),
+                                           QString::number(shown.empty())}
+                                   .join(QLatin1Char('|'));
+        if (force || joined != *last || (!shown.empty() && !rows->has_value())) {
+            *last = joined;
+            rows->reset();
+            while (QLayoutItem* item = listLayout->takeAt(0)) {
+                if (QWidget* old = item->widget()) {
+                    old->hide();
+                    old->deleteLater();
                 }
-                if (auto* gain = rows[i]->findChild<TextLabel*>(QStringLiteral("energyGain")))
-                    gain->setText(QStringLiteral("Quit it to gain about %1 min").arg(s->minutesGained(shown[size_t(i)]).value_or(0)));
+                delete item;
             }
-            return;
-        }
-        *last = joined;
-        while (QLayoutItem* item = listLayout->takeAt(0)) {
-            if (QWidget* old = item->widget()) {
-                old->hide();
-                old->deleteLater();
+            if (shown.empty()) {
+                listLayout->addWidget(new TextLabel(state->query.isEmpty() ? QStringLiteral("Measuring\u2026")
+                                                                           : QStringLiteral("No app matches \u201C") + state->query +
+                                                                                 QStringLiteral("\u201D."),
+                                                    TextStyle::body, Tone::secondary));
+                return;
             }
-            delete item;
+            QWidget* panel = rowsPanel({});
+            listLayout->addWidget(panel);
+            rows->emplace(panel);
+            if (state->query.isEmpty() && all >= 9) {
+                auto* more = new KitButton(state->showsAll ? QStringLiteral("Show Fewer") : QStringLiteral("Show All %1").arg(all),
+                                           ButtonStyle::link);
+                more->setObjectName(QStringLiteral("showAll"));
+                std::weak_ptr<std::function<void(bool)>> again = refresh;
+                QObject::connect(more, &QPushButton::clicked, listLayout, [state, again] {
+                    state->showsAll = !state->showsAll;
+                    if (auto r = again.lock()) (*r)(true);
+                });
+                listLayout->addWidget(more, 0, Qt::AlignLeft);
+            }
         }
-        if (shown.empty()) {
-            listLayout->addWidget(new TextLabel(state->query.isEmpty() ? QStringLiteral("Measuring\u2026")
-                                                                       : QStringLiteral("No app matches \u201C") + state->query +
-                                                                             QStringLiteral("\u201D."),
-                                                TextStyle::body, Tone::secondary));
-            return;
-        }
-        std::vector<QWidget*> rows;
-        for (const EnergyGroup& g : shown) rows.push_back(energyRow(s, g));
-        listLayout->addWidget(rowsPanel(rows));
-        if (state->query.isEmpty() && all >= 9) {
-            auto* more = new KitButton(state->showsAll ? QStringLiteral("Show Fewer") : QStringLiteral("Show All %1").arg(all),
-                                       ButtonStyle::link);
-            more->setObjectName(QStringLiteral("showAll"));
-            std::weak_ptr<std::function<void(bool)>> again = refresh;
-            QObject::connect(more, &QPushButton::clicked, listLayout, [state, again] {
-                state->showsAll = !state->showsAll;
-                if (auto r = again.lock()) (*r)(true);
-            });
-            listLayout->addWidget(more, 0, Qt::AlignLeft);
-        }
+        if (!rows->has_value()) return;
+        std::vector<KeptRow> kept;
+        for (const EnergyGroup& g : shown)
+            kept.push_back(KeptRow{g.id, energyRowShape(s, g), [s, g] { return energyRow(s, g); },
+                                   [s, g](QWidget* row) { updateEnergyRow(s, row, g); }});
+        (*rows)->show(kept);
     };
     (*refresh)(true);
     QObject::connect(search, &QLineEdit::textChanged, list, [state, refresh](const QString& text) {

@@ -5,7 +5,9 @@
 #include "kit/ui/widgets.h"
 #include "tools/battery_care/store/battery_care_store.h"
 
+#include <QPointer>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QSpinBox;
@@ -18,6 +20,31 @@ QWidget* careCard(const QString& title, const std::optional<QString>& subtitle, 
                   QWidget* content);
 // Rebuilds `holder`'s content whenever the store changes in a way `key` sees.
 void rebuildOn(BatteryCareStore* store, QWidget* holder, std::function<QString()> key, std::function<QWidget*()> build);
+// Rows of a rowsPanel kept by id: a row whose shape is unchanged keeps its
+// widget and has its values written in place (a rebuilt row costs a polish
+// and a layout pass per widget); new shapes are built, gone rows deleted.
+struct KeptRow {
+    QString id;
+    QString shape;
+    std::function<QWidget*()> build;
+    std::function<void(QWidget*)> update;
+};
+class RowList {
+public:
+    // Fills `panel`, made by rowsPanel({}).
+    explicit RowList(QWidget* panel) : m_panel(panel) {}
+    void show(const std::vector<KeptRow>& rows);
+    QWidget* row(const QString& id) const;
+
+private:
+    struct Entry {
+        QString shape;
+        QPointer<QWidget> widget;
+    };
+    QPointer<QWidget> m_panel;
+    std::map<QString, Entry> m_rows;
+    std::vector<QString> m_order;
+};
 // A thin line, inset `inset` points on the leading side.
 QWidget* divider(int inset = 0);
 // A rounded panel (radius 12) at 40% of the background: rows stacked with dividers between them.
