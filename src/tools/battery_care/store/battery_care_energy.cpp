@@ -88,10 +88,9 @@ void BatteryCareStore::sampleEnergy() {
     agents.update(next, at, elapsed);
     const bool agentsChanged = agents.sessions != m_agents.sessions || !agents.finished.empty();
     m_agents = std::move(agents);
-    if (next != m_groups) {
-        m_groups = std::move(next);
-        Q_EMIT changed();
-    } else if (agentsChanged) {
+    if (next != m_groups || agentsChanged) {
+        if (next != m_groups) m_groups = std::move(next);
+        m_changePending = false; // this announcement carries the reading too
         Q_EMIT changed();
     }
     // The interval follows the agents; this tick is already under way.

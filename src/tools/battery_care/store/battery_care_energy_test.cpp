@@ -90,6 +90,36 @@ TEST(BatteryEnergy, NeverStopsItselfOrLowProcessIds) {
     EXPECT_EQ(rig.signals.back(), std::make_pair(std::int32_t(40), int(SIGSTOP))); // roots 1 and ours are never signalled
 }
 
+TEST(BatteryEnergy, ATickAnnouncesTheReadingAndTheGroupsOnce) {
+    struct Case {
+        bool newReading, newGroups;
+        int announcements;
+    } cases[] = {{true, true, 1}, {true, false, 1}, {false, true, 1}, {false, false, 0}};
+    for (const Case& c : cases) {
+        EnergyRig rig;
+        rig.measured = {group("app.Safari", EnergyGroup::Kind::app, 2, {60})};
+        BatteryCareStore& store = rig.start();
+        rig.loop.runPending();
+        store.sampleTick();
+        store.sampleTick();
+        if (c.newReading) rig.power.reading->percent -= 3;
+        if (c.newGroups) rig.measured.front().watts = 5;
+        const int percent = rig.power.reading->percent;
+        const double watts = rig.measured.front().watts;
+        int announced = 0;
+        bool whole = true; // each announcement already carries both
+        QObject::connect(&store, &BatteryCareStore::changed, &store, [&] {
+            ++announced;
+            whole = whole && store.state() && store.state()->percent == percent && !store.groups().empty() &&
+                    store.groups().front().watts == watts;
+        });
+        store.sampleTick();
+        EXPECT_EQ(announced, c.announcements) << c.newReading << c.newGroups;
+        EXPECT_TRUE(whole) << c.newReading << c.newGroups;
+        EXPECT_EQ(store.state()->percent, percent);
+    }
+}
+
 TEST(BatteryEnergy, AgentSessionsFollowPauseAndResume) {
     EnergyRig rig;
     EnergyGroup agent = group("agent.claudeCode.50", EnergyGroup::Kind::agent, 2, {50, 51});

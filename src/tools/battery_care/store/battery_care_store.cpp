@@ -228,9 +228,17 @@ void BatteryCareStore::restartSampler(bool tickNow) {
 }
 
 void BatteryCareStore::sampleTick() {
+    // The reading is announced with the energy groups, not before them: the page redraws once per tick.
+    const bool folding = m_foldChanges;
+    m_foldChanges = true;
     sampleState();
     finishOneShotModes();
     sampleEnergy();
+    m_foldChanges = folding;
+    if (!m_foldChanges && m_changePending) {
+        m_changePending = false;
+        Q_EMIT changed();
+    }
     updateAwakeHolds();
     checkAlerts();
     guardAgents();

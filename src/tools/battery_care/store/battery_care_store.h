@@ -250,8 +250,12 @@ private:
     void set(T& field, const T& value) {
         if (field == value) return;
         field = value;
-        Q_EMIT changed();
+        if (m_foldChanges) m_changePending = true;
+        else Q_EMIT changed();
     }
+    // While a tick reads the battery and the energy groups: one announcement for both.
+    bool m_foldChanges = false;
+    bool m_changePending = false;
     void resyncFinish(std::function<void()> done);
     void replayPending(std::vector<PendingPowerModes> list, std::function<void()> done);
     void startEnergyAndLegacy(bool hasBattery);
