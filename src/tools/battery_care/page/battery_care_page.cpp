@@ -9,7 +9,7 @@
 #include "kit/ui/widgets.h"
 #include "tools/battery_care/page/battery_history_card.h"
 #include "tools/battery_care/page/battery_tiles.h"
-#include "tools/battery_care/page/care_card.h"
+#include "tools/battery_care/page/parts/care_card.h"
 #include "tools/battery_care/store/battery_care_store.h"
 
 #include <QApplication>
@@ -98,28 +98,6 @@ Binding<bool> settingBinding(BatteryCareStore* s, std::function<bool&(BatteryCar
                              s->setSettings(next);
                          },
                          s};
-}
-
-// Rebuilds `holder`'s content whenever the store changes in a way `key` sees.
-void rebuildOn(BatteryCareStore* s, QWidget* holder, std::function<QString()> key, std::function<QWidget*()> build) {
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto last = std::make_shared<QString>(QStringLiteral("\x01"));
-    auto refresh = [layout, key, build, last] {
-        const QString now = key();
-        if (now == *last) return;
-        *last = now;
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* old = item->widget()) {
-                old->hide();
-                old->deleteLater();
-            }
-            delete item;
-        }
-        layout->addWidget(build());
-    };
-    refresh();
-    onChanged(s, holder, refresh);
 }
 
 QWidget* helperNotice(BatteryCareStore* s, HelperNoticeKind kind, const BatteryCarePageServices& services) {

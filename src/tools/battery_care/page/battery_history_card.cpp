@@ -6,7 +6,7 @@
 #include "kit/ui/widgets.h"
 #include "platform/alerts/alerts.h"
 #include "platform/panels/save_panel.h"
-#include "tools/battery_care/page/care_card.h"
+#include "tools/battery_care/page/parts/care_card.h"
 #include "tools/battery_care/store/battery_care_store.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "kit/ui/brand_colors.h"
 #include "kit/ui/look.h"
 #include "kit/ui/widgets.h"
-#include "tools/battery_care/page/care_card.h"
+#include "tools/battery_care/page/parts/care_card.h"
 #include "tools/battery_care/store/battery_care_store.h"
 
 #include <QGridLayout>

@@ -348,7 +348,7 @@ QWidget* makeDevToolsCard(BatteryCareStore& store) {
             return rowsPanel(rows);
         });
     QWidget* card = careCard(QStringLiteral("Developer Tools"), devToolsSubtitle(s->thermal()), std::nullopt, holder);
-    if (auto* label = card->findChild<QLabel*>(QStringLiteral("cardSubtitle")))
+    if (auto* label = card->findChild<QLabel*>(QStringLiteral("careCardSubtitle")))
         onChanged(s, label, [label, s] { label->setText(devToolsSubtitle(s->thermal())); });
     return card;
 }

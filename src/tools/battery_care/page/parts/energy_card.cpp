@@ -296,7 +296,7 @@ QWidget* makeEnergyCard(BatteryCareStore& store) {
                    : QStringLiteral("Each app includes its helper processes. Quitting one shows how much time you'd gain.");
     };
     QWidget* card = careCard(QStringLiteral("What's Using the Battery"), subtitleText(), std::nullopt, body);
-    if (auto* label = card->findChild<QLabel*>(QStringLiteral("cardSubtitle")))
+    if (auto* label = card->findChild<QLabel*>(QStringLiteral("careCardSubtitle")))
         onChanged(s, label, [label, subtitleText] { label->setText(subtitleText()); });
     return card;
 }

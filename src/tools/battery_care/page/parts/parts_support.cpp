@@ -12,51 +12,6 @@
 
 namespace vantrel::parts {
 
-QWidget* careCard(const QString& title, const std::optional<QString>& subtitle, const std::optional<QString>& info,
-                  QWidget* content) {
-    auto* card = new QWidget;
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
-    auto* header = new QVBoxLayout;
-    header->setSpacing(2);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(4);
-    titleRow->addWidget(new TextLabel(title, TextStyle::headline));
-    if (info) titleRow->addWidget(new InfoButton(title, *info));
-    titleRow->addStretch();
-    header->addLayout(titleRow);
-    if (subtitle) {
-        auto* sub = new TextLabel(*subtitle, TextStyle::caption, Tone::secondary);
-        sub->setObjectName(QStringLiteral("cardSubtitle"));
-        sub->setWordWrap(true);
-        header->addWidget(sub);
-    }
-    layout->addLayout(header);
-    layout->addWidget(new PageCard(20, content));
-    return card;
-}
-
-void rebuildOn(BatteryCareStore* s, QWidget* holder, std::function<QString()> key, std::function<QWidget*()> build) {
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto last = std::make_shared<QString>(QStringLiteral("\x01"));
-    auto refresh = [layout, key, build, last] {
-        const QString now = key();
-        if (now == *last) return;
-        *last = now;
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* old = item->widget()) {
-                old->hide();
-                old->deleteLater();
-            }
-            delete item;
-        }
-        layout->addWidget(build());
-    };
-    refresh();
-    onChanged(s, holder, refresh);
-}
 
 namespace {
 // Painted rather than styled: style sheets make every rebuilt row slow to polish.

@@ -3,6 +3,7 @@
 // Small pieces every card and block of this folder is made of.
 
 #include "kit/ui/widgets.h"
+#include "tools/battery_care/page/parts/care_card.h"
 #include "tools/battery_care/store/battery_care_store.h"
 
 #include <QPointer>
@@ -15,11 +16,6 @@ class QVBoxLayout;
 
 namespace vantrel::parts {
 
-// A card of the page: a headline, an optional information button and subtitle, the content in a soft box.
-QWidget* careCard(const QString& title, const std::optional<QString>& subtitle, const std::optional<QString>& info,
-                  QWidget* content);
-// Rebuilds `holder`'s content whenever the store changes in a way `key` sees.
-void rebuildOn(BatteryCareStore* store, QWidget* holder, std::function<QString()> key, std::function<QWidget*()> build);
 // Rows of a rowsPanel kept by id: a row whose shape is unchanged keeps its
 // widget and has its values written in place (a rebuilt row costs a polish
 // and a layout pass per widget); new shapes are built, gone rows deleted.

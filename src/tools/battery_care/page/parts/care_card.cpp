@@ -1,11 +1,13 @@
-#include "tools/battery_care/page/care_card.h"
+#include "tools/battery_care/page/parts/care_card.h"
 
 #include "kit/ui/page_card.h"
 #include "kit/ui/settings_rows.h"
 #include "kit/ui/widgets.h"
+#include "tools/battery_care/store/battery_care_store.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace vantrel {
 
@@ -32,6 +34,27 @@ QWidget* careCard(const QString& title, const std::optional<QString>& subtitle, 
     layout->addLayout(header);
     layout->addWidget(new PageCard(20, content));
     return card;
+}
+
+void rebuildOn(BatteryCareStore* s, QWidget* holder, std::function<QString()> key, std::function<QWidget*()> build) {
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto last = std::make_shared<QString>(QStringLiteral("\x01"));
+    auto refresh = [layout, key, build, last] {
+        const QString now = key();
+        if (now == *last) return;
+        *last = now;
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QWidget* old = item->widget()) {
+                old->hide();
+                old->deleteLater();
+            }
+            delete item;
+        }
+        layout->addWidget(build());
+    };
+    refresh();
+    onChanged(s, holder, refresh);
 }
 
 } // namespace vantrel
