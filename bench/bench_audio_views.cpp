@@ -133,13 +133,3 @@ BENCHMARK(BM_ShowSection)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repe
 
 } // namespace
 } // namespace vantrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -247,13 +247,3 @@ BENCHMARK(BM_JqRewrite1500Days)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 } // namespace
 } // namespace vantrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
